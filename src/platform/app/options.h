@@ -1,0 +1,49 @@
+#pragma once
+// The command line (a contract that tests and tools rely on):
+// stackhouse [--scene NAME] [--headless] [--frames N] [--fixed-dt S] [--seed N]
+//   [--input FILE] [--settings PATH] [--log FILE] [--dump FILE] [--dump-at F[,F...]]
+//   [--screenshot FILE] [--screenshot-at FRAME] [--width W --height H] [--fullscreen]
+//   [--set KEY=i:N|f:X|s:TEXT]... [--print-settings] [--network on|off] [--ads FILE]
+//   [--data DIR] [--help] [--version]
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace sh {
+
+struct SettingAssignment {
+    std::string key;
+    char type;  // 'i', 'f' or 's'
+    std::string text;
+    int intValue = 0;
+    float floatValue = 0;
+};
+
+struct Options {
+    std::optional<std::string> scene;
+    bool headless = false;
+    std::optional<long long> frames;
+    double fixedDt = 0.02;
+    unsigned long long seed = 0;
+    std::optional<std::string> input, settings, log, dump, screenshot, ads, dataDir;
+    std::vector<long long> dumpAt;
+    std::optional<long long> screenshotAt;
+    int width = 1280, height = 720;
+    bool sizeGiven = false;
+    bool fullscreen = false;
+    std::vector<SettingAssignment> sets;
+    bool printSettings = false;
+    std::optional<bool> network;
+    bool help = false, version = false;
+};
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Throws UsageError with a one-line message.
+Options parseOptions(const std::vector<std::string>& args);
+const char* usageText();
+
+}  // namespace sh

@@ -1,0 +1,93 @@
+#include "platform/audio/audio.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+
+namespace sh {
+
+void AudioSource::fields(FieldVisitor& f) {
+    f("clip", clip);
+    f("volume", volume);
+    f("loop", loop);
+    f("playOnAwake", playOnAwake);
+}
+
+void AudioSource::start() {
+    if (playOnAwake) play();
+}
+
+void AudioSource::onDisable() { stop(); }
+
+void AudioSource::onDestroy() {
+    stop();
+    engine().audio().backend().forget(*this);
+}
+
+void AudioSource::play() {
+    if (!clip || !isActiveAndEnabled()) return;
+    AudioSystem& a = engine().audio();
+    if (playing) a.backend().stop(*this);
+    startedAtUs = engine().time().unscaledMicros();
+    endsAtUs = startedAtUs + static_cast<int64_t>(std::llround(clip->length * 1e6));
+    playing = true;
+    a.track(this);
+    a.backend().play(*this);
+}
+
+void AudioSource::stop() {
+    if (!playing) return;
+    playing = false;
+    engine().audio().untrack(this);
+    engine().audio().backend().stop(*this);
+}
+
+bool AudioSource::isPlaying() const {
+    if (!playing) return false;
+    // A looping clip plays until stopped; another ends after its length.
+    return loop || engine().time().unscaledMicros() < endsAtUs;
+}
+
+void AudioSource::setVolume(float v) {
+    volume = std::clamp(v, 0.0f, 1.0f);
+    if (playing) engine().audio().backend().setVolume(*this);
+}
+
+AudioSystem::AudioSystem(Engine& e) : engine_(e), backend_(std::make_unique<NullAudioBackend>()) {}
+AudioSystem::~AudioSystem() = default;
+
+void AudioSystem::setBackend(std::unique_ptr<AudioBackend> b) {
+    backend_ = std::move(b);
+    backend_->setMasterVolume(master_);
+}
+
+void AudioSystem::setMasterVolume(float v) {
+    master_ = std::clamp(v, 0.0f, 1.0f);
+    backend_->setMasterVolume(master_);
+}
+
+void AudioSystem::track(AudioSource* s) {
+    if (std::find(playing_.begin(), playing_.end(), s) == playing_.end()) playing_.push_back(s);
+}
+
+void AudioSystem::untrack(AudioSource* s) { playing_.erase(std::remove(playing_.begin(), playing_.end(), s), playing_.end()); }
+
+void AudioSystem::update() {
+    const int64_t now = engine_.time().unscaledMicros();
+    for (size_t i = 0; i < playing_.size();) {
+        AudioSource* s = playing_[i];
+        if (!s->loop && now >= s->endsAtUs) {
+            s->playing = false;
+            backend_->stop(*s);
+            playing_.erase(playing_.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+    backend_->update();
+}
+
+SH_REGISTER_COMPONENT(AudioSource);
+
+}  // namespace sh

@@ -1,0 +1,85 @@
+#pragma once
+// Sound sources and the master volume. A clip plays for its length in
+// unscaled time (real time in a window, the fixed step when headless); the
+// pause silences everything through the master volume. The backend mixes:
+// OpenAL in a window, a null backend (exact clip lengths, no output) otherwise.
+#include <memory>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/registry.h"
+
+namespace sh {
+
+class Engine;
+class AudioSource;
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual void play(AudioSource& s) = 0;
+    virtual void stop(AudioSource& s) = 0;
+    virtual void setVolume(AudioSource& s) = 0;
+    virtual void setMasterVolume(float v) = 0;
+    virtual void forget(AudioSource& s) = 0;  // the source is going away
+    virtual void update() {}
+};
+
+class AudioSource : public Component {
+    SH_COMPONENT(AudioSource)
+public:
+    ClipRef clip;
+    float volume = 1;
+    bool loop = false;
+    bool playOnAwake = false;
+
+    void fields(FieldVisitor& f) override;
+    void start() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+    void play();
+    void stop();
+    bool isPlaying() const;
+    void setClip(ClipRef c) { clip = c; }
+    void setVolume(float v);
+
+    // Kept by the audio system: when the current playback started and ends (unscaled µs).
+    int64_t startedAtUs = 0;
+    int64_t endsAtUs = 0;
+    bool playing = false;
+    void* backendVoice = nullptr;
+};
+
+class AudioSystem {
+public:
+    explicit AudioSystem(Engine& e);
+    ~AudioSystem();
+    void setBackend(std::unique_ptr<AudioBackend> b);
+    AudioBackend& backend() { return *backend_; }
+    float masterVolume() const { return master_; }
+    void setMasterVolume(float v);
+    // Ends finished playbacks (called once a frame by the engine).
+    void update();
+    Engine& engine() { return engine_; }
+    void track(AudioSource* s);
+    void untrack(AudioSource* s);
+
+private:
+    Engine& engine_;
+    std::unique_ptr<AudioBackend> backend_;
+    std::vector<AudioSource*> playing_;
+    float master_ = 1;
+};
+
+// No output; playback lasts exactly the clip's length.
+class NullAudioBackend : public AudioBackend {
+public:
+    void play(AudioSource&) override {}
+    void stop(AudioSource&) override {}
+    void setVolume(AudioSource&) override {}
+    void setMasterVolume(float) override {}
+    void forget(AudioSource&) override {}
+};
+
+}  // namespace sh

@@ -1,0 +1,99 @@
+#pragma once
+// Assets named in scene files: textures (data/art/NAME.png), materials
+// (data/materials.json, or a plain texture name), sound clips
+// (data/sound/NAME.wav|ogg) and object templates (data/templates/NAME.json).
+// Assets are loaded once, on first use, and live as long as the AssetDb.
+// A missing or unreadable file is an error naming that file.
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/types.h"
+
+namespace sh {
+
+struct Texture {
+    std::string name;
+    std::string file;
+    int width = 0, height = 0;
+    void* gpu = nullptr;  // owned by the renderer backend
+};
+
+struct Material {
+    std::string name;
+    Color color;
+    Texture* texture = nullptr;
+    Vec2 textureOffset{0, 0};
+    Vec2 textureScale{1, 1};
+    bool unlit = true;
+};
+
+struct AudioClip {
+    std::string name;
+    std::string file;
+    double length = 0;  // seconds, read from the file
+    int channels = 1, sampleRate = 22050;
+    std::vector<int16_t> samples;  // loaded only when a real audio backend asks
+    void* backendData = nullptr;
+};
+
+struct Template {
+    std::string name;
+    std::string file;
+    nlohmann::json root;  // one object description, validated when first loaded
+};
+
+template <class T>
+struct AssetRef {
+    T* ptr = nullptr;
+    T* operator->() const { return ptr; }
+    explicit operator bool() const { return ptr != nullptr; }
+    bool operator==(const AssetRef&) const = default;
+};
+using TextureRef = AssetRef<Texture>;
+using MaterialRef = AssetRef<Material>;
+using ClipRef = AssetRef<AudioClip>;
+using TemplateRef = AssetRef<Template>;
+
+// Thrown for bad data (scene files, assets): the message names the file and what is wrong.
+struct DataError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class AssetDb {
+public:
+    explicit AssetDb(std::string dataDir);
+    const std::string& dataDir() const { return dataDir_; }
+    // Extra folders searched for templates before data/templates (test fixtures).
+    void addTemplateDir(const std::string& dir) { templateDirs_.insert(templateDirs_.begin(), dir); }
+
+    Texture* texture(const std::string& name);
+    Material* material(const std::string& name);
+    AudioClip* clip(const std::string& name);
+    Template* getTemplate(const std::string& name);
+    // Reads a clip's samples (a real audio backend calls this once per clip).
+    void loadSamples(AudioClip& clip);
+
+    std::string path(const std::string& rel) const { return dataDir_ + "/" + rel; }
+    const std::map<std::string, std::unique_ptr<Texture>>& textures() const { return textures_; }
+
+private:
+    void loadMaterials();
+    std::string dataDir_;
+    std::vector<std::string> templateDirs_;
+    bool materialsLoaded_ = false;
+    nlohmann::json materialDefs_;
+    std::map<std::string, std::unique_ptr<Texture>> textures_;
+    std::map<std::string, std::unique_ptr<Material>> materials_;
+    std::map<std::string, std::unique_ptr<AudioClip>> clips_;
+    std::map<std::string, std::unique_ptr<Template>> templates_;
+};
+
+// Asset names are plain words: letters, digits, '_', '-', '.', never a path.
+bool isPlainAssetName(const std::string& name);
+
+}  // namespace sh

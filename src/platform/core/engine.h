@@ -1,0 +1,155 @@
+#pragma once
+// The engine: owns the world, time, randomness, the log, assets, scenes and the
+// facilities (input, physics, sound, stored settings, app services, ads), and
+// runs the frame. The desktop game and the headless runner use this same code;
+// only the backends differ.
+//
+// THE FRAME (frames are numbered from 1), in this order:
+//   1. time advances by the frame's step; input events for the frame are applied and
+//      ad-client events are delivered (frame-begin hooks)
+//   2. "before first frame" (start) of every enabled component on an active object that
+//      has not had it yet, also one enabled or activated later; a component created
+//      during a frame gets it at the start of the next frame, never inside its creator
+//   3. per-frame steps (update) of enabled components of active objects, creation order
+//   4. due routines (and delayed calls), in the order they were started
+//   5. late per-frame steps (lateUpdate)
+//   6. deferred destroys (and timed destroys that are due)
+//   7. frame-end hooks (the state dump), then a requested scene change (the last request wins)
+//   8. draw
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/assets.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/routine.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+
+namespace sh {
+
+class SceneManager;
+class Input;
+class Physics;
+class AudioSystem;
+class RenderSystem;
+class SettingsStore;
+class AppServices;
+class AdServices;
+class Screen;
+
+struct EngineConfig {
+    std::string dataDir;
+    bool headless = true;
+    int64_t fixedStepUs = 20000;  // headless step; a window uses real time
+    uint64_t seed = 0;
+    int width = 1280, height = 720;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig cfg);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    const EngineConfig& config() const { return cfg_; }
+    World& world() { return *world_; }
+    AssetDb& assets() { return *assets_; }
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    SceneManager& scenes() { return *scenes_; }
+    Input& input() { return *input_; }
+    Physics& physics() { return *physics_; }
+    AudioSystem& audio() { return *audio_; }
+    RenderSystem& render() { return *render_; }
+    Screen& screen() { return *screen_; }
+    SettingsStore& settings();
+    AppServices& app() { return *app_; }
+    AdServices& ads() { return *ads_; }
+    // data/build.json: build order and build settings (addresses, ids, ad service settings).
+    const nlohmann::json& buildSettings() const { return build_; }
+    std::string buildString(const std::string& key) const;
+    // Replaces one build setting for this run (--ads replaces "localAds").
+    void overrideBuildSetting(const std::string& key, nlohmann::json value) { build_[key] = std::move(value); }
+
+    // Facilities installed by the runner (main or a test) before the first scene.
+    void setSettings(std::unique_ptr<SettingsStore> s);
+    void setApp(std::unique_ptr<AppServices> a);
+    void setAds(std::unique_ptr<AdServices> a);
+
+    // Objects.
+    GameObject* createObject(const std::string& name, GameObject* parent = nullptr);
+    // A copy of the template; its components' creation steps run inside this call.
+    GameObject* instantiate(TemplateRef t, const Vec3& position, const Vec3& eulerDegrees);
+    GameObject* instantiate(TemplateRef t);
+    void destroy(GameObject* obj, float delay = 0);
+    GameObject* findWithTag(const std::string& tag) const { return world_->findWithTag(tag); }
+    std::vector<GameObject*> findAllWithTag(const std::string& tag) const { return world_->findAllWithTag(tag); }
+    void dontDestroyOnLoad(GameObject* obj) { world_->setKeepAlive(obj); }
+
+    // The frame.
+    void runFrame();
+    int64_t frameCount() const { return frame_; }
+    void requestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+    void addFrameBeginHook(std::function<void()> fn) { frameBegin_.push_back(std::move(fn)); }
+    void addFrameEndHook(std::function<void()> fn) { frameEnd_.push_back(std::move(fn)); }
+    // Steps the frame's real length for a windowed run (ignored when headless).
+    void setRealStep(int64_t us) { realStepUs_ = us; }
+
+    // Routines and components (used by Component and the loader).
+    void addRoutine(Component& owner, Routine r);
+    void addPendingStart(Component& c) { pendingStart_.push_back(&c); }
+    void forgetComponent(Component& c);
+    size_t routineCount() const { return routines_.size(); }
+    // Starts the components waiting for their first frame (scene loads call it).
+    void runPendingStarts();
+
+private:
+    struct RoutineSlot {
+        Routine::Handle handle;
+        ObjRef owner;
+        uint64_t epoch;  // the owner's activation epoch when started
+    };
+    void runRoutines();
+    void runTimedDestroys();
+    bool routineAlive(const RoutineSlot& s) const;
+
+    EngineConfig cfg_;
+    Log log_;
+    Random random_;
+    Time time_;
+    nlohmann::json build_;
+    std::unique_ptr<AssetDb> assets_;
+    std::unique_ptr<World> world_;
+    std::unique_ptr<Screen> screen_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<Physics> physics_;
+    std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<RenderSystem> render_;
+    std::unique_ptr<SettingsStore> settings_;
+    std::unique_ptr<AppServices> app_;
+    std::unique_ptr<AdServices> ads_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::vector<RoutineSlot> routines_;
+    std::vector<Component*> pendingStart_;
+    struct TimedDestroy {
+        ObjRef obj;
+        int64_t atUs;
+    };
+    std::vector<TimedDestroy> timedDestroys_;
+    std::vector<std::function<void()>> frameBegin_, frameEnd_;
+    int64_t frame_ = 0;
+    int64_t realStepUs_ = 20000;
+    bool quit_ = false;
+    bool inRoutinePhase_ = false;
+};
+
+}  // namespace sh

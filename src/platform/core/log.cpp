@@ -1,0 +1,33 @@
+#include "platform/core/log.h"
+
+namespace sh {
+
+Log::~Log() {
+    if (file_) std::fclose(file_);
+}
+
+bool Log::openFile(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    if (file_) std::fclose(file_);
+    file_ = f;
+    return true;
+}
+
+void Log::info(std::string_view line) { write("", line); }
+void Log::warning(std::string_view line) { write("warning: ", line); }
+void Log::error(std::string_view line) { write("error: ", line); }
+
+void Log::write(std::string_view prefix, std::string_view line) {
+    std::string text;
+    text.reserve(prefix.size() + line.size() + 1);
+    text.append(prefix).append(line).push_back('\n');
+    if (echo_) std::fwrite(text.data(), 1, text.size(), stderr);
+    if (file_) {
+        std::fwrite(text.data(), 1, text.size(), file_);
+        std::fflush(file_);
+    }
+    if (capture_) captured_ += text;
+}
+
+}  // namespace sh

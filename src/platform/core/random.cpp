@@ -1,0 +1,49 @@
+#include "platform/core/random.h"
+
+namespace sh {
+
+namespace {
+uint64_t splitmix(uint64_t& x) {
+    uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+}  // namespace
+
+void Random::reseed(uint64_t seed) {
+    for (auto& s : s_) s = splitmix(seed);
+}
+
+// xoshiro256**
+uint64_t Random::next() {
+    const uint64_t result = rotl(s_[1] * 5, 7) * 9;
+    const uint64_t t = s_[1] << 17;
+    s_[2] ^= s_[0];
+    s_[3] ^= s_[1];
+    s_[1] ^= s_[2];
+    s_[0] ^= s_[3];
+    s_[2] ^= t;
+    s_[3] = rotl(s_[3], 45);
+    return result;
+}
+
+int Random::range(int lo, int hi) {
+    if (hi <= lo) return lo;
+    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo);
+    // Rejection keeps every value equally likely.
+    const uint64_t limit = UINT64_MAX - UINT64_MAX % span;
+    uint64_t r;
+    do r = next();
+    while (r >= limit);
+    return static_cast<int>(static_cast<int64_t>(lo) + static_cast<int64_t>(r % span));
+}
+
+float Random::value() {
+    // 24 bits cover every float step of [0, 1]; dividing by 2^24 - 1 reaches 1 itself.
+    const uint32_t bits = static_cast<uint32_t>(next() >> 40);
+    return static_cast<float>(bits) / 16777215.0f;
+}
+
+}  // namespace sh

@@ -1,0 +1,61 @@
+#pragma once
+// The component registry: every component type by its class name, and the
+// shared (static) fields of the game's components, which the dump prints as
+// "Class.field". Types register themselves with SH_REGISTER_COMPONENT in their
+// .cpp; the registry is filled before main and read-only afterwards.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+
+namespace sh {
+
+class Engine;
+
+class ComponentRegistry {
+public:
+    using Factory = std::unique_ptr<Component> (*)();
+    using SharedFields = void (*)(FieldVisitor&);
+    using StartupHook = void (*)(Engine&);
+
+    static ComponentRegistry& instance();
+    bool add(const char* name, Factory f);
+    bool addShared(const char* className, SharedFields f);
+    // Runs once per engine, before its first scene loads (installs scene-load hooks and the like).
+    bool addStartupHook(StartupHook h);
+    void runStartupHooks(Engine& e) const;
+    std::unique_ptr<Component> create(const std::string& name) const;
+    bool has(const std::string& name) const { return factories_.count(name) != 0; }
+    const std::map<std::string, SharedFields>& shared() const { return shared_; }
+
+private:
+    std::map<std::string, Factory> factories_;
+    std::map<std::string, SharedFields> shared_;
+    std::vector<StartupHook> startup_;
+};
+
+}  // namespace sh
+
+// Inside a component class: its type name.
+#define SH_COMPONENT(Type)                          \
+public:                                             \
+    static constexpr const char* kTypeName = #Type; \
+    const char* typeName() const override { return kTypeName; }
+
+// In the component's .cpp (at namespace scope).
+#define SH_REGISTER_COMPONENT(Type)                                      \
+    [[maybe_unused]] static const bool sh_registered_##Type =           \
+        ::sh::ComponentRegistry::instance().add(#Type, []() -> std::unique_ptr<::sh::Component> { \
+            return std::make_unique<Type>();                             \
+        })
+
+// In the .cpp of a component with shared static fields: fn(FieldVisitor&) lists them.
+#define SH_REGISTER_SHARED(Type, fn) \
+    [[maybe_unused]] static const bool sh_shared_##Type = ::sh::ComponentRegistry::instance().addShared(#Type, fn)
+
+// In a .cpp: fn(Engine&) runs once per engine before its first scene.
+#define SH_REGISTER_STARTUP(Name, fn) \
+    [[maybe_unused]] static const bool sh_startup_##Name = ::sh::ComponentRegistry::instance().addStartupHook(fn)

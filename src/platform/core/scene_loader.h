@@ -1,0 +1,55 @@
+#pragma once
+// Builds objects from scene or template descriptions (format in scene_manager.h).
+// Errors are DataError with the file, the object path, the component and the field.
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/handle.h"
+
+namespace sh {
+
+class Engine;
+class GameObject;
+class Component;
+
+class SceneLoader {
+public:
+    // templateMode: references are relative to the root built first.
+    SceneLoader(Engine& engine, std::string file, bool templateMode)
+        : engine_(engine), file_(std::move(file)), templateMode_(templateMode) {}
+
+    // Builds one object description (and its children) under parent. `base` is the
+    // object that relative references start from (null: scene paths).
+    GameObject* build(const nlohmann::json& desc, GameObject* parent, GameObject* base);
+    // Resolves every reference, runs each component's data checks; throws on any error.
+    void link();
+    // Creation steps in build order (objects inactive in the hierarchy wait for activation).
+    void awakeAll();
+    const std::vector<ObjRef>& built() const { return built_; }
+
+private:
+    friend class JsonFieldReader;
+    struct PendingRef {
+        ObjRef* slot;
+        std::string path;
+        const char* requiredType;  // null: any object
+        ObjRef base;               // relative base, or empty for scene paths
+        bool relative;
+        std::string where;
+    };
+    void readComponents(const nlohmann::json& list, GameObject* obj, GameObject* base, const std::string& where);
+    void readFields(Component& c, const nlohmann::json& fields, GameObject* base, const std::string& where);
+    GameObject* resolvePath(const PendingRef& r) const;
+    [[noreturn]] void fail(const std::string& where, const std::string& what) const;
+
+    Engine& engine_;
+    std::string file_;
+    bool templateMode_;
+    std::vector<PendingRef> refs_;
+    std::vector<ObjRef> built_;   // every object in build order
+    std::vector<ObjRef> roots_;   // top-level objects of this build
+};
+
+}  // namespace sh

@@ -1,0 +1,127 @@
+#include "platform/core/scene_manager.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "platform/core/engine.h"
+#include "platform/core/scene_loader.h"
+#include "platform/settings/settings_store.h"
+
+namespace sh {
+
+using nlohmann::json;
+
+SceneManager::SceneManager(Engine& engine) : engine_(engine) {
+    const json& b = engine_.buildSettings();
+    const std::string file = engine_.assets().path("build.json");
+    if (!b.contains("scenes") || !b["scenes"].is_array()) throw DataError(file + ": needs a \"scenes\" list");
+    for (const json& s : b["scenes"]) {
+        if (!s.is_string() || !isPlainAssetName(s.get<std::string>()))
+            throw DataError(file + ": \"scenes\" holds a bad scene name " + s.dump());
+        build_.push_back(s.get<std::string>());
+    }
+}
+
+bool SceneManager::inBuild(const std::string& name) const { return buildIndex(name) >= 0; }
+
+int SceneManager::buildIndex(const std::string& name) const {
+    auto it = std::find(build_.begin(), build_.end(), name);
+    return it == build_.end() ? -1 : static_cast<int>(it - build_.begin());
+}
+
+void SceneManager::load(const std::string& name) {
+    if (!inBuild(name)) {
+        engine_.log().error("scene \"" + name + "\" is not in the build; not loaded");
+        return;
+    }
+    pending_ = name;
+}
+
+void SceneManager::loadIndex(int index) {
+    if (index < 0 || index >= static_cast<int>(build_.size())) {
+        engine_.log().error("no scene at build index " + std::to_string(index) + "; not loaded");
+        return;
+    }
+    pending_ = build_[index];
+}
+
+void SceneManager::loadNext() { loadIndex(activeIndex() + 1); }
+
+void SceneManager::reload() {
+    if (!active_.empty()) pending_ = active_;
+}
+
+void SceneManager::loadNow(const std::string& name) {
+    if (!inBuild(name)) throw DataError("scene \"" + name + "\" is not in the build (data/build.json)");
+    loadFromFile(engine_.assets().path("scenes/" + name + ".json"), name);
+}
+
+void SceneManager::loadFile(const std::string& file, const std::string& sceneName) { loadFromFile(file, sceneName); }
+
+void SceneManager::applyPendingLoad() {
+    if (!pending_) return;
+    std::string name = *pending_;
+    pending_.reset();
+    loadNow(name);
+}
+
+void SceneManager::loadFromFile(const std::string& file, const std::string& sceneName) {
+    std::ifstream in(file);
+    if (!in) throw DataError(file + ": cannot be read");
+    json doc;
+    try {
+        doc = json::parse(in);
+    } catch (const json::exception& e) {
+        throw DataError(file + ": not valid JSON: " + e.what());
+    }
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+        throw DataError(file + ": a scene needs an \"objects\" list");
+
+    engine_.settings().flush();  // every scene change persists the store
+    engine_.world().destroySceneObjects();
+    active_ = sceneName;
+    engine_.time().markSceneLoaded();
+    for (auto& fn : beforeLoad_) fn(sceneName);
+
+    SceneLoader loader(engine_, file, false);
+    for (const json& o : doc["objects"]) loader.build(o, nullptr, nullptr);
+    loader.link();
+    loader.awakeAll();
+    engine_.runPendingStarts();
+    for (auto& fn : afterLoad_) fn(sceneName);
+}
+
+GameObject* SceneManager::instantiate(TemplateRef t, std::optional<Vec3> position, std::optional<Vec3> euler) {
+    if (!t) {
+        engine_.log().error("a copy of a missing template was asked for; nothing created");
+        return nullptr;
+    }
+    SceneLoader loader(engine_, t->file, true);
+    GameObject* root = loader.build(t->root, nullptr, nullptr);
+    if (position) root->setLocalPosition(*position);
+    if (euler) root->setLocalEuler(*euler);
+    loader.link();
+    loader.awakeAll();
+    return root;
+}
+
+void SceneManager::checkTemplate(Template& t) {
+    if (std::find(checked_.begin(), checked_.end(), t.name) != checked_.end()) return;
+    checked_.push_back(t.name);
+    // A dry build: objects are made, linked and checked, then dropped without any step running.
+    SceneLoader loader(engine_, t.file, true);
+    GameObject* root = loader.build(t.root, nullptr, nullptr);
+    ObjRef ref = root->ref();
+    try {
+        loader.link();
+    } catch (...) {
+        if (GameObject* r = ref.get()) r->setActive(false), engine_.world().destroyLater(r);
+        throw;
+    }
+    if (GameObject* r = ref.get()) {
+        r->setActive(false);
+        engine_.world().destroyLater(r);
+    }
+}
+
+}  // namespace sh

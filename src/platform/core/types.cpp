@@ -1,0 +1,56 @@
+#include "platform/core/types.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace sh {
+
+Quat eulerToQuat(const Vec3& d) {
+    const Vec3 r = glm::radians(d);
+    const Quat qx = glm::angleAxis(r.x, Vec3(1, 0, 0));
+    const Quat qy = glm::angleAxis(r.y, Vec3(0, 1, 0));
+    const Quat qz = glm::angleAxis(r.z, Vec3(0, 0, 1));
+    return qy * qx * qz;
+}
+
+Vec3 quatToEuler(const Quat& q) {
+    // Inverse of R = Ry * Rx * Rz: read x from the matrix's (1,2) entry.
+    const glm::mat3 m = glm::mat3_cast(q);
+    // glm is column-major: m[col][row]
+    const float sx = -m[2][1];
+    float x = std::asin(std::clamp(sx, -1.0f, 1.0f));
+    float y, z;
+    if (std::abs(sx) < 0.9999f) {
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0;
+    }
+    Vec3 deg = glm::degrees(Vec3(x, y, z));
+    for (int i = 0; i < 3; ++i)
+        if (deg[i] < 0) deg[i] += 360.0f;
+    return deg;
+}
+
+float smoothstep(float a, float b, float t) {
+    const float u = std::clamp(t, 0.0f, 1.0f);
+    return a + (b - a) * (u * u * (3.0f - 2.0f * u));
+}
+
+float eased(float from, float to, float s) {
+    const float u = std::clamp(s, 0.0f, 1.0f);
+    const float w = 3.0f * u * u - 2.0f * u * u * u;
+    return from * (1.0f - w) + to * w;
+}
+
+float roundHalfEven(float v) { return std::nearbyint(v); }
+
+std::string formatFloat(float v) {
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+}  // namespace sh

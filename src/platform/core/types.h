@@ -1,0 +1,44 @@
+#pragma once
+// Shared value types and the maths helpers the game relies on.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <cstdint>
+#include <string>
+
+namespace sh {
+
+using Vec2 = glm::vec2;
+using Vec3 = glm::vec3;
+using Vec4 = glm::vec4;
+using Mat4 = glm::mat4;
+using Quat = glm::quat;
+
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+    bool operator==(const Color&) const = default;
+};
+
+struct Ray {
+    Vec3 origin{0};
+    Vec3 direction{0, 0, 1};
+};
+
+// Euler angles in degrees, applied Z first, then X, then Y (R = Ry * Rx * Rz),
+// so (90, 180, 0) turns a picture lying in the x-z plane up to face a camera
+// that looks along +z.
+Quat eulerToQuat(const Vec3& degrees);
+Vec3 quatToEuler(const Quat& q);
+
+// a + (b - a) * (3u^2 - 2u^3), u = t clamped to 0..1.
+float smoothstep(float a, float b, float t);
+// from * (1 - w) + to * w with w the smoothstep weight of s.
+float eased(float from, float to, float s);
+// Ties go to the even neighbour (2.5 -> 2, 3.5 -> 4).
+float roundHalfEven(float v);
+
+// The shortest text that reads back as the same 32-bit float ("30", "12.5", "0.1").
+std::string formatFloat(float v);
+
+inline float distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
+
+}  // namespace sh

@@ -1,0 +1,206 @@
+#include "platform/core/world.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+
+namespace sh {
+
+World::~World() { destroyAll(); }
+
+GameObject* World::create(std::string name, GameObject* parent) {
+    uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& s = slots_[index];
+    ObjectId id{index, s.generation};
+    s.obj = std::make_unique<GameObject>(*this, id, std::move(name));
+    GameObject* o = s.obj.get();
+    o->serial_ = nextSerial_++;
+    o->everActive_ = true;
+    order_.push_back(id);
+    byTag_[""].push_back(id);
+    ++live_;
+    if (parent) o->setParent(parent, false);
+    return o;
+}
+
+GameObject* World::findWithTag(const std::string& tag) const {
+    auto it = byTag_.find(tag);
+    if (it == byTag_.end()) return nullptr;
+    for (const ObjectId& id : it->second)
+        if (GameObject* o = resolve(id); o && o->activeInHierarchy() && o->tag() == tag) return o;
+    return nullptr;
+}
+
+std::vector<GameObject*> World::findAllWithTag(const std::string& tag) const {
+    std::vector<GameObject*> out;
+    auto it = byTag_.find(tag);
+    if (it == byTag_.end()) return out;
+    for (const ObjectId& id : it->second)
+        if (GameObject* o = resolve(id); o && o->activeInHierarchy() && o->tag() == tag) out.push_back(o);
+    return out;
+}
+
+GameObject* World::findByName(const std::string& name) const {
+    for (const ObjectId& id : order_)
+        if (GameObject* o = resolve(id); o && o->activeInHierarchy() && o->name() == name) return o;
+    return nullptr;
+}
+
+GameObject* World::findByPath(const std::string& path) const {
+    size_t slash = path.find('/');
+    const std::string head = path.substr(0, slash);
+    for (const ObjectId& id : order_) {
+        GameObject* o = resolve(id);
+        if (!o || o->parent() || o->name() != head) continue;
+        GameObject* cur = o;
+        size_t pos = slash;
+        while (cur && pos != std::string::npos) {
+            size_t next = path.find('/', pos + 1);
+            cur = cur->findChild(path.substr(pos + 1, next == std::string::npos ? std::string::npos : next - pos - 1));
+            pos = next;
+        }
+        if (cur) return cur;
+    }
+    return nullptr;
+}
+
+void World::onTagChanged(GameObject& o, const std::string& oldTag) {
+    auto& oldList = byTag_[oldTag];
+    oldList.erase(std::remove(oldList.begin(), oldList.end(), o.id()), oldList.end());
+    // Keep each tag list in creation order.
+    auto& list = byTag_[o.tag()];
+    auto pos = std::upper_bound(list.begin(), list.end(), o.serial(), [&](uint64_t serial, const ObjectId& id) {
+        GameObject* other = resolve(id);
+        return other && serial < other->serial();
+    });
+    list.insert(pos, o.id());
+}
+
+void World::awakeComponent(Component& c) {
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.awake();
+        if (c.object_->destroyed()) return;
+        engine_.addPendingStart(c);
+    }
+    if (c.enabled_ && c.object_->activeInHierarchy()) enableComponent(c);
+}
+
+void World::enableComponent(Component& c) {
+    if (c.enableNotified_) return;
+    c.enableNotified_ = true;
+    c.onEnable();
+}
+
+void World::disableComponent(Component& c) {
+    if (!c.enableNotified_) return;
+    c.enableNotified_ = false;
+    c.onDisable();
+}
+
+void World::onActivated(GameObject& o) {
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
+        if (!c.awoken_)
+            awakeComponent(c);
+        else if (c.enabled_)
+            enableComponent(c);
+    }
+}
+
+void World::onDeactivated(GameObject& o) {
+    for (auto& c : o.components_) disableComponent(*c);
+}
+
+void World::setKeepAlive(GameObject* obj) {
+    // Only whole trees survive a load: the root carries the mark.
+    GameObject* root = obj;
+    while (root->parent()) root = root->parent();
+    root->keepAlive_ = true;
+}
+
+void World::destroyLater(GameObject* obj) {
+    if (!obj || obj->destroyPending_) return;
+    obj->destroyPending_ = true;
+    destroyQueue_.push_back(obj->ref());
+}
+
+void World::flushDestroys() {
+    // Destroys requested while destroying (onDestroy) are handled in the same pass.
+    for (size_t i = 0; i < destroyQueue_.size(); ++i)
+        if (GameObject* o = destroyQueue_[i].get()) destroyNow(o);
+    destroyQueue_.clear();
+    compactOrder();
+}
+
+void World::destroyNow(GameObject* obj) {
+    obj->destroyPending_ = true;
+    // Children first, so every disabled step still finds its parent.
+    const std::vector<ObjRef> kids = obj->children_;
+    for (const ObjRef& k : kids)
+        if (GameObject* c = k.get()) destroyNow(c);
+    if (obj->activeInHierarchy_) {
+        obj->activeInHierarchy_ = false;
+        ++obj->epoch_;
+        for (auto& c : obj->components_) disableComponent(*c);
+    }
+    for (auto& c : obj->components_)
+        if (c->awoken_) c->onDestroy();
+    for (auto& c : obj->components_) engine_.forgetComponent(*c);
+    if (GameObject* p = obj->parent()) {
+        auto& sib = p->children_;
+        sib.erase(std::remove_if(sib.begin(), sib.end(), [&](const ObjRef& r) { return r.id() == obj->id(); }),
+                  sib.end());
+    }
+    auto& tagList = byTag_[obj->tag()];
+    tagList.erase(std::remove(tagList.begin(), tagList.end(), obj->id()), tagList.end());
+    Slot& s = slots_[obj->id().index];
+    ++s.generation;
+    if (s.generation == 0) s.generation = 1;
+    freeSlots_.push_back(obj->id().index);
+    --live_;
+    orderDirty_ = true;
+    s.obj.reset();
+}
+
+void World::destroySceneObjects() {
+    std::vector<GameObject*> roots;
+    forEach([&](GameObject& o) {
+        if (!o.parent() && !o.keepAlive_) roots.push_back(&o);
+    });
+    for (GameObject* r : roots) {
+        ObjRef ref = r->ref();
+        if (GameObject* o = ref.get()) destroyNow(o);
+    }
+    destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
+                                       [](const ObjRef& r) { return !r.get(); }),
+                        destroyQueue_.end());
+    compactOrder();
+}
+
+void World::destroyAll() {
+    std::vector<ObjRef> roots;
+    forEach([&](GameObject& o) {
+        if (!o.parent()) roots.push_back(o.ref());
+    });
+    for (const ObjRef& r : roots)
+        if (GameObject* o = r.get()) destroyNow(o);
+    destroyQueue_.clear();
+    compactOrder();
+}
+
+void World::compactOrder() {
+    if (!orderDirty_) return;
+    order_.erase(std::remove_if(order_.begin(), order_.end(), [&](const ObjectId& id) { return !resolve(id); }),
+                 order_.end());
+    orderDirty_ = false;
+}
+
+}  // namespace sh

@@ -1,0 +1,83 @@
+#pragma once
+// The object store: every live scene object in slots with generations (so
+// stale handles read as missing), the creation order, the tag index, and the
+// deferred destroy list. Lookups by tag return objects in creation order and
+// skip inactive ones.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/game_object.h"
+
+namespace sh {
+
+class World {
+public:
+    explicit World(Engine& engine) : engine_(engine) {}
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Engine& engine() const { return engine_; }
+
+    GameObject* create(std::string name, GameObject* parent = nullptr);
+    GameObject* resolve(ObjectId id) const {
+        if (id.index >= slots_.size()) return nullptr;
+        const Slot& s = slots_[id.index];
+        return (s.generation == id.generation && s.obj) ? s.obj.get() : nullptr;
+    }
+
+    // First active object with the tag, in creation order; null when none.
+    GameObject* findWithTag(const std::string& tag) const;
+    std::vector<GameObject*> findAllWithTag(const std::string& tag) const;
+    // First active object with the name, in creation order.
+    GameObject* findByName(const std::string& name) const;
+    // Object by path ("Root/Child/Grandchild"), active or not; null when none.
+    GameObject* findByPath(const std::string& path) const;
+
+    // Destroy at the end of this frame (children with their parent).
+    void destroyLater(GameObject* obj);
+    // Runs the deferred destroys now.
+    void flushDestroys();
+    // Destroys at once every object that is not kept alive (a scene change).
+    void destroySceneObjects();
+    void destroyAll();
+    void setKeepAlive(GameObject* obj);
+
+    // Live objects in creation order (may contain objects pending destroy).
+    template <class Fn>
+    void forEach(Fn&& fn) const {
+        for (size_t i = 0; i < order_.size(); ++i)
+            if (GameObject* o = resolve(order_[i])) fn(*o);
+    }
+    size_t objectCount() const { return live_; }
+
+    // Lifecycle plumbing used by GameObject and Component.
+    void onTagChanged(GameObject& o, const std::string& oldTag);
+    void onActivated(GameObject& o);
+    void onDeactivated(GameObject& o);
+    void awakeComponent(Component& c);
+    void enableComponent(Component& c);
+    void disableComponent(Component& c);
+    void compactOrder();
+
+private:
+    struct Slot {
+        std::unique_ptr<GameObject> obj;
+        uint32_t generation = 1;
+    };
+    void destroyNow(GameObject* obj);
+
+    Engine& engine_;
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> freeSlots_;
+    std::vector<ObjectId> order_;
+    std::unordered_map<std::string, std::vector<ObjectId>> byTag_;
+    std::vector<ObjRef> destroyQueue_;
+    uint64_t nextSerial_ = 1;
+    size_t live_ = 0;
+    bool orderDirty_ = false;
+};
+
+}  // namespace sh

@@ -1,0 +1,70 @@
+#include "platform/input/input.h"
+
+namespace sh {
+
+void Input::beginFrame() {
+    wentDown_ = wentUp_ = false;
+    keyDown_.fill(false);
+    keyUp_.fill(false);
+    // A touch that ended last frame is gone now.
+    if (!fingerDown_) touchActive_ = false;
+    if (touchActive_) phase_ = TouchPhase::Stationary;
+
+    bool began = false, moved = false, ended = false, cancelled = false;
+    for (const InputEvent& e : queue_) {
+        using T = InputEvent::Type;
+        switch (e.type) {
+            case T::TouchDown:
+                fingerDown_ = touchActive_ = true;
+                began = true;
+                touchPos_ = mousePos_ = e.position;
+                held_ = wentDown_ = true;
+                break;
+            case T::TouchMove:
+                if (!fingerDown_) break;
+                if (e.position != touchPos_) moved = true;
+                touchPos_ = mousePos_ = e.position;
+                break;
+            case T::TouchUp:
+            case T::TouchCancel:
+                if (!fingerDown_) break;
+                fingerDown_ = false;
+                (e.type == T::TouchUp ? ended : cancelled) = true;
+                touchPos_ = mousePos_ = e.position == Vec2(-1) ? touchPos_ : e.position;
+                held_ = false;
+                wentUp_ = true;
+                break;
+            case T::MouseDown:
+                held_ = wentDown_ = true;
+                mousePos_ = e.position;
+                break;
+            case T::MouseMove:
+                mousePos_ = e.position;
+                break;
+            case T::MouseUp:
+                held_ = false;
+                wentUp_ = true;
+                mousePos_ = e.position;
+                break;
+            case T::KeyDown:
+                keyDown_[static_cast<int>(e.key)] = true;
+                keyHeld_[static_cast<int>(e.key)] = true;
+                break;
+            case T::KeyUp:
+                keyUp_[static_cast<int>(e.key)] = true;
+                keyHeld_[static_cast<int>(e.key)] = false;
+                break;
+        }
+    }
+    queue_.clear();
+    if (cancelled)
+        phase_ = TouchPhase::Cancelled;
+    else if (ended)
+        phase_ = TouchPhase::Ended;
+    else if (began)
+        phase_ = TouchPhase::Began;
+    else if (moved)
+        phase_ = TouchPhase::Moved;
+}
+
+}  // namespace sh

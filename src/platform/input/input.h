@@ -1,0 +1,60 @@
+#pragma once
+// Input state as the game reads it each frame. Events reach the engine as a
+// queue (a window backend and an input script feed it the same way) and are
+// applied at the start of the frame they belong to.
+//
+// Positions are screen pixels with the origin at the bottom-left corner.
+// The first finger is reported as touch 0 and also as the primary mouse
+// button and the mouse position, as on a phone. A touch still counts in the
+// frame in which it ends (its phase is Ended), so "no touch and button up" is
+// seen one frame after a finger lifts. With a mouse alone there are no touches.
+#include <array>
+#include <vector>
+
+#include "platform/core/types.h"
+
+namespace sh {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
+enum class Key { P, R, Escape, Count };
+
+struct InputEvent {
+    enum class Type { TouchDown, TouchMove, TouchUp, TouchCancel, MouseDown, MouseMove, MouseUp, KeyDown, KeyUp };
+    Type type;
+    Vec2 position{0};
+    Key key = Key::P;
+};
+
+class Input {
+public:
+    void push(const InputEvent& e) { queue_.push_back(e); }
+    // Applies the queued events: the state of the frame that starts now.
+    void beginFrame();
+
+    int touchCount() const { return touchActive_ ? 1 : 0; }
+    TouchPhase touchPhase() const { return phase_; }
+    Vec2 touchPosition() const { return touchPos_; }
+
+    bool mouseHeld() const { return held_; }
+    bool mouseWentDown() const { return wentDown_; }
+    bool mouseWentUp() const { return wentUp_; }
+    Vec2 mousePosition() const { return mousePos_; }
+
+    bool keyWentDown(Key k) const { return keyDown_[static_cast<int>(k)]; }
+    bool keyWentUp(Key k) const { return keyUp_[static_cast<int>(k)]; }
+    bool keyHeld(Key k) const { return keyHeld_[static_cast<int>(k)]; }
+
+    bool fingerDown() const { return fingerDown_; }
+
+private:
+    std::vector<InputEvent> queue_;
+    bool fingerDown_ = false;  // a finger is on the screen after this frame's events
+    bool touchActive_ = false;
+    TouchPhase phase_ = TouchPhase::Stationary;
+    Vec2 touchPos_{0};
+    bool held_ = false, wentDown_ = false, wentUp_ = false;
+    Vec2 mousePos_{0};
+    std::array<bool, static_cast<int>(Key::Count)> keyDown_{}, keyUp_{}, keyHeld_{};
+};
+
+}  // namespace sh

@@ -1,0 +1,140 @@
+#include "platform/input/input_script.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "platform/app/screen.h"
+#include "platform/core/engine.h"
+#include "platform/render/render.h"
+
+namespace sh {
+
+namespace {
+
+bool parseNumber(const std::string& s, float& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+}  // namespace
+
+InputScript InputScript::load(const std::string& file) {
+    std::ifstream in(file);
+    if (!in) throw ScriptError(file + ": cannot be read");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return parse(ss.str(), file);
+}
+
+InputScript InputScript::parse(const std::string& text, const std::string& fileName) {
+    InputScript script;
+    script.file_ = fileName;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    long long lastFrame = 0;
+    bool down = false;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        auto fail = [&](const std::string& what) {
+            throw ScriptError(fileName + ":" + std::to_string(lineNo) + ": " + what);
+        };
+        if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+        std::istringstream words(raw);
+        std::vector<std::string> w;
+        for (std::string x; words >> x;) w.push_back(x);
+        if (w.empty()) continue;
+        Line l;
+        l.lineNo = lineNo;
+        auto [p, ec] = std::from_chars(w[0].data(), w[0].data() + w[0].size(), l.frame);
+        if (ec != std::errc() || p != w[0].data() + w[0].size()) fail("\"" + w[0] + "\" is not a frame number");
+        if (l.frame < 1) fail("frame " + w[0] + " is below 1");
+        if (l.frame < lastFrame) fail("frame " + w[0] + " comes before the previous line's frame");
+        lastFrame = l.frame;
+        if (w.size() < 2) fail("missing event after the frame number");
+        const std::string& ev = w[1];
+        auto point = [&](size_t at) {
+            Point pt;
+            if (w.size() == at + 1 && w[at].size() > 1 && w[at][0] == '@') {
+                pt.kind = Point::Kind::Named;
+                pt.name = w[at].substr(1);
+                return pt;
+            }
+            if (w.size() != at + 2) fail("\"" + ev + "\" needs X Y, \"Xpx Ypx\" or @NAME");
+            const bool px0 = w[at].size() > 2 && w[at].ends_with("px");
+            const bool px1 = w[at + 1].size() > 2 && w[at + 1].ends_with("px");
+            if (px0 != px1) fail("both coordinates must be pixels (\"px\") or both world units");
+            float x, y;
+            if (!parseNumber(px0 ? w[at].substr(0, w[at].size() - 2) : w[at], x) ||
+                !parseNumber(px1 ? w[at + 1].substr(0, w[at + 1].size() - 2) : w[at + 1], y))
+                fail("bad coordinates \"" + w[at] + " " + w[at + 1] + "\"");
+            pt.kind = px0 ? Point::Kind::Pixels : Point::Kind::World;
+            pt.value = Vec2(x, y);
+            return pt;
+        };
+        if (ev == "down") {
+            if (down) fail("a second down while a finger is already down");
+            l.type = InputEvent::Type::TouchDown;
+            l.point = point(2);
+            down = true;
+        } else if (ev == "move") {
+            if (!down) fail("move with no finger down");
+            l.type = InputEvent::Type::TouchMove;
+            l.point = point(2);
+        } else if (ev == "up") {
+            if (!down) fail("up with no finger down");
+            if (w.size() != 2) fail("\"up\" takes nothing after it");
+            l.type = InputEvent::Type::TouchUp;
+            down = false;
+        } else if (ev == "key") {
+            if (w.size() != 4 || (w[2] != "down" && w[2] != "up")) fail("expected \"key down NAME\" or \"key up NAME\"");
+            l.type = w[2] == "down" ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+            if (w[3] == "P") l.key = Key::P;
+            else if (w[3] == "R") l.key = Key::R;
+            else if (w[3] == "Escape") l.key = Key::Escape;
+            else fail("unknown key \"" + w[3] + "\" (P, R or Escape)");
+        } else {
+            fail("unknown event \"" + ev + "\"");
+        }
+        script.lines_.push_back(l);
+    }
+    return script;
+}
+
+Vec2 InputScript::toScreen(Engine& engine, const Line& l) const {
+    const Point& p = l.point;
+    if (p.kind == Point::Kind::Pixels) return Vec2(p.value.x, static_cast<float>(engine.screen().height()) - p.value.y);
+    Camera* cam = Camera::main(engine);
+    if (p.kind == Point::Kind::World) {
+        if (!cam) throw ScriptError(file_ + ":" + std::to_string(l.lineNo) + ": world coordinates need a camera");
+        return Vec2(cam->worldToScreenPoint(Vec3(p.value, 0)));
+    }
+    GameObject* o = engine.world().findByName(p.name);
+    if (!o) throw ScriptError(file_ + ":" + std::to_string(l.lineNo) + ": @" + p.name + " names no active object");
+    for (auto& c : o->components()) {
+        Vec2 anchor;
+        if (c->screenAnchor(anchor)) return anchor;
+    }
+    if (!cam) throw ScriptError(file_ + ":" + std::to_string(l.lineNo) + ": @" + p.name + " needs a camera");
+    return Vec2(cam->worldToScreenPoint(o->position()));
+}
+
+void InputScript::feed(Engine& engine, long long frame) {
+    Vec2 last{0};
+    while (next_ < lines_.size() && lines_[next_].frame <= frame) {
+        const Line& l = lines_[next_++];
+        InputEvent e;
+        e.type = l.type;
+        e.key = l.key;
+        if (l.type == InputEvent::Type::TouchDown || l.type == InputEvent::Type::TouchMove) {
+            e.position = toScreen(engine, l);
+            last = e.position;
+        } else if (l.type == InputEvent::Type::TouchUp) {
+            e.position = Vec2(-1);  // lifts where the finger last was
+        }
+        engine.input().push(e);
+    }
+}
+
+}  // namespace sh

@@ -1,0 +1,156 @@
+#include "platform/render/render.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/app/screen.h"
+#include "platform/core/engine.h"
+
+namespace sh {
+
+bool parseMeshKind(const std::string& s, MeshKind& out) {
+    static const std::pair<const char*, MeshKind> kinds[] = {
+        {"quad", MeshKind::Quad}, {"card", MeshKind::Card},         {"plane", MeshKind::Plane},
+        {"box", MeshKind::Box},   {"cylinder", MeshKind::Cylinder}, {"sphere", MeshKind::Sphere}};
+    for (auto& [name, kind] : kinds)
+        if (s == name) {
+            out = kind;
+            return true;
+        }
+    return false;
+}
+
+void Renderer::fields(FieldVisitor& f) {
+    f("mesh", mesh);
+    f("material", sharedMaterial);
+    f("sortingOrder", sortingOrder);
+}
+
+void Renderer::validate(Validation& v) {
+    if (!parseMeshKind(mesh, meshKind_)) v.fail("mesh", "unknown mesh \"" + mesh + "\"");
+}
+
+Material& Renderer::material() {
+    if (!own_) {
+        own_ = std::make_unique<Material>(sharedMaterial ? *sharedMaterial.ptr : Material{});
+        if (!sharedMaterial) own_->name = "default";
+    }
+    return *own_;
+}
+
+const Material* Renderer::currentMaterial() const { return own_ ? own_.get() : sharedMaterial.ptr; }
+
+void Renderer::setSharedMaterial(MaterialRef m) {
+    sharedMaterial = m;
+    own_.reset();
+}
+
+void TextMesh::fields(FieldVisitor& f) {
+    f("text", text);
+    f("characterSize", characterSize);
+    f("color", color);
+    f("alignment", alignment);
+    f("sortingOrder", sortingOrder);
+}
+
+void Camera::fields(FieldVisitor& f) {
+    f("orthographic", orthographic);
+    f("orthographicSize", orthographicSize);
+    f("fieldOfView", fieldOfView);
+    f("nearClip", nearClip);
+    f("farClip", farClip);
+    f("aspect", aspect);
+    f("background", background);
+    f("depth", depth);
+}
+
+Camera* Camera::main(Engine& e) {
+    Camera* best = nullptr;
+    e.world().forEach([&](GameObject& o) {
+        if (!o.activeInHierarchy() || o.destroyed()) return;
+        for (Camera* c : o.getAll<Camera>())
+            if (c->enabled() && (!best || c->depth < best->depth)) best = c;
+    });
+    return best;
+}
+
+Vec4 Camera::viewport() const {
+    const Screen& s = const_cast<Camera*>(this)->engine().screen();
+    const float w = static_cast<float>(s.width()), h = static_cast<float>(s.height());
+    if (w / h > aspect) {  // wider window: bars left and right
+        const float vw = h * aspect;
+        return Vec4((w - vw) * 0.5f, 0, vw, h);
+    }
+    const float vh = w / aspect;
+    return Vec4(0, (h - vh) * 0.5f, w, vh);
+}
+
+Mat4 Camera::viewMatrix() const {
+    // The camera looks along its local +z with +y up; view space keeps +z forward.
+    const GameObject& o = gameObject();
+    const Mat4 rot = glm::mat4_cast(o.rotation());
+    Mat4 camToWorld = glm::translate(Mat4(1), o.position()) * rot;
+    return glm::inverse(camToWorld);
+}
+
+Mat4 Camera::projectionMatrix() const {
+    // Maps view space (x right, y up, z forward) to clip space with depth in -1..1.
+    Mat4 p(0);
+    if (orthographic) {
+        const float t = orthographicSize, r = orthographicSize * aspect;
+        p[0][0] = 1 / r;
+        p[1][1] = 1 / t;
+        p[2][2] = 2 / (farClip - nearClip);
+        p[3][2] = -(farClip + nearClip) / (farClip - nearClip);
+        p[3][3] = 1;
+    } else {
+        const float f = 1.0f / std::tan(glm::radians(fieldOfView) * 0.5f);
+        p[0][0] = f / aspect;
+        p[1][1] = f;
+        p[2][2] = (farClip + nearClip) / (farClip - nearClip);
+        p[2][3] = 1;
+        p[3][2] = -2 * farClip * nearClip / (farClip - nearClip);
+    }
+    return p;
+}
+
+Vec3 Camera::screenToWorldPoint(const Vec3& screen) const {
+    const Vec4 vp = viewport();
+    const float nx = (screen.x - vp.x) / vp.z * 2 - 1;
+    const float ny = (screen.y - vp.y) / vp.w * 2 - 1;
+    const Mat4 camToWorld = glm::inverse(viewMatrix());
+    Vec3 view;
+    if (orthographic) {
+        view = Vec3(nx * orthographicSize * aspect, ny * orthographicSize, screen.z);
+    } else {
+        const float th = std::tan(glm::radians(fieldOfView) * 0.5f);
+        view = Vec3(nx * th * aspect * screen.z, ny * th * screen.z, screen.z);
+    }
+    return Vec3(camToWorld * Vec4(view, 1));
+}
+
+Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
+    const Vec4 vp = viewport();
+    const Vec3 view = Vec3(viewMatrix() * Vec4(world, 1));
+    float nx, ny;
+    if (orthographic) {
+        nx = view.x / (orthographicSize * aspect);
+        ny = view.y / orthographicSize;
+    } else {
+        const float th = std::tan(glm::radians(fieldOfView) * 0.5f);
+        nx = view.x / (view.z * th * aspect);
+        ny = view.y / (view.z * th);
+    }
+    return Vec3(vp.x + (nx + 1) * 0.5f * vp.z, vp.y + (ny + 1) * 0.5f * vp.w, view.z);
+}
+
+Ray Camera::screenPointToRay(const Vec2& screen) const {
+    const Vec3 a = screenToWorldPoint(Vec3(screen, nearClip));
+    const Vec3 b = screenToWorldPoint(Vec3(screen, nearClip + 1));
+    return Ray{a, glm::normalize(b - a)};
+}
+
+SH_REGISTER_COMPONENT(Renderer);
+SH_REGISTER_COMPONENT(TextMesh);
+SH_REGISTER_COMPONENT(Camera);
+
+}  // namespace sh

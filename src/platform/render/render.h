@@ -1,0 +1,115 @@
+#pragma once
+// Drawing state that components read and write: renderers (mesh + material),
+// 3D text labels and cameras. The RenderSystem hands this state to a backend
+// each frame (gles3 in a window, nothing when headless).
+//
+// Materials are shared assets. material() gives a renderer its own copy on
+// first use, so tinting one customer never tints the others;
+// setSharedMaterial() puts a shared material back (dropping the copy).
+//
+// Meshes (all unit-sized, centred on the origin, drawn from both sides):
+//   "quad"  in the x-y plane, reads upright from a camera looking along +z
+//   "card"  in the x-y plane, reads upright once turned (0, 180, 0)
+//   "plane" in the x-z plane, reads upright once turned (90, 180, 0)
+//   "box", "cylinder" (axis y), "sphere"
+#include <memory>
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/registry.h"
+
+namespace sh {
+
+class Engine;
+
+enum class MeshKind { Quad, Card, Plane, Box, Cylinder, Sphere };
+bool parseMeshKind(const std::string& s, MeshKind& out);
+
+class Renderer : public Component {
+    SH_COMPONENT(Renderer)
+public:
+    std::string mesh = "quad";
+    MaterialRef sharedMaterial;
+    int sortingOrder = 0;  // higher draws later among equal depths
+
+    void fields(FieldVisitor& f) override;
+    void validate(Validation& v) override;
+
+    // This renderer's own material (copied from the shared one on first use).
+    Material& material();
+    const Material* currentMaterial() const;
+    void setSharedMaterial(MaterialRef m);
+    void setMainTexture(Texture* t) { material().texture = t; }
+    void setColor(const Color& c) { material().color = c; }
+    void setTextureOffset(const Vec2& o) { material().textureOffset = o; }
+    MeshKind meshKind() const { return meshKind_; }
+    bool hasOwnMaterial() const { return own_ != nullptr; }
+
+private:
+    MeshKind meshKind_ = MeshKind::Quad;
+    std::unique_ptr<Material> own_;
+};
+
+// A text label placed in the world (faces the camera, reads left to right).
+class TextMesh : public Component {
+    SH_COMPONENT(TextMesh)
+public:
+    std::string text;
+    float characterSize = 0.5f;  // world height of a line
+    Color color;
+    std::string alignment = "center";  // left, center, right
+    int sortingOrder = 10;
+
+    void fields(FieldVisitor& f) override;
+    void setText(const std::string& t) { text = t; }
+};
+
+class Camera : public Component {
+    SH_COMPONENT(Camera)
+public:
+    bool orthographic = true;
+    float orthographicSize = 5;  // half the view's height in world units
+    float fieldOfView = 60;      // vertical, degrees
+    float nearClip = 0.3f, farClip = 1000;
+    float aspect = 16.0f / 9.0f;  // kept at every window size: letterbox or pillarbox
+    Color background{0.1f, 0.08f, 0.07f, 1};
+    int depth = 0;  // the main camera is the enabled camera with the lowest depth
+
+    void fields(FieldVisitor& f) override;
+
+    // The main camera of the active scene, null when none.
+    static Camera* main(Engine& e);
+
+    // Pixel rectangle of the view inside the window (x, y from bottom-left, w, h).
+    Vec4 viewport() const;
+    Mat4 viewMatrix() const;
+    Mat4 projectionMatrix() const;
+    // Screen pixels (bottom-left origin) with z = depth along the view from the camera.
+    Vec3 screenToWorldPoint(const Vec3& screen) const;
+    Vec3 worldToScreenPoint(const Vec3& world) const;
+    Ray screenPointToRay(const Vec2& screen) const;
+};
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual void draw(Engine& engine) = 0;
+    // Writes the last drawn frame as PNG; false with a message when it cannot.
+    virtual bool screenshot(const std::string& file, std::string& error) = 0;
+};
+
+class RenderSystem {
+public:
+    explicit RenderSystem(Engine& e) : engine_(e) {}
+    void setBackend(std::unique_ptr<RenderBackend> b) { backend_ = std::move(b); }
+    RenderBackend* backend() const { return backend_.get(); }
+    void draw() {
+        if (backend_) backend_->draw(engine_);
+    }
+
+private:
+    Engine& engine_;
+    std::unique_ptr<RenderBackend> backend_;
+};
+
+}  // namespace sh

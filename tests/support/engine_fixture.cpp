@@ -1,0 +1,88 @@
+#include "support/engine_fixture.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "platform/core/registry.h"
+#include "platform/render/render.h"
+
+namespace sh::test {
+
+std::unique_ptr<Engine> makeEngine(const EngineOptions& o) {
+    EngineConfig cfg;
+    cfg.dataDir = STACKHOUSE_DATA_DIR;
+    cfg.headless = true;
+    cfg.seed = o.seed;
+    cfg.width = o.width;
+    cfg.height = o.height;
+    auto e = std::make_unique<Engine>(cfg);
+    e->log().setEchoToStderr(false);
+    e->log().setCapture(true);
+    e->assets().addTemplateDir(fixturePath("templates"));
+    e->setSettings(std::make_unique<SettingsStore>(o.settingsPath, [&eng = *e](const std::string& w) {
+        eng.log().warning(w);
+    }));
+    ComponentRegistry::instance().runStartupHooks(*e);
+    return e;
+}
+
+void loadFixture(Engine& e, const std::string& name) {
+    e.scenes().loadFile(fixturePath("scenes/" + name + ".json"), name);
+}
+
+void loadGameScene(Engine& e, const std::string& name) { e.scenes().loadNow(name); }
+
+void runFrames(Engine& e, int n) {
+    for (int i = 0; i < n; ++i) e.runFrame();
+}
+
+namespace {
+Vec2 worldToScreen(Engine& e, float x, float y) {
+    Camera* cam = Camera::main(e);
+    EXPECT_NE(cam, nullptr) << "the scene needs a camera for world input";
+    return cam ? Vec2(cam->worldToScreenPoint(Vec3(x, y, 0))) : Vec2(0);
+}
+}  // namespace
+
+void touchDown(Engine& e, float x, float y) {
+    e.input().push({InputEvent::Type::TouchDown, worldToScreen(e, x, y)});
+}
+void touchMove(Engine& e, float x, float y) {
+    e.input().push({InputEvent::Type::TouchMove, worldToScreen(e, x, y)});
+}
+void touchUp(Engine& e) { e.input().push({InputEvent::Type::TouchUp, Vec2(-1)}); }
+
+Vec2 screenOf(Engine& e, GameObject* o) {
+    for (auto& c : o->components()) {
+        Vec2 a;
+        if (c->screenAnchor(a)) return a;
+    }
+    Camera* cam = Camera::main(e);
+    return cam ? Vec2(cam->worldToScreenPoint(o->position())) : Vec2(0);
+}
+
+void tapObject(Engine& e, GameObject* o) {
+    const Vec2 p = screenOf(e, o);
+    e.input().push({InputEvent::Type::TouchDown, p});
+    e.runFrame();
+    e.input().push({InputEvent::Type::TouchUp, p});
+    e.runFrame();
+}
+
+GameObject* byName(Engine& e, const std::string& name) {
+    GameObject* found = nullptr;
+    e.world().forEach([&](GameObject& o) {
+        if (!found && o.name() == name) found = &o;
+    });
+    return found;
+}
+
+std::string fixturePath(const std::string& rel) { return std::string(STACKHOUSE_FIXTURES_DIR) + "/" + rel; }
+
+std::string tempPath(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / ("stackhouse-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+}
+
+}  // namespace sh::test
