@@ -85,7 +85,7 @@ int run(const Options& o, const std::string& dataDir) {
 
     std::optional<InputScript> script;
     if (o.input) script = InputScript::load(*o.input);
-    if (script) engine.addFrameBeginHook([&] { script->feed(engine, engine.frameCount()); });
+    if (script) engine.addInputFeedHook([&] { script->feed(engine, engine.frameCount()); });
 
     std::vector<std::string> dumps;
     const std::set<long long> dumpAt(o.dumpAt.begin(), o.dumpAt.end());

@@ -12,6 +12,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/settings/settings_store.h"
+#include "platform/ui/ui.h"
 
 namespace sh {
 
@@ -35,6 +36,7 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), random_(cfg_.seed) {
     screen_ = std::make_unique<Screen>(cfg_.width, cfg_.height);
     input_ = std::make_unique<Input>();
     physics_ = std::make_unique<Physics>(*this);
+    ui_ = std::make_unique<UiSystem>(*this);
     audio_ = std::make_unique<AudioSystem>(*this);
     render_ = std::make_unique<RenderSystem>(*this);
     app_ = std::make_unique<AppServices>(*this);
@@ -164,8 +166,10 @@ void Engine::runTimedDestroys() {
 void Engine::runFrame() {
     ++frame_;
     time_.advance(cfg_.headless ? cfg_.fixedStepUs : realStepUs_);
-    for (auto& fn : frameBegin_) fn();
+    for (auto& fn : inputFeed_) fn();
     input_->beginFrame();
+    ui_->process();
+    for (auto& fn : frameBegin_) fn();
 
     runPendingStarts();
 

@@ -5,8 +5,8 @@
 // only the backends differ.
 //
 // THE FRAME (frames are numbered from 1), in this order:
-//   1. time advances by the frame's step; input events for the frame are applied and
-//      ad-client events are delivered (frame-begin hooks)
+//   1. time advances by the frame's step; input events for the frame are applied, the UI
+//      takes the pointer, and ad-client events are delivered (frame-begin hooks)
 //   2. "before first frame" (start) of every enabled component on an active object that
 //      has not had it yet, also one enabled or activated later; a component created
 //      during a frame gets it at the start of the next frame, never inside its creator
@@ -41,6 +41,7 @@ class SettingsStore;
 class AppServices;
 class AdServices;
 class Screen;
+class UiSystem;
 
 struct EngineConfig {
     std::string dataDir;
@@ -70,6 +71,7 @@ public:
     AudioSystem& audio() { return *audio_; }
     RenderSystem& render() { return *render_; }
     Screen& screen() { return *screen_; }
+    UiSystem& ui() { return *ui_; }
     SettingsStore& settings();
     AppServices& app() { return *app_; }
     AdServices& ads() { return *ads_; }
@@ -99,6 +101,9 @@ public:
     int64_t frameCount() const { return frame_; }
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
+    // Feeds input events for the frame (a script, window events) before input is read.
+    void addInputFeedHook(std::function<void()> fn) { inputFeed_.push_back(std::move(fn)); }
+    // Runs after input is read, before any component step (ad-client events).
     void addFrameBeginHook(std::function<void()> fn) { frameBegin_.push_back(std::move(fn)); }
     void addFrameEndHook(std::function<void()> fn) { frameEnd_.push_back(std::move(fn)); }
     // Steps the frame's real length for a windowed run (ignored when headless).
@@ -130,6 +135,7 @@ private:
     std::unique_ptr<AssetDb> assets_;
     std::unique_ptr<World> world_;
     std::unique_ptr<Screen> screen_;
+    std::unique_ptr<UiSystem> ui_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<AudioSystem> audio_;
@@ -145,7 +151,7 @@ private:
         int64_t atUs;
     };
     std::vector<TimedDestroy> timedDestroys_;
-    std::vector<std::function<void()>> frameBegin_, frameEnd_;
+    std::vector<std::function<void()>> inputFeed_, frameBegin_, frameEnd_;
     int64_t frame_ = 0;
     int64_t realStepUs_ = 20000;
     bool quit_ = false;

@@ -20,6 +20,8 @@ public:
     SceneLoader(Engine& engine, std::string file, bool templateMode)
         : engine_(engine), file_(std::move(file)), templateMode_(templateMode) {}
 
+    // Messages name this file from now on (a scene's parts share one loader).
+    void setFile(std::string file) { file_ = std::move(file); }
     // Builds one object description (and its children) under parent. `base` is the
     // object that relative references start from (null: scene paths).
     GameObject* build(const nlohmann::json& desc, GameObject* parent, GameObject* base);

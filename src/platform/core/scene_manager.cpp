@@ -85,6 +85,27 @@ void SceneManager::loadFromFile(const std::string& file, const std::string& scen
 
     SceneLoader loader(engine_, file, false);
     for (const json& o : doc["objects"]) loader.build(o, nullptr, nullptr);
+    // Large scenes are split into parts (data/scenes/parts/NAME.json) built into the same scene.
+    if (doc.contains("include")) {
+        if (!doc["include"].is_array()) throw DataError(file + ": \"include\" must be a list of part names");
+        for (const json& inc : doc["include"]) {
+            if (!inc.is_string() || !isPlainAssetName(inc.get<std::string>()))
+                throw DataError(file + ": \"include\" holds a bad part name " + inc.dump());
+            const std::string partFile = engine_.assets().path("scenes/parts/" + inc.get<std::string>() + ".json");
+            std::ifstream pin(partFile);
+            if (!pin) throw DataError(file + ": included part " + partFile + " cannot be read");
+            json part;
+            try {
+                part = json::parse(pin);
+            } catch (const json::exception& e) {
+                throw DataError(partFile + ": not valid JSON: " + e.what());
+            }
+            if (!part.is_object() || !part.contains("objects") || !part["objects"].is_array())
+                throw DataError(partFile + ": a scene part needs an \"objects\" list");
+            loader.setFile(partFile);
+            for (const json& o : part["objects"]) loader.build(o, nullptr, nullptr);
+        }
+    }
     loader.link();
     loader.awakeAll();
     engine_.runPendingStarts();

@@ -8,7 +8,8 @@
 // checks the components' data, then runs the creation steps in file order,
 // then the "before first frame" steps, before any per-frame step.
 //
-// Scene file: {"objects": [OBJECT, ...]} where OBJECT is
+// Scene file: {"objects": [OBJECT, ...], "include": ["PART", ...]} where the optional
+// parts (data/scenes/parts/PART.json, {"objects": [...]}) are built into the same scene, and OBJECT is
 //   {"name", "tag", "active", "position", "rotation" (Euler degrees), "scale",
 //    "keepAlive", "components": [{"type", "enabled", "fields": {...}}], "children": [OBJECT...]}
 // or {"template": "NAME", ...the same keys as overrides...}: a copy of a template whose

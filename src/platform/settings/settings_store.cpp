@@ -291,7 +291,7 @@ void SettingsStore::writePending() {
 }
 
 bool SettingsStore::commitBatch(const ValueMap& batch, std::string& error) {
-    auto run = [this](sqlite3_stmt* stmt) {
+    auto run = [](sqlite3_stmt* stmt) {
         int rc = sqlite3_step(stmt);
         sqlite3_reset(stmt);
         return rc == SQLITE_DONE;

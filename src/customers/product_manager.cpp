@@ -1,0 +1,8 @@
+#include "customers/product_manager.h"
+
+namespace sh {
+
+
+SH_REGISTER_COMPONENT(ProductManager);
+
+}  // namespace sh

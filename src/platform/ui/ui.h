@@ -1,0 +1,125 @@
+#pragma once
+// Screen-space UI: images (panels), text labels, buttons and a slider, laid
+// out on a 1280x720 reference canvas that is scaled into the main camera's
+// viewport (so it letterboxes with the view and never stretches).
+//
+// Layout: an element's centre is its parent element's centre (or, at the top,
+// the canvas point `anchor`, 0..1 from the bottom-left) plus `offset`, in
+// canvas units; `size` is its width and height. Higher `order` draws on top
+// and is hit first. An inactive object hides its UI children.
+//
+// Pointer: an element with `raycastTarget` under the pointer takes it: picks
+// (ray casts) and lower UI elements at that point get nothing. The held and
+// released state of the input is not changed. A button acts on a tap: the
+// finger goes down and comes up on it, while it is interactable; it then calls
+// the operation `method` of the component `component` on `target` (checked
+// when the scene loads). A slider follows the finger while it is held on it.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/registry.h"
+
+namespace sh {
+
+class Engine;
+
+class UiElement : public Component {
+public:
+    Vec2 anchor{0.5f, 0.5f};
+    Vec2 offset{0, 0};
+    Vec2 size{100, 100};
+    int order = 0;
+    bool raycastTarget = true;
+
+    void fieldsBase(FieldVisitor& f);
+    void onEnable() override;
+    void onDisable() override;
+    // Centre and size in canvas units.
+    Vec2 canvasCenter() const;
+    // Rectangle in screen pixels: x, y (bottom-left), width, height.
+    Vec4 screenRect() const;
+    bool contains(const Vec2& screen) const;
+    bool screenAnchor(Vec2& out) const override;
+    int drawOrder() const;  // order plus the parents' orders, so children draw over parents
+};
+
+class UiImage : public UiElement {
+    SH_COMPONENT(UiImage)
+public:
+    Color color;
+    TextureRef texture;
+    void fields(FieldVisitor& f) override;
+};
+
+class UiText : public UiElement {
+    SH_COMPONENT(UiText)
+public:
+    std::string text;
+    float fontSize = 32;  // canvas units
+    Color color{0.15f, 0.1f, 0.08f, 1};
+    std::string alignment = "center";  // left, center, right
+    UiText() { raycastTarget = false; }
+    void fields(FieldVisitor& f) override;
+    void setText(const std::string& t) { text = t; }
+};
+
+class UiButton : public UiElement {
+    SH_COMPONENT(UiButton)
+public:
+    Color color;
+    TextureRef texture;
+    bool interactable = true;
+    ObjRef target;
+    std::string component;
+    std::string method;
+    void fields(FieldVisitor& f) override;
+    void validate(Validation& v) override;
+    // Calls the bound operation (what a tap does).
+    void click();
+    bool pressed() const { return pressed_; }
+
+private:
+    friend class UiSystem;
+    bool pressed_ = false;
+};
+
+class UiSlider : public UiElement {
+    SH_COMPONENT(UiSlider)
+public:
+    float value = 0;  // 0..1
+    Color color;
+    TextureRef track, knob;
+    bool interactable = true;
+    void fields(FieldVisitor& f) override;
+    void setValue(float v);
+
+private:
+    friend class UiSystem;
+    bool dragging_ = false;
+};
+
+// Runs the pointer through the UI once a frame, after input is read and before
+// any per-frame step, and blocks picks under UI that takes the pointer.
+class UiSystem {
+public:
+    explicit UiSystem(Engine& e);
+    void add(UiElement* el);
+    void remove(UiElement* el);
+    void process();
+    // The element that takes the pointer at a screen point (top first), null when none.
+    UiElement* hit(const Vec2& screen) const;
+    // Elements in draw order (bottom first), active and enabled only.
+    std::vector<UiElement*> drawList() const;
+    // Pixels per canvas unit for the current window.
+    float scale() const;
+    Vec2 canvasToScreen(const Vec2& canvas) const;
+
+private:
+    Engine& engine_;
+    std::vector<UiElement*> elements_;
+    ObjRef pressedButton_;
+};
+
+}  // namespace sh
