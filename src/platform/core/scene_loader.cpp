@@ -149,7 +149,7 @@ private:
         if (j.is_null()) return;
         if (!j.is_string()) bad(n, "an object path", j);
         loader_.refs_.push_back({&slot, j.get<std::string>(), type, base_ ? base_->ref() : ObjRef(), base_ != nullptr,
-                                 where_ + ", field \"" + n + "\""});
+                                 loader_.file_ + ": " + where_ + ", field \"" + n + "\""});
     }
     template <class Fn>
     auto asset(const char* n, const json& j, Fn&& get) -> decltype(get(std::declval<const std::string&>())) {
@@ -308,11 +308,11 @@ void SceneLoader::link() {
     for (const PendingRef& r : refs_) {
         GameObject* target = resolvePath(r);
         if (!target) {
-            errors.push_back(file_ + ": " + r.where + ": dangling reference \"" + r.path + "\" names no object");
+            errors.push_back(r.where + ": dangling reference \"" + r.path + "\" names no object");
             continue;
         }
         if (r.requiredType && !target->componentByType(r.requiredType)) {
-            errors.push_back(file_ + ": " + r.where + ": \"" + r.path + "\" has no " + r.requiredType);
+            errors.push_back(r.where + ": \"" + r.path + "\" has no " + r.requiredType);
             continue;
         }
         *r.slot = target->ref();
