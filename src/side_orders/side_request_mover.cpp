@@ -3,6 +3,10 @@
 namespace sh {
 
 void SideRequestMover::setMaterial(MaterialRef) {}
+void SideRequestMover::fields(FieldVisitor& f) {
+    f("sideReqID", sideReqID);
+    f("beforeAfterMat", beforeAfterMat);
+}
 
 SH_REGISTER_COMPONENT(SideRequestMover);
 

@@ -13,5 +13,6 @@ public:
     int sideReqID = 0;
     std::vector<MaterialRef> beforeAfterMat;
     void setMaterial(MaterialRef material);
+    void fields(FieldVisitor& f) override;
 };
 }  // namespace sh
