@@ -4,6 +4,7 @@
 // inactive objects are never hit. While something (a UI panel, an ad card)
 // blocks the pointer at a screen point, picks through that point hit nothing.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -47,6 +48,7 @@ class MeshCollider : public Collider {
 public:
     std::string mesh;
     void fields(FieldVisitor& f) override;
+    void validate(Validation& v) override;
     float intersect(const Ray& worldRay) const override;
 };
 
@@ -71,7 +73,7 @@ public:
     void removeBlocker(int id);
     bool blocked(const Vec2& screen) const;
 
-    void add(Collider* c) { colliders_.push_back(c); }
+    void add(Collider* c);
     void remove(Collider* c);
 
 private:
