@@ -132,6 +132,12 @@ void Physics::remove(Collider* c) { colliders_.erase(std::remove(colliders_.begi
 
 bool Physics::raycast(const Ray& ray, RaycastHit& hit) const {
     hit = RaycastHit{};
+    if (blockedCameraRay(ray)) return false;
+    return nearest(ray, hit);
+}
+
+bool Physics::nearest(const Ray& ray, RaycastHit& hit) const {
+    hit = RaycastHit{};
     float best = std::numeric_limits<float>::infinity();
     for (Collider* c : colliders_) {
         if (!c->isActiveAndEnabled()) continue;
@@ -150,6 +156,18 @@ bool Physics::raycast(const Ray& ray, RaycastHit& hit) const {
     return true;
 }
 
+bool Physics::blockedCameraRay(const Ray& ray) const {
+    if (blockers_.empty()) return false;
+    Camera* cam = Camera::main(engine_);
+    if (!cam) return false;
+    // A camera ray starts on the near plane and runs through its screen point.
+    const Vec3 s = cam->worldToScreenPoint(ray.origin);
+    if (std::abs(s.z - cam->nearClip) > 1e-3f * std::max(1.0f, cam->nearClip)) return false;
+    const Ray expected = cam->screenPointToRay(Vec2(s));
+    if (glm::dot(expected.direction, glm::normalize(ray.direction)) < 1 - 1e-5f) return false;
+    return blocked(Vec2(s));
+}
+
 bool Physics::pick(const Vec2& screen, RaycastHit& hit, Ray* rayOut) const {
     hit = RaycastHit{};
     Camera* cam = Camera::main(engine_);
@@ -157,7 +175,7 @@ bool Physics::pick(const Vec2& screen, RaycastHit& hit, Ray* rayOut) const {
     const Ray ray = cam->screenPointToRay(screen);
     if (rayOut) *rayOut = ray;
     if (blocked(screen)) return false;
-    return raycast(ray, hit);
+    return nearest(ray, hit);
 }
 
 int Physics::addBlocker(Blocker b) {

@@ -1,8 +1,11 @@
 #pragma once
 // Colliders and the pick ray. A ray cast has unlimited length, tests every
-// layer, and returns the nearest hit; disabled colliders and colliders of
-// inactive objects are never hit. While something (a UI panel, an ad card)
-// blocks the pointer at a screen point, picks through that point hit nothing.
+// layer, and returns the nearest hit (equal distances: the object created
+// first); disabled colliders and colliders of inactive objects are never hit.
+// While something (a UI panel, an ad card) blocks the pointer at a screen
+// point, picks through that point hit nothing: pick() there, and also
+// raycast() of the main camera's ray through it (Camera::screenPointToRay), so
+// a tap on a panel never reaches the game underneath.
 #include <functional>
 #include <string>
 #include <vector>
@@ -77,6 +80,9 @@ public:
     void remove(Collider* c);
 
 private:
+    bool nearest(const Ray& ray, RaycastHit& hit) const;
+    bool blockedCameraRay(const Ray& ray) const;
+
     Engine& engine_;
     std::vector<Collider*> colliders_;
     std::vector<std::pair<int, Blocker>> blockers_;

@@ -72,10 +72,11 @@ Camera* Camera::main(Engine& e) { return e.mainCameraCache().get(e); }
 
 Camera* MainCameraCache::get(Engine& e) {
     if (!stale_ && (!camera_ || object_.get())) return camera_;
-    // Lowest depth wins; among equals the camera created first.
+    // Lowest depth wins; among equals the camera created first. A camera whose
+    // object is to be destroyed still serves until the end of the frame.
     camera_ = nullptr;
     e.world().forEach([&](GameObject& o) {
-        if (!o.activeInHierarchy() || o.destroyed()) return;
+        if (!o.activeInHierarchy()) return;
         for (auto& c : o.components())
             if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->enabled() && (!camera_ || cam->depth < camera_->depth))
                 camera_ = cam;
