@@ -9,6 +9,19 @@
 #include "support/engine_fixture.h"
 
 namespace sh {
+
+// Notes the main camera when it is created, ahead of the cameras in its scene file.
+class PlatformCameraWatcher : public Component {
+    SH_COMPONENT(PlatformCameraWatcher)
+public:
+    std::string seenAtAwake;
+    void awake() override {
+        Camera* c = Camera::main(engine());
+        seenAtAwake = c ? c->gameObject().name() : "none";
+    }
+};
+SH_REGISTER_COMPONENT(PlatformCameraWatcher);
+
 namespace {
 
 void expectNear(const Vec3& a, const Vec3& b, float tol, const std::string& what) {
@@ -85,7 +98,10 @@ TEST(PlatformCamera, PerspectiveRayPassesThroughTheWorldPoint) {
 
 TEST(PlatformCamera, MainCameraFollowsCamerasComingAndGoing) {
     auto e = test::makeEngine();
+    test::loadFixture(*e, "platform_no_camera");
+    EXPECT_EQ(Camera::main(*e), nullptr);
     test::loadFixture(*e, "platform_cameras");
+    EXPECT_EQ(test::byName(*e, "Watcher")->get<PlatformCameraWatcher>()->seenAtAwake, "Front Camera");
     GameObject* front = test::byName(*e, "Front Camera");
     GameObject* spare = test::byName(*e, "Spare Camera");
     GameObject* rig = test::byName(*e, "Rig");

@@ -6,6 +6,7 @@
 
 #include "platform/app/screen.h"
 #include "platform/core/engine.h"
+#include "platform/core/scene_manager.h"
 
 namespace sh {
 
@@ -163,6 +164,12 @@ Ray Camera::screenPointToRay(const Vec2& screen) const {
     const Vec3 b = screenToWorldPoint(Vec3(screen, nearClip + 1));
     return Ray{a, glm::normalize(b - a)};
 }
+
+// A scene's cameras exist before their creation steps run: components created
+// ahead of them in the file already find the main camera.
+SH_REGISTER_STARTUP(MainCameraOnLoad, [](Engine& e) {
+    e.scenes().addBeforeLoadHook([&e](const std::string&) { e.mainCameraCache().invalidate(); });
+});
 
 SH_REGISTER_COMPONENT(Renderer);
 SH_REGISTER_COMPONENT(TextMesh);
