@@ -121,6 +121,8 @@ protected:
     std::unique_ptr<Engine> e;
 };
 
+inline bool near(const Vec3& a, const Vec3& b, float tol = 1e-5f) { return distance(a, b) <= tol; }
+
 inline const Color kGrey{0.5f, 0.5f, 0.5f, 1};
 inline const Color kWhite{1, 1, 1, 1};
 
