@@ -197,6 +197,37 @@ void ProductMover::disableCollider() {
     if (auto* col = gameObject().get<Collider>()) col->setEnabled(false);
 }
 
+void ProductMover::becomeCooked(GrillController* cookedOn) {
+    isProcessing = false;
+    isProcessed = true;
+    isOverburned = false;
+    if (cookedOn) {
+        cookedOn->isWarm = true;
+        cookedOn->playSfx(cookedOn->readySfx);
+    }
+    gameObject().setTag("ingredient");
+    const std::string& n = gameObject().name();  // drops the "-RAW" suffix
+    gameObject().setName(n.size() >= 4 ? n.substr(0, n.size() - 4) : std::string());
+    setLook(1);
+    target = serverPlate;
+}
+
+void ProductMover::burn() {
+    isProcessing = false;
+    isProcessed = true;
+    isOverburned = true;
+    setLook(2);
+    if (GrillController* gc = grillController()) {
+        gc->playSfx(gc->overburnSfx);
+        gc->isEmpty = false;
+        gc->isWarm = false;
+        gc->isOn = true;
+        gc->isOverburned = true;
+    }
+    gameObject().setTag("overburnedIngredient");
+    target = trashBin;
+}
+
 Routine ProductMover::processRawIngredient() {
     isProcessing = true;
     processFlag = true;
@@ -216,42 +247,18 @@ Routine ProductMover::processRawIngredient() {
         t += engine().time().deltaTime() / processTime;
         co_await nextFrame();
     } while (t < 1);
+    becomeCooked(cookingOn ? cookingOn->get<GrillController>() : nullptr);
 
-    isProcessing = false;
-    isProcessed = true;
-    isOverburned = false;
-    if (auto* gc = cookingOn ? cookingOn->get<GrillController>() : nullptr) {
-        gc->isWarm = true;
-        gc->playSfx(gc->readySfx);
-    }
-    gameObject().setTag("ingredient");
-    const std::string& n = gameObject().name();
-    gameObject().setName(n.size() >= 4 ? n.substr(0, n.size() - 4) : std::string());
-    setLook(1);
-    target = serverPlate;
-
-    // Keeping warm counts only the frames in which nothing at all is held.
+    // Keeping warm counts only the frames in which nothing at all is held; it goes on
+    // after the item has landed on the plate, where its end changes nothing.
     float v = 0;
     do {
         if (!IngredientsController::itemIsInHand) v += engine().time().deltaTime() / keepWarmTime;
         engine().log().info("Time to OverBurn: " + formatFloat(1 - v));
         co_await nextFrame();
     } while (v < 1);
-
-    if (gameObject().tag() == "deliveryQueueItem" || IngredientsController::itemIsInHand) co_return;
-    isProcessing = false;
-    isProcessed = true;
-    isOverburned = true;
-    setLook(2);
-    if (GrillController* gc = grillController()) {
-        gc->playSfx(gc->overburnSfx);
-        gc->isEmpty = false;
-        gc->isWarm = false;
-        gc->isOn = true;
-        gc->isOverburned = true;
-    }
-    gameObject().setTag("overburnedIngredient");
-    target = trashBin;
+    // Held at the very end, the item is saved for good.
+    if (gameObject().tag() != "deliveryQueueItem" && !IngredientsController::itemIsInHand) burn();
 }
 
 Routine ProductMover::discardIngredient() {

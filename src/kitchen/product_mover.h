@@ -68,6 +68,8 @@ private:
     void landOnPlate(GameObject& plate);
     void backToGrill();
     void setLook(size_t index);
+    void becomeCooked(GrillController* cookedOn);
+    void burn();
     void disableCollider();
 };
 }  // namespace sh
