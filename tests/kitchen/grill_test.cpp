@@ -141,8 +141,12 @@ TEST_F(GrillTest, HoldingSomethingWhenTheCountdownEndsSavesThePatty) {
 }
 
 TEST_F(GrillTest, LandedPattyNeverBurns) {
+    // The patty is taken first but joins the queue only when it lands, after the bun and cheese.
+    GameObject* item = patty();
     stack("Dispenser-BottomBun");
-    GameObject* item = cookedPatty();
+    stack("Dispenser-Cheese");
+    auto* m = item->get<ProductMover>();
+    runUntil([&] { return m->isProcessed; });
     pickFromGrill(plate()->position());
     EXPECT_TRUE(IngredientsController::itemIsInHand);
     release();
@@ -150,8 +154,8 @@ TEST_F(GrillTest, LandedPattyNeverBurns) {
     EXPECT_EQ(item->tag(), "deliveryQueueItem");
     EXPECT_FALSE(item->get<Collider>()->enabled());
     EXPECT_FALSE(item->get<ProductMover>()->enabled());
-    EXPECT_EQ(MainGameController::deliveryQueueItemsContent, (std::vector<int>{1, 2}));
-    EXPECT_TRUE(near(item->position(), ProductMover::plateSlot(*plate(), 1)));
+    EXPECT_EQ(MainGameController::deliveryQueueItemsContent, (std::vector<int>{1, 3, 2}));
+    EXPECT_TRUE(near(item->position(), ProductMover::plateSlot(*plate(), 2)));
     EXPECT_TRUE(grillCtl()->isEmpty);
     EXPECT_FALSE(grillCtl()->isWarm);
     EXPECT_FALSE(grillCtl()->isOn);
