@@ -70,7 +70,6 @@ void MainGameController::validate(Validation& v) {
     if (availableSeatForCustomers.size() != seatPositions.size())
         v.fail("seatPositions", "has " + std::to_string(seatPositions.size()) + " entries but availableSeatForCustomers has " +
                                     std::to_string(availableSeatForCustomers.size()) + "; one of each per seat");
-    if (seatPositions.empty()) v.fail("seatPositions", "needs at least one seat");
     if (additionalItems.size() < 3)
         v.fail("additionalItems", "needs at least 3 entries (extra seat, jukebox, flowers), has " +
                                       std::to_string(additionalItems.size()));
