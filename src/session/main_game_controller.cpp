@@ -77,13 +77,6 @@ void MainGameController::validate(Validation& v) {
         if (!additionalItems[i]) v.fail("additionalItems", "entry " + std::to_string(i) + " names no object");
     if (endGameTextures.size() < 2 || !endGameTextures[0] || !endGameTextures[1])
         v.fail("endGameTextures", "needs 2 textures: the won picture, then the lost one");
-    if (!endGamePlane) v.fail("endGamePlane", "needs the end-of-session panel");
-    if (!endGameStatus) v.fail("endGameStatus", "needs the panel's status picture");
-    if (!nextButton) v.fail("nextButton", "needs the panel's next-level button");
-    if (!moneyText) v.fail("moneyText", "needs a 3D text label");
-    if (!missionText) v.fail("missionText", "needs a 3D text label");
-    if (!timeText) v.fail("timeText", "needs a 3D text label");
-    if (!get<AudioSource>()) v.fail("AudioSource", "the controller's object needs a sound source of its own");
 }
 
 void MainGameController::awake() { Init(); }

@@ -1,5 +1,8 @@
 // Session set-up from the stored settings: mode, goal, time limit, candy,
 // shop decorations, music volume and the clean state of every load.
+#include <regex>
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "session/session_helpers.h"
@@ -28,6 +31,22 @@ TEST_F(SessionSetup, NoStoredModeIsFreePlayWithTheScenesGoalAndCandy) {
     EXPECT_EQ(test::labelText(*e, "HUD/GoalLabel"), "$10000");
     EXPECT_EQ(test::labelText(*e, "HUD/MoneyLabel"), "$0");
     EXPECT_EQ(e->time().targetFrameRate(), 50);
+}
+
+TEST_F(SessionSetup, TheGameSceneSeatsCustomersWhoOrderItsBurgersByName) {
+    test::loadGameScene(*e, "Game-vx");
+    test::runFrames(*e, 3000);
+    const std::regex order(
+        "Customer_[1-9][0-9]{2,3} would like a (Plain Burger|Cheeseburger|Salad Burger|Garden Burger|Onion Burger|"
+        "Pickle Cheeseburger|Double Burger|Deluxe Burger) and can wait for 30 seconds");
+    std::istringstream lines(e->log().captured());
+    int orders = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(" would like a ") != std::string::npos) {
+            EXPECT_TRUE(std::regex_match(line, order)) << line;
+            ++orders;
+        }
+    EXPECT_GE(orders, 4);  // one at 2 s, then one every 11 s while seats are free
 }
 
 TEST_F(SessionSetup, UnknownStoredModeIsPlayedAsFreePlayWithAWarning) {
