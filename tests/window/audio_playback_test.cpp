@@ -1,5 +1,7 @@
 // Sound playback length and the OpenAL backend on its null output, headless.
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,22 @@
 
 namespace sh::test {
 namespace {
+
+// OpenAL Soft's null output for the life of a test (the variable is put back afterwards).
+class NullDriver {
+public:
+    NullDriver() {
+        if (const char* v = std::getenv("ALSOFT_DRIVERS")) old_ = v;
+        setenv("ALSOFT_DRIVERS", "null", 1);
+    }
+    ~NullDriver() {
+        if (old_) setenv("ALSOFT_DRIVERS", old_->c_str(), 1);
+        else unsetenv("ALSOFT_DRIVERS");
+    }
+
+private:
+    std::optional<std::string> old_;
+};
 
 // Frames of 0.02 s during which a clip started before frame 1 still plays.
 int framesPlaying(double lengthSeconds) {
@@ -50,7 +68,7 @@ TEST_P(ClipLength, NullOutputPlaysAClipForItsLength) {
 }
 
 TEST_P(ClipLength, OpenAlNullOutputPlaysAClipForItsLength) {
-    setenv("ALSOFT_DRIVERS", "null", 1);
+    NullDriver driver;
     auto e = makeEngine();
     auto al = openal::OpenAlAudio::open(*e);
     ASSERT_NE(al, nullptr) << e->log().captured();
@@ -76,7 +94,7 @@ TEST(SampleSound, LoopingMusicPlaysUntilStopped) {
 }
 
 TEST(OpenAlAudio, ForgetsItsVoicesWhenSourcesGoAndWhenItCloses) {
-    setenv("ALSOFT_DRIVERS", "null", 1);
+    NullDriver driver;
     auto e = makeEngine();
     auto al = openal::OpenAlAudio::open(*e);
     ASSERT_NE(al, nullptr);

@@ -31,7 +31,12 @@ inline RunResult runGame(const std::vector<std::string>& args, const std::vector
     std::vector<std::string> argStore{STACKHOUSE_BINARY};
     argStore.insert(argStore.end(), args.begin(), args.end());
     std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e, name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& x : env) replaced = replaced || x.rfind(name, 0) == 0;
+        if (!replaced) envStore.push_back(entry);
+    }
     envStore.insert(envStore.end(), env.begin(), env.end());
     std::vector<char*> argv, envp;
     for (auto& a : argStore) argv.push_back(a.data());

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/backend/gles3/gl_textures.h"
 #include "platform/core/assets.h"
 
 namespace sh::gles3 {
@@ -76,9 +77,7 @@ FontAtlas::FontAtlas(const std::string& ttfFile) {
 
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlasW_, atlasH_, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    uploadWithMipmaps(1, pixels.data(), atlasW_, atlasH_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

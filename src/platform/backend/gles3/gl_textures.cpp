@@ -1,5 +1,6 @@
 #include "platform/backend/gles3/gl_textures.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <stb/stb_image.h>
@@ -22,13 +23,47 @@ GLuint uploadRgba(const unsigned char* pixels, int w, int h) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    uploadWithMipmaps(4, pixels, w, h);
     return id;
 }
 
+// The next mipmap level: each pixel the mean of up to 2x2 pixels of the level above.
+std::vector<unsigned char> halve(const std::vector<unsigned char>& src, int w, int h, int channels, int& nw, int& nh) {
+    nw = w > 1 ? w / 2 : 1;
+    nh = h > 1 ? h / 2 : 1;
+    std::vector<unsigned char> dst(static_cast<size_t>(nw) * static_cast<size_t>(nh) * static_cast<size_t>(channels));
+    const auto at = [&](int x, int y, int c) {
+        return static_cast<unsigned>(src[(static_cast<size_t>(std::min(y, h - 1)) * static_cast<size_t>(w) +
+                                          static_cast<size_t>(std::min(x, w - 1))) * static_cast<size_t>(channels) +
+                                         static_cast<size_t>(c)]);
+    };
+    for (int y = 0; y < nh; ++y)
+        for (int x = 0; x < nw; ++x)
+            for (int c = 0; c < channels; ++c) {
+                const unsigned sum = at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) +
+                                     at(2 * x + 1, 2 * y + 1, c);
+                dst[(static_cast<size_t>(y) * static_cast<size_t>(nw) + static_cast<size_t>(x)) *
+                        static_cast<size_t>(channels) + static_cast<size_t>(c)] = static_cast<unsigned char>((sum + 2) / 4);
+            }
+    return dst;
+}
+
 }  // namespace
+
+void uploadWithMipmaps(int channels, const unsigned char* pixels, int w, int h) {
+    const GLenum format = channels == 4 ? GL_RGBA : GL_RED;
+    const GLint internal = channels == 4 ? GL_RGBA8 : GL_R8;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
+    std::vector<unsigned char> level(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * static_cast<size_t>(channels));
+    for (GLint n = 1; w > 1 || h > 1; ++n) {
+        int nw = 0, nh = 0;
+        level = halve(level, w, h, channels, nw, nh);
+        w = nw;
+        h = nh;
+        glTexImage2D(GL_TEXTURE_2D, n, internal, w, h, 0, format, GL_UNSIGNED_BYTE, level.data());
+    }
+}
 
 TextureCache::TextureCache() {
     const unsigned char white[4] = {255, 255, 255, 255};

@@ -12,6 +12,11 @@
 
 namespace sh::gles3 {
 
+// Uploads an 8-bit picture (rows bottom-up or top-down, as the caller samples it) into the
+// bound GL_TEXTURE_2D with a full chain of box-filtered mipmaps made here: some drivers make
+// them far slower than the few milliseconds this takes.
+void uploadWithMipmaps(int channels, const unsigned char* pixels, int w, int h);
+
 class TextureCache {
 public:
     TextureCache();
