@@ -44,7 +44,7 @@ protected:
         const auto [w, h] = GetParam();
         const std::string shot = tempPath("sample_" + std::to_string(w) + "x" + std::to_string(h) + ".png");
         std::filesystem::remove(shot);
-        run = runGame({"--scene", "Sample", "--frames", "5", "--screenshot", shot, "--width", std::to_string(w),
+        run = runWindowed({"--scene", "Sample", "--frames", "5", "--screenshot", shot, "--width", std::to_string(w),
                        "--height", std::to_string(h), "--settings", tempPath("window_settings.db")});
         ASSERT_EQ(run.exitCode, 0) << run.stderrText;
         pic = Picture::load(shot);
@@ -195,7 +195,7 @@ protected:
         EXPECT_LE(warnings, 1);
     }
 
-    RunResult run;
+    WindowRun run;
     Picture pic;
     std::unique_ptr<Engine> engine;
     Camera* cam = nullptr;

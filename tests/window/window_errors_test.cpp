@@ -40,7 +40,7 @@ TEST(WindowErrors, PictureThatDoesNotDecodeIsAnErrorNamingItsFile) {
     std::string head(33, '\0');
     real.read(head.data(), 33);
     const std::string data = dataWithBrokenArt("burger_8", head + std::string(64, 'x'));
-    const RunResult r = runGame({"--data", data, "--scene", "Sample", "--frames", "3", "--settings",
+    const WindowRun r = runWindowed({"--data", data, "--scene", "Sample", "--frames", "3", "--settings",
                                  tempPath("errors_settings.db")});
     EXPECT_EQ(r.exitCode, 2) << r.stderrText;
     EXPECT_NE(r.stderrText.find(data + "/art/burger_8.png"), std::string::npos) << r.stderrText;
@@ -50,7 +50,7 @@ TEST(WindowErrors, PictureThatDoesNotDecodeIsAnErrorNamingItsFile) {
 TEST(WindowErrors, NoSoundDeviceFallsBackQuietlyWithOneWarning) {
     if (!haveDisplay()) GTEST_SKIP() << "no X display";
     // A driver list naming no driver OpenAL knows: no device opens, as on a machine without sound.
-    const RunResult r = runGame({"--scene", "Sample", "--frames", "3", "--settings", tempPath("nosound_settings.db")},
+    const WindowRun r = runWindowed({"--scene", "Sample", "--frames", "3", "--settings", tempPath("nosound_settings.db")},
                                 {"ALSOFT_DRIVERS=no-such-driver"});
     EXPECT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_EQ(r.stderrText, "warning: no sound device could be opened; sound plays to OpenAL's null output\n");

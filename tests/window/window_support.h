@@ -17,13 +17,13 @@
 
 namespace sh::test {
 
-struct RunResult {
+struct WindowRun {
     int exitCode = -1;
     std::string stderrText;
 };
 
 // Runs the game with `args` and extra environment entries ("NAME=value"); no shell in between.
-inline RunResult runGame(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+inline WindowRun runWindowed(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                          const std::string& stderrFile = "") {
     const std::string errFile = stderrFile.empty() ? std::string("/tmp/stackhouse-window-") +
                                                          std::to_string(::getpid()) + ".err"
@@ -44,7 +44,7 @@ inline RunResult runGame(const std::vector<std::string>& args, const std::vector
     argv.push_back(nullptr);
     envp.push_back(nullptr);
 
-    RunResult r;
+    WindowRun r;
     const pid_t pid = fork();
     if (pid == 0) {
         const int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
