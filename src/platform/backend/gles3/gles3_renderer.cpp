@@ -147,7 +147,7 @@ void Gles3Renderer::drawRenderer(const Renderer& r, const Mat4& viewProj) {
     const MeshKind kind = r.meshKind();
     if (closedMesh(kind)) glEnable(GL_DEPTH_TEST);
     else glDisable(GL_DEPTH_TEST);
-    const Mat4& model = r.gameObject().worldMatrix();
+    const Mat4 model = r.modelMatrix();
     program_->setMvp(viewProj * model);
     program_->setModel(model);
     program_->setUvTransform(m->textureScale, m->textureOffset);
