@@ -60,6 +60,8 @@ public:
     bool bannerShown() const { return bannerOwner_ != 0; }
     // Full-screen ads shown since the service started.
     int fullScreenShows() const { return shows_; }
+    // Ads handed out and not yet destroyed (banner views, interstitials, the rewarded video).
+    size_t liveAdCount() const { return liveAds_.size(); }
     bool pointerTaken() const;
 
     // The controls on the screen.
