@@ -1,6 +1,7 @@
 #include "ads/korvel_sdk.h"
 
 #include <charconv>
+#include <filesystem>
 
 #include "front_end/settings_keys.h"
 #include "platform/ads/ad_services.h"
@@ -387,6 +388,8 @@ SH_REGISTER_SHARED(KorvelSDK, [](FieldVisitor& f) { f("instance", KorvelSDK::ins
 // Every run has its manager before the first scene's components start, whatever that scene is.
 SH_REGISTER_STARTUP(KorvelSDK, [](Engine& e) {
     KorvelSDK::instance.reset();  // a new engine has no manager yet
+    // Data without the template (an engine test's own folder) ships no manager.
+    if (!std::filesystem::exists(e.assets().path("templates/KorvelSDK.json"))) return;
     e.scenes().addBeforeLoadHook([&e](const std::string&) {
         if (KorvelSDK::get()) return;
         e.instantiate(TemplateRef{e.assets().getTemplate("KorvelSDK")});

@@ -2,9 +2,7 @@
 // the banner strip, and the pointer it takes while a card is up.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "ads/ads_support.h"
 #include "front_end/settings_keys.h"
@@ -13,6 +11,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
+#include "support/run_binary.h"
 
 namespace sh {
 
@@ -244,27 +243,19 @@ TEST(LocalAds, AGestureBegunOnTheCardStaysOffTheGameAfterTheCardGoes) {
     EXPECT_TRUE(e->physics().pick(p, hit));
 }
 
-std::string runGame(const std::string& args, int& status) {
-    const std::string out = test::tempPath("ads-run.txt");
-    status = std::system((std::string(STACKHOUSE_BINARY) + " " + args + " >" + out + " 2>&1").c_str());
-    std::ifstream in(out);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(LocalAds, TheAdsFileReplacesTheSettingsForOneRun) {
     const std::string ads = test::tempPath("ads-none.json"), settings = test::tempPath("ads-run.db");
+    const std::vector<std::string> args = {"--headless", "--scene", "KorvelSDK", "--frames", "5",
+                                           "--settings", settings, "--ads", ads};
     std::ofstream(ads) << R"({"fillRate": 0, "loadDelay": 0})";
-    int status = 0;
-    std::string out = runGame("--headless --scene KorvelSDK --frames 5 --settings " + settings + " --ads " + ads, status);
-    EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("HandleFailedToReceiveAd event received with message: No fill"), std::string::npos) << out;
+    test::RunResult r = test::runGame(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("HandleFailedToReceiveAd event received with message: No fill"), std::string::npos) << r.err;
 
     std::ofstream(ads, std::ios::trunc) << R"({"fillRate": 1.5})";
-    out = runGame("--headless --scene KorvelSDK --frames 5 --settings " + settings + " --ads " + ads, status);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << out;
-    EXPECT_NE(out.find("\"fillRate\" must be a number from 0 to 1"), std::string::npos) << out;
+    r = test::runGame(args);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("\"fillRate\" must be a number from 0 to 1"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -245,12 +245,14 @@ TEST(PauseManager, ATapOnTheAdCardNeverReachesThePanelOrTheButtonUnderIt) {
     test::runFrames(*g, 50);
     GameObject* close = test::byName(*g, "AdClose");
     ASSERT_TRUE(close->activeInHierarchy());
-    RaycastHit hit;
-    ASSERT_TRUE(g->physics().raycast(Camera::main(*g)->screenPointToRay(test::screenOf(*g, close)), hit));
-    EXPECT_EQ(hit.object->name(), "PauseBtn");
+    const Vec2 closeAt = test::screenOf(*g, close);
     test::tapObject(*g, close);
     EXPECT_EQ(test::localAds(*g).fullScreen(), Screen::None);
     EXPECT_TRUE(PauseManager::isPaused);
+    g->runFrame();
+    RaycastHit hit;
+    ASSERT_TRUE(g->physics().pick(closeAt, hit));
+    EXPECT_EQ(hit.object->name(), "PauseBtn");
     test::tapNamed(*g, "Btn-Resume");
     EXPECT_FALSE(PauseManager::isPaused);
 }

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "ads/ads_support.h"
-#include "platform/core/registry.h"
 
 namespace sh::test {
 
@@ -31,16 +30,9 @@ inline std::unique_ptr<Engine> makeOverlayEngine(const std::map<std::string, std
     for (const auto& [scene, fixture] : scenes)
         fs::copy_file(fixturePath("scenes/" + fixture + ".json"), dir / "scenes" / (scene + ".json"));
 
-    EngineConfig cfg;
-    cfg.dataDir = dir.string();
-    cfg.headless = true;
-    cfg.seed = 1;
-    auto e = std::make_unique<Engine>(cfg);
-    e->log().setEchoToStderr(false);
-    e->log().setCapture(true);
-    e->assets().addTemplateDir(fixturePath("templates"));
-    e->setSettings(std::make_unique<SettingsStore>("", [&eng = *e](const std::string& w) { eng.log().warning(w); }));
-    ComponentRegistry::instance().runStartupHooks(*e);
+    EngineOptions o;
+    o.dataDir = dir.string();
+    auto e = makeEngine(o);
     useLocalAds(*e, localAds);
     return e;
 }

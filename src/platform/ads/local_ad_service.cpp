@@ -59,6 +59,7 @@ void LocalAdService::schedule(int adId, int64_t atUs, std::function<void()> fn) 
 void LocalAdService::post(int adId, std::function<void()> fn) { schedule(adId, now(), std::move(fn)); }
 
 bool LocalAdService::fills(const LocalAdFormat& f) {
+    if (inventory_.empty()) return false;  // nothing to show
     if (f.fillRate >= 1) return true;
     return f.fillRate > 0 && rng_.value() < f.fillRate;
 }

@@ -84,7 +84,8 @@ LocalAdSettings LocalAdSettings::fromJson(const json& j) {
 }
 
 HouseAds HouseAds::fromJson(const json& j) {
-    if (!j.is_object()) throw DataError(std::string(kInventoryWhere) + ": missing, or not a JSON object");
+    if (j.is_null()) return {};
+    if (!j.is_object()) throw DataError(std::string(kInventoryWhere) + ": must be a JSON object, not " + j.dump());
     onlyKnownKeys(j, kInventoryWhere,
                   {"cards", "video", "banner", "close", "button", "bar", "barFill", "placements", "reward"});
     HouseAds h;
@@ -119,6 +120,7 @@ HouseAds HouseAds::fromJson(const json& j) {
 }
 
 std::vector<std::string> HouseAds::artNames() const {
+    if (empty()) return {};
     std::vector<std::string> names = {videoArt, bannerArt, closeArt, buttonArt, barArt, barFillArt};
     for (const HouseAdCard& c : cards) names.push_back(c.art);
     return names;

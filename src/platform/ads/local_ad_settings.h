@@ -14,7 +14,8 @@
 //
 // Inventory, build setting "houseAds": the cards ({"art", "text"}), the art of the video
 // card, the banner strip and the controls, the placements the video service offers and
-// the reward a rewarded video carries.
+// the reward a rewarded video carries. Without it the service has nothing to show:
+// every load answers "No fill".
 #include <string>
 #include <vector>
 
@@ -53,7 +54,9 @@ struct HouseAds {
     AdReward reward;
 
     // Throws DataError naming the key and what is wrong with it.
+    // null gives the empty inventory.
     static HouseAds fromJson(const nlohmann::json& j);
+    bool empty() const { return cards.empty(); }
     std::vector<std::string> artNames() const;
 };
 
