@@ -183,7 +183,7 @@ std::shared_ptr<LocalAdService> LocalAdService::install(Engine& e) {
 
     auto svc = std::make_shared<LocalAdService>(e, std::move(settings), std::move(inventory));
     std::weak_ptr<LocalAdService> weak = svc;
-    svc->view_ = std::make_unique<LocalAdView>(e, svc->inventory_, weak);
+    svc->view_->setService(weak);
     svc->blocker_ = e.physics().addBlocker([weak](const Vec2&) {
         auto s = weak.lock();
         return s && s->pointerTaken();

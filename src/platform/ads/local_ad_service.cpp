@@ -19,7 +19,8 @@ LocalAdService::LocalAdService(Engine& e, LocalAdSettings settings, HouseAds inv
       settings_(std::move(settings)),
       inventory_(std::move(inventory)),
       // Its own generator: ads never change the game's random sequence.
-      rng_(e.config().seed ^ 0xad5e7f1c3b2a9d01ULL) {}
+      rng_(e.config().seed ^ 0xad5e7f1c3b2a9d01ULL),
+      view_(std::make_unique<LocalAdView>(e, inventory_)) {}
 
 LocalAdService::~LocalAdService() {
     if (blocker_) engine_.physics().removeBlocker(blocker_);

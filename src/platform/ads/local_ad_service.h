@@ -49,6 +49,7 @@ public:
     // The local service behind the engine's ad network client; null when another is installed.
     static LocalAdService* of(Engine& e);
 
+    // Made by install(), which also gives it its screen, its pointer blocker and its frame step.
     LocalAdService(Engine& e, LocalAdSettings settings, HouseAds inventory);
     ~LocalAdService();
     LocalAdService(const LocalAdService&) = delete;

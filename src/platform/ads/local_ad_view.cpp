@@ -64,8 +64,7 @@ void LocalAdControls::methods(MethodTable& m) {
     });
 }
 
-LocalAdView::LocalAdView(Engine& e, const HouseAds& inventory, std::weak_ptr<LocalAdService> service)
-    : engine_(e), inventory_(inventory), service_(std::move(service)) {}
+LocalAdView::LocalAdView(Engine& e, const HouseAds& inventory) : engine_(e), inventory_(inventory) {}
 
 LocalAdView::~LocalAdView() {
     if (GameObject* r = root_.get()) engine_.destroy(r);

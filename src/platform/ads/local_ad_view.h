@@ -27,11 +27,13 @@ public:
 
 class LocalAdView {
 public:
-    LocalAdView(Engine& e, const HouseAds& inventory, std::weak_ptr<LocalAdService> service);
+    LocalAdView(Engine& e, const HouseAds& inventory);
     ~LocalAdView();
     LocalAdView(const LocalAdView&) = delete;
     LocalAdView& operator=(const LocalAdView&) = delete;
 
+    // Who the controls report to (set before the first show).
+    void setService(std::weak_ptr<LocalAdService> s) { service_ = std::move(s); }
     void showCard(const HouseAdCard& card);
     // Seconds left before the card may be closed; at 0 the close control appears.
     void setCountdown(int secondsLeft);
