@@ -1,0 +1,103 @@
+#pragma once
+// Shared set-up for the side-order tests: a fixture scene holding the real
+// side-order part of the game scene, the session's shared state reset, and
+// finger gestures in world units.
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "customers/customer_controller.h"
+#include "kitchen/ingredients_controller.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+#include "session/main_game_controller.h"
+#include "side_orders/candy_controller.h"
+#include "side_orders/coffee_maker_controller.h"
+#include "side_orders/side_request_mover.h"
+#include "side_orders/side_requests_controller.h"
+#include "support/engine_fixture.h"
+
+namespace sh::sidetest {
+
+// Does what the kitchen's ingredient dispensers do for the in-hand flag: clear it in every
+// frame in which the screen is not touched and the button is not held.
+class HandReleaser : public Component {
+    SH_COMPONENT(HandReleaser)
+public:
+    void update() override {
+        if (engine().input().touchCount() == 0 && !engine().input().mouseHeld())
+            IngredientsController::itemIsInHand = false;
+    }
+};
+
+inline void resetSession() {
+    MainGameController::gameIsFinished = false;
+    MainGameController::canUseCandy = true;
+    MainGameController::totalMoneyMade = 0;
+    IngredientsController::itemIsInHand = false;
+}
+
+// A fixture scene; the hand releaser comes after the scene's objects, as the kitchen's
+// dispensers come before any item made during play.
+inline std::unique_ptr<Engine> openFixture(const std::string& name) {
+    auto e = test::makeEngine();
+    resetSession();
+    test::loadFixture(*e, name);
+    e->createObject("Hands")->add<HandReleaser>();
+    return e;
+}
+
+inline void press(Engine& e, float x, float y) {
+    test::touchDown(e, x, y);
+    test::runFrames(e, 1);
+}
+inline void press(Engine& e, const Vec3& at) { press(e, at.x, at.y); }
+inline void moveTo(Engine& e, float x, float y) {
+    test::touchMove(e, x, y);
+    test::runFrames(e, 1);
+}
+inline void moveTo(Engine& e, const Vec3& at) { moveTo(e, at.x, at.y); }
+// The finger lifts: the touch ends in this frame and reads as released in the next.
+inline void lift(Engine& e) {
+    test::touchUp(e);
+    test::runFrames(e, 1);
+}
+inline void liftAndRelease(Engine& e) {
+    lift(e);
+    test::runFrames(e, 1);
+}
+
+inline GameObject* obj(Engine& e, const std::string& name) { return test::byName(e, name); }
+inline CustomerController* customer(Engine& e, const std::string& name) {
+    GameObject* o = obj(e, name);
+    return o ? o->get<CustomerController>() : nullptr;
+}
+inline CoffeeMakerController* coffeeMaker(Engine& e) {
+    GameObject* o = e.findWithTag("coffeeMaker");
+    return o ? o->get<CoffeeMakerController>() : nullptr;
+}
+inline Color colourOf(GameObject* o) {
+    const Material* m = o->get<Renderer>()->currentMaterial();
+    return m ? m->color : Color{};
+}
+inline std::string lookOf(GameObject* o) {
+    const Renderer* r = o->get<Renderer>();
+    return r && r->sharedMaterial ? r->sharedMaterial->name : std::string();
+}
+// How many captured log lines read exactly `line`.
+inline int timesLogged(Engine& e, const std::string& line) {
+    const std::string& all = e.log().captured();
+    int n = 0;
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = all.find('\n', start);
+        if (end == std::string::npos) end = all.size();
+        if (all.compare(start, end - start, line) == 0 && end - start == line.size()) ++n;
+        start = end + 1;
+    }
+    return n;
+}
+
+}  // namespace sh::sidetest
