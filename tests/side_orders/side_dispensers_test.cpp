@@ -126,5 +126,30 @@ TEST(SideDispensers, SlidingOntoADispenserTakesAnItem) {
     EXPECT_EQ(item->tag(), "deliverySideRequest");
 }
 
+TEST(SideDispensers, BubblePictureShowsTheProcessedLookAndIsNeverDragged) {
+    auto e = openFixture("side_customers");
+    // What a customer does with its side-order picture.
+    const Vec3 at(-2, 3.2f, 0.2f);
+    GameObject* picture = e->instantiate(TemplateRef{e->assets().getTemplate("Side3")}, at, Vec3(0, 180, 0));
+    auto* mover = picture->get<SideRequestMover>();
+    ASSERT_EQ(mover->beforeAfterMat.size(), 2u);
+    mover->setMaterial(mover->beforeAfterMat[1]);
+    mover->setEnabled(false);
+    EXPECT_EQ(lookOf(picture), "side_coffee_full");
+
+    const std::string tagBefore = picture->tag();
+    press(*e, at);
+    moveTo(*e, 0, -1);
+    EXPECT_EQ(picture->position(), at);
+    liftAndRelease(*e);
+    test::runFrames(*e, 5);
+    ASSERT_NE(obj(*e, "Side3"), nullptr);
+    EXPECT_EQ(picture->position(), at);
+    EXPECT_EQ(picture->tag(), tagBefore);
+    EXPECT_EQ(lookOf(picture), "side_coffee_full");
+    EXPECT_FALSE(SideRequestsController::canDeliverSideRequest);
+    EXPECT_FALSE(IngredientsController::itemIsInHand);
+}
+
 }  // namespace
 }  // namespace sh
