@@ -15,16 +15,16 @@ std::string stockLabel(Engine& e) { return obj(e, "CandyStock")->get<TextMesh>()
 float iconAlpha(Engine& e) { return colourOf(obj(e, "CandyIcon")).a; }
 GameObject* buyButton(Engine& e) { return obj(e, "BuyMoreCandy"); }
 
-// Takes a candy and lets go of it over `to`, `receiver` (if any) saying it is close.
-void giveCandy(Engine& e, const Vec3& to, const char* receiver) {
+// Takes a candy, carries it to `to` and lets go; then waits out the cooldown.
+void giveCandy(Engine& e, const Vec3& to) {
     press(e, kJar);
     ASSERT_NE(obj(e, "DeliveryCandy"), nullptr);
     moveTo(e, to);
-    if (receiver) customer(e, receiver)->isCloseEnoughToCandy = true;
     liftAndRelease(e);
-    if (receiver) customer(e, receiver)->isCloseEnoughToCandy = false;
-    test::runFrames(e, 15);  // past the cooldown
+    test::runFrames(e, 15);
 }
+
+std::string receivedCandy(CustomerController* c) { return c->gameObject().name() + " received a candy!"; }
 
 TEST(Candy, FreshJarShowsFiveAndNoBuyButton) {
     auto e = openFixture("side_station");
@@ -64,14 +64,22 @@ TEST(Candy, ACandyIsCarriedAndCostsNothingWhenDroppedOnNobody) {
 
 TEST(Candy, EmptyStockFadesTheIconAndShowsTheBuyButtonAFrameLate) {
     auto e = openFixture("side_customers");
-    for (int i = 0; i < 4; ++i) giveCandy(*e, obj(*e, "CustomerA")->position(), "CustomerA");
+    const auto guests = customers(*e);
+    ASSERT_EQ(guests.size(), 2u);
+    const Vec3 first = guests[0]->gameObject().position();
+    const Vec3 second = guests[1]->gameObject().position();
+    for (int i = 0; i < 4; ++i) giveCandy(*e, first);
+    EXPECT_EQ(timesLogged(*e, receivedCandy(guests[0])), 4);
     EXPECT_EQ(stockLabel(*e), "x1");
-    // The last one goes to whichever close customer comes last.
+    // Halfway between the two, both are close: the one found last gets it, and only it.
     press(*e, kJar);
-    customer(*e, "CustomerA")->isCloseEnoughToCandy = true;
-    customer(*e, "CustomerB")->isCloseEnoughToCandy = true;
+    moveTo(*e, (first + second) * 0.5f);
+    EXPECT_TRUE(guests[0]->isCloseEnoughToCandy);
+    EXPECT_TRUE(guests[1]->isCloseEnoughToCandy);
     lift(*e);
     test::runFrames(*e, 1);  // released: received, the stock reaches 0 in this frame
+    EXPECT_EQ(timesLogged(*e, receivedCandy(guests[1])), 1);
+    EXPECT_EQ(timesLogged(*e, receivedCandy(guests[0])), 4);
     EXPECT_EQ(CandyController::availableCandy, 0);
     EXPECT_EQ(stockLabel(*e), "x1");  // the jar ran before the candy this frame
     EXPECT_FALSE(buyButton(*e)->activeSelf());
@@ -83,8 +91,6 @@ TEST(Candy, EmptyStockFadesTheIconAndShowsTheBuyButtonAFrameLate) {
     EXPECT_TRUE(buyButton(*e)->activeSelf());
 
     // An empty jar hands out nothing.
-    customer(*e, "CustomerA")->isCloseEnoughToCandy = false;
-    customer(*e, "CustomerB")->isCloseEnoughToCandy = false;
     test::runFrames(*e, 15);
     press(*e, kJar);
     EXPECT_EQ(obj(*e, "DeliveryCandy"), nullptr);

@@ -146,7 +146,7 @@ TEST(CoffeeMaker, RawItemIsSetInOnlyWhenDroppedCloserThanOne) {
 }
 
 TEST(CoffeeMaker, BusyMachineRefusesAnotherRawItemWhereverItIsDropped) {
-    auto e = openFixture("side_customers");
+    auto e = openFixture("side_station");
     GameObject* machine = machineObj(*e);
     auto* first = setCoffeeIn(*e)->get<SideRequestMover>();
     for (int stage = 0; stage < 2; ++stage) {
@@ -185,13 +185,17 @@ void secondDrag(Engine& e, GameObject* item, const Vec3& to) {
 
 TEST(CoffeeMaker, ProcessedItemDraggedToNobodyRestsAtItsSecondSpotAndKeepsTheMachineBusy) {
     auto e = openFixture("side_customers");
+    const auto guests = customers(*e);
+    ASSERT_EQ(guests.size(), 2u);
+    for (CustomerController* c : guests) c->customerSideReq = 2;  // both want a coffee
     GameObject* machine = machineObj(*e);
     GameObject* item = setCoffeeIn(*e);
+    ObjRef itemRef = item;
     auto* mover = item->get<SideRequestMover>();
     framesUntilProcessed(*e, mover, 400);
 
-    secondDrag(*e, item, Vec3(0, -1, 0));
-    ASSERT_NE(obj(*e, "Side3"), nullptr);
+    secondDrag(*e, item, Vec3(-6, -1, 0));
+    ASSERT_TRUE(itemRef);
     EXPECT_EQ(item->parent(), machine);
     expectAt(item, machine->position() + kRestSpot);
     EXPECT_EQ(item->tag(), "sideRequest");
@@ -201,19 +205,23 @@ TEST(CoffeeMaker, ProcessedItemDraggedToNobodyRestsAtItsSecondSpotAndKeepsTheMac
     test::runFrames(*e, 30);
     expectAt(item, machine->position() + kRestSpot);
 
-    // It can be picked up again and, with a customer close, is handed over.
+    // It can be picked up again and is handed to the customer it is carried to.
+    const std::string handedOver =
+        guests[1]->gameObject().name() + " received a side-request, ID: 2 - Original request ID was: 2";
     press(*e, item->position());
     EXPECT_EQ(item->tag(), "deliverySideRequest");
-    moveTo(*e, obj(*e, "CustomerB")->position());
-    customer(*e, "CustomerB")->isCloseEnoughToSideRequest = true;
+    moveTo(*e, guests[1]->gameObject().position());
+    EXPECT_TRUE(guests[1]->isCloseEnoughToSideRequest);
     liftAndRelease(*e);
+    EXPECT_EQ(timesLogged(*e, handedOver), 1);
     EXPECT_TRUE(coffeeMaker(*e)->isEmpty);
     EXPECT_EQ(colourOf(machine), (Color{1, 1, 1, 1}));
     EXPECT_FALSE(SideRequestsController::canDeliverSideRequest);
-    // Gone 0.05 s after the hand-over.
-    EXPECT_NE(obj(*e, "Side3"), nullptr);
+    // Gone 0.05 s after the hand-over, and handed over once.
+    EXPECT_TRUE(itemRef);
     test::runFrames(*e, 3);
-    EXPECT_EQ(obj(*e, "Side3"), nullptr);
+    EXPECT_FALSE(itemRef);
+    EXPECT_EQ(timesLogged(*e, handedOver), 1);
 
     // The machine takes a new item again.
     test::runFrames(*e, 50);
@@ -244,8 +252,10 @@ TEST(CoffeeMaker, RawItemIsNeverOfferedToCustomers) {
     GameObject* machine = machineObj(*e);
     press(*e, kCoffeeDispenser);
     GameObject* item = obj(*e, "Side3-RAW");
-    customer(*e, "CustomerA")->isCloseEnoughToSideRequest = true;
-    moveTo(*e, obj(*e, "CustomerA")->position());
+    CustomerController* guest = customers(*e).front();
+    guest->customerSideReq = 2;
+    moveTo(*e, guest->gameObject().position());
+    EXPECT_FALSE(guest->isCloseEnoughToSideRequest);
     EXPECT_FALSE(SideRequestsController::canDeliverSideRequest);
     moveTo(*e, machine->position());
     liftAndRelease(*e);

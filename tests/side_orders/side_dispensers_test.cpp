@@ -36,15 +36,38 @@ TEST(SideDispensers, ReadyItemComesOutInFrontOfTheDispenserAndIsCarried) {
 TEST(SideDispensers, ReadyItemLetGoOverEmptyFloorIsGoneAndNoLongerDeliverable) {
     auto e = openFixture("side_customers");
     press(*e, kSoda);
+    ObjRef item = e->findWithTag("deliverySideRequest");
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->name(), "Side2");
     moveTo(*e, -6, -1);
     lift(*e);
     // The finger has only just ended: the item is still carried.
-    ASSERT_NE(obj(*e, "Side2"), nullptr);
+    ASSERT_TRUE(item);
     EXPECT_TRUE(SideRequestsController::canDeliverSideRequest);
     test::runFrames(*e, 1);
-    EXPECT_EQ(obj(*e, "Side2"), nullptr);
+    EXPECT_FALSE(item);
     EXPECT_EQ(e->findWithTag("deliverySideRequest"), nullptr);
     EXPECT_FALSE(SideRequestsController::canDeliverSideRequest);
+}
+
+TEST(SideDispensers, OfTwoCloseCustomersTheOneFoundLastGetsTheItem) {
+    auto e = openFixture("side_customers");
+    const auto guests = customers(*e);
+    ASSERT_EQ(guests.size(), 2u);
+    for (CustomerController* c : guests) c->customerSideReq = 1;  // both want a soda
+    press(*e, kSoda);
+    ObjRef item = e->findWithTag("deliverySideRequest");
+    ASSERT_TRUE(item);
+    moveTo(*e, (guests[0]->gameObject().position() + guests[1]->gameObject().position()) * 0.5f);
+    EXPECT_TRUE(guests[0]->isCloseEnoughToSideRequest);
+    EXPECT_TRUE(guests[1]->isCloseEnoughToSideRequest);
+    liftAndRelease(*e);
+    EXPECT_FALSE(item);
+    const std::string tail = " received a side-request, ID: 1 - Original request ID was: 1";
+    EXPECT_EQ(timesLogged(*e, guests[1]->gameObject().name() + tail), 1);
+    EXPECT_EQ(timesLogged(*e, guests[0]->gameObject().name() + tail), 0);
+    EXPECT_TRUE(guests[1]->sideRequestIsFulfilled);
+    EXPECT_FALSE(guests[0]->sideRequestIsFulfilled);
 }
 
 TEST(SideDispensers, RawItemKeepsItsColliderAndIsNotDeliverable) {
@@ -127,7 +150,7 @@ TEST(SideDispensers, SlidingOntoADispenserTakesAnItem) {
 }
 
 TEST(SideDispensers, BubblePictureShowsTheProcessedLookAndIsNeverDragged) {
-    auto e = openFixture("side_customers");
+    auto e = openFixture("side_station");
     // What a customer does with its side-order picture.
     const Vec3 at(-2, 3.2f, 0.2f);
     GameObject* picture = e->instantiate(TemplateRef{e->assets().getTemplate("Side3")}, at, Vec3(0, 180, 0));

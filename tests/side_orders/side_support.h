@@ -70,9 +70,12 @@ inline void liftAndRelease(Engine& e) {
 }
 
 inline GameObject* obj(Engine& e, const std::string& name) { return test::byName(e, name); }
-inline CustomerController* customer(Engine& e, const std::string& name) {
-    GameObject* o = obj(e, name);
-    return o ? o->get<CustomerController>() : nullptr;
+// The scene's customers in creation order (they name themselves when created).
+inline std::vector<CustomerController*> customers(Engine& e) {
+    std::vector<CustomerController*> out;
+    for (GameObject* o : e.findAllWithTag("customer"))
+        if (auto* c = o->get<CustomerController>()) out.push_back(c);
+    return out;
 }
 inline CoffeeMakerController* coffeeMaker(Engine& e) {
     GameObject* o = e.findWithTag("coffeeMaker");
