@@ -108,7 +108,8 @@ TEST(Candy, PurchaseNeedsOneHundredOfTheSessionsMoney) {
         test::runFrames(*e, 2);
         ASSERT_TRUE(buyButton(*e)->activeSelf());
         MainGameController::totalMoneyMade = c.money;
-        test::tapObject(*e, buyButton(*e));
+        // Looked at in the frame of the tap, before the floating text starts to rise.
+        press(*e, buyButton(*e)->position());
         GameObject* text = obj(*e, "MoneyText");
         if (c.bought) {
             EXPECT_EQ(MainGameController::totalMoneyMade, c.money - 100);
@@ -120,7 +121,7 @@ TEST(Candy, PurchaseNeedsOneHundredOfTheSessionsMoney) {
             const Vec3 at = obj(*e, "CandyJar")->position() + Vec3(3, 0, 0);
             EXPECT_NEAR(text->position().x, at.x, 1e-5);
             EXPECT_NEAR(text->position().y, at.y, 1e-5);
-            test::runFrames(*e, 1);
+            lift(*e);
             EXPECT_EQ(stockLabel(*e), "x5");
             EXPECT_FALSE(buyButton(*e)->activeSelf());
             EXPECT_FLOAT_EQ(iconAlpha(*e), 1.0f);
@@ -130,6 +131,7 @@ TEST(Candy, PurchaseNeedsOneHundredOfTheSessionsMoney) {
             EXPECT_EQ(timesLogged(*e, "Bought 5 candy!"), 0);
             EXPECT_EQ(text, nullptr);
             EXPECT_FALSE(obj(*e, "CandyJar")->get<AudioSource>()->isPlaying());
+            lift(*e);
             EXPECT_TRUE(buyButton(*e)->activeSelf());
         }
     }

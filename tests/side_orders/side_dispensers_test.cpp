@@ -107,6 +107,17 @@ TEST(SideDispensers, RefusesWhileAnythingIsHeldOrTheSessionIsOver) {
     }
 }
 
+TEST(SideDispensers, AnIngredientInHandSlidOntoADispenserTakesNothing) {
+    auto e = openFixture("side_station");
+    press(*e, -6.5f, -4.6f);  // the kitchen's first ingredient dispenser
+    ASSERT_TRUE(IngredientsController::itemIsInHand);
+    moveTo(*e, kFries);
+    moveTo(*e, kCoffee);
+    EXPECT_EQ(e->findWithTag("deliverySideRequest"), nullptr);
+    EXPECT_EQ(e->findWithTag("rawSideRequest"), nullptr);
+    EXPECT_FALSE(SideRequestsController::canDeliverSideRequest);
+}
+
 TEST(SideDispensers, OneItemASecondFromEachDispenser) {
     auto e = openFixture("side_station");
     auto* fries = obj(*e, "FriesDispenser")->get<SideRequestsController>();

@@ -25,8 +25,6 @@ std::unique_ptr<Engine> openGame(uint64_t seed = 1, bool career = false, bool ca
         s.setInt(keys::kCanUseCandy, candy ? 1 : 0);
     }
     test::loadGameScene(*e, "Game-vx");
-    // Stands in for the kitchen's dispensers until they are part of the scene.
-    e->createObject("Hands")->add<HandReleaser>();
     return e;
 }
 

@@ -21,31 +21,22 @@
 
 namespace sh::sidetest {
 
-// Does what the kitchen's ingredient dispensers do for the in-hand flag: clear it in every
-// frame in which the screen is not touched and the button is not held.
-class HandReleaser : public Component {
-    SH_COMPONENT(HandReleaser)
-public:
-    void update() override {
-        if (engine().input().touchCount() == 0 && !engine().input().mouseHeld())
-            IngredientsController::itemIsInHand = false;
-    }
-};
-
 inline void resetSession() {
     MainGameController::gameIsFinished = false;
     MainGameController::canUseCandy = true;
     MainGameController::totalMoneyMade = 0;
+    MainGameController::deliveryQueueIsFull = false;
+    MainGameController::deliveryQueueItems = 0;
+    MainGameController::deliveryQueueItemsContent.clear();
     IngredientsController::itemIsInHand = false;
 }
 
-// A fixture scene; the hand releaser comes after the scene's objects, as the kitchen's
-// dispensers come before any item made during play.
+// A fixture scene. Those holding the kitchen's part get its dispensers, which clear the
+// in-hand flag whenever the screen is not touched.
 inline std::unique_ptr<Engine> openFixture(const std::string& name) {
     auto e = test::makeEngine();
     resetSession();
     test::loadFixture(*e, name);
-    e->createObject("Hands")->add<HandReleaser>();
     return e;
 }
 
