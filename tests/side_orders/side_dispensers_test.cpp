@@ -177,7 +177,7 @@ TEST(SideDispensers, BubblePictureShowsTheProcessedLookAndIsNeverDragged) {
     EXPECT_EQ(picture->position(), at);
     liftAndRelease(*e);
     test::runFrames(*e, 5);
-    ASSERT_NE(obj(*e, "Side3"), nullptr);
+    ASSERT_NE(obj(*e, "Coffee"), nullptr);
     EXPECT_EQ(picture->position(), at);
     EXPECT_EQ(picture->tag(), tagBefore);
     EXPECT_EQ(lookOf(picture), "side_coffee_full");
