@@ -13,6 +13,7 @@ std::unique_ptr<Engine> makeEngine(const EngineOptions& o) {
     cfg.dataDir = STACKHOUSE_DATA_DIR;
     cfg.headless = true;
     cfg.seed = o.seed;
+    cfg.fixedStepUs = o.fixedStepUs;
     cfg.width = o.width;
     cfg.height = o.height;
     auto e = std::make_unique<Engine>(cfg);
