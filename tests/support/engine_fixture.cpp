@@ -10,10 +10,10 @@ namespace sh::test {
 
 std::unique_ptr<Engine> makeEngine(const EngineOptions& o) {
     EngineConfig cfg;
-    cfg.dataDir = STACKHOUSE_DATA_DIR;
+    cfg.dataDir = o.dataDir;
+    cfg.fixedStepUs = o.fixedStepUs;
     cfg.headless = true;
     cfg.seed = o.seed;
-    cfg.fixedStepUs = o.fixedStepUs;
     cfg.width = o.width;
     cfg.height = o.height;
     auto e = std::make_unique<Engine>(cfg);

@@ -1,6 +1,6 @@
 #pragma once
-// A headless engine for tests: the built data folder, a fixed step (0.02 s
-// unless asked otherwise), a fixed seed, an in-memory store and a captured log. Fixture scenes and
+// A headless engine for tests: the built data folder, a fixed 0.02 s step, a
+// fixed seed, an in-memory store and a captured log. Fixture scenes and
 // templates under tests/fixtures are found by name.
 #include <memory>
 #include <string>
@@ -19,7 +19,8 @@ struct EngineOptions {
     uint64_t seed = 1;
     int width = 1280, height = 720;
     std::string settingsPath;  // empty: in memory
-    int64_t fixedStepUs = 20000;  // the headless frame step
+    std::string dataDir = STACKHOUSE_DATA_DIR;
+    int64_t fixedStepUs = 20000;
 };
 
 std::unique_ptr<Engine> makeEngine(const EngineOptions& o = {});
