@@ -200,10 +200,12 @@ GameObject* SceneLoader::build(const json& desc, GameObject* parent, GameObject*
         obj = inner.build(t->root, parent, nullptr);
         for (auto& r : inner.refs_) refs_.push_back(r);
         for (auto& b : inner.built_) built_.push_back(b);
+        for (auto& f : inner.builtFrom_) builtFrom_.push_back(f);
         if (desc.contains("name")) obj->setName(name);
     } else {
         obj = engine_.createObject(name.empty() ? "Object" : name, parent);
         built_.push_back(obj->ref());
+        builtFrom_.push_back(file_);
     }
     if (templateMode_ && !base) base = obj;  // references inside a template start at its root
     const std::string where = "object \"" + obj->path() + "\"";
@@ -319,11 +321,11 @@ void SceneLoader::link() {
     }
     refs_.clear();
     if (errors.empty()) {
-        for (const ObjRef& ref : built_) {
-            GameObject* o = ref.get();
+        for (size_t i = 0; i < built_.size(); ++i) {
+            GameObject* o = built_[i].get();
             if (!o) continue;
             for (auto& c : o->components()) {
-                Validation v(file_ + ": object \"" + o->path() + "\", component " + c->typeName());
+                Validation v(builtFrom_[i] + ": object \"" + o->path() + "\", component " + c->typeName());
                 c->validate(v);
                 errors.insert(errors.end(), v.errors().begin(), v.errors().end());
             }
