@@ -200,7 +200,10 @@ GameObject* SceneLoader::build(const json& desc, GameObject* parent, GameObject*
         obj = inner.build(t->root, parent, nullptr);
         for (auto& r : inner.refs_) refs_.push_back(r);
         for (auto& b : inner.built_) built_.push_back(b);
+        // The copy's root takes overrides from this file: name both.
+        const size_t rootAt = builtFrom_.size();
         for (auto& f : inner.builtFrom_) builtFrom_.push_back(f);
+        if (rootAt < builtFrom_.size()) builtFrom_[rootAt] = file_ + " (copy of " + t->file + ")";
         if (desc.contains("name")) obj->setName(name);
     } else {
         obj = engine_.createObject(name.empty() ? "Object" : name, parent);
