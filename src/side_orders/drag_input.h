@@ -9,6 +9,7 @@
 //               z = -0.5 so a dragged item floats in front of the counter
 #include <string>
 
+#include "kitchen/kitchen_input.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -18,22 +19,10 @@
 
 namespace sh::side {
 
-inline constexpr float kDragDepth = -0.5f;
-
-inline bool pickPoint(const Input& in, Vec2& out) {
-    if (in.touchCount() > 0 && in.touchPhase() == TouchPhase::Moved) {
-        out = in.touchPosition();
-        return true;
-    }
-    if (in.mouseWentDown()) {
-        out = in.mousePosition();
-        return true;
-    }
-    return false;
-}
-
+// The pick point, the held and released states and the pointer point are the
+// kitchen's own rules (kitchen/kitchen_input.h): one finger, one set of rules.
 inline bool pointerHeld(const Input& in) { return in.mouseHeld(); }
-inline bool pointerReleased(const Input& in) { return !in.mouseHeld() && in.touchCount() == 0; }
+inline bool pointerReleased(const Input& in) { return isReleased(in); }
 
 // The last pick result, kept as a handle so nothing points at a destroyed object.
 struct PickHit {
@@ -46,7 +35,7 @@ struct PickHit {
 inline bool pickThisFrame(Engine& e, PickHit& hitInfo, Ray& ray, GameObject*& hitObject) {
     hitObject = nullptr;
     Vec2 screen;
-    if (!pickPoint(e.input(), screen)) return false;
+    if (!kitchenPickPoint(e.input(), screen)) return false;
     RaycastHit hit;
     const bool any = e.physics().pick(screen, hit, &ray) && hit.object != nullptr;
     hitInfo = PickHit{any ? hit.object->ref() : ObjRef(), hit.point, hit.distance};
@@ -74,14 +63,7 @@ inline size_t templateListSize(const Template& t, const std::string& type, const
 }
 
 // The pointer's world point at the drag depth; `fallback` when the scene has no camera.
-inline Vec3 pointerWorldPoint(Engine& e, const Vec3& fallback) {
-    Camera* cam = Camera::main(e);
-    if (!cam) return fallback;
-    const Vec2 m = e.input().mousePosition();
-    Vec3 p = cam->screenToWorldPoint(Vec3(m.x, m.y, 0));
-    p.z = kDragDepth;
-    return p;
-}
+inline Vec3 pointerWorldPoint(Engine& e, const Vec3& fallback) { return Camera::main(e) ? pointerPoint(e) : fallback; }
 
 // Sets the clip and starts it unless the source is still sounding.
 inline void playOn(AudioSource* source, ClipRef clip) {
