@@ -12,15 +12,13 @@ namespace {
 std::vector<std::string> trace;
 void note(Engine& e, const std::string& what) { trace.push_back(std::to_string(e.frameCount()) + ":" + what); }
 
+class Starter;
 class Late : public Component {
     SH_COMPONENT(Late)
 public:
-    int seen = -1;
-    int* source = nullptr;
+    ObjRef source;  // the object whose Starter wrote the value
     void start() override { note(engine(), "late.start"); }
-    void lateUpdate() override {
-        if (source) note(engine(), "late sees " + std::to_string(*source));
-    }
+    void lateUpdate() override;
 };
 
 class Starter : public Component {
@@ -44,12 +42,16 @@ public:
         if (engine().frameCount() == 2 && !spawned) {
             spawned = true;
             GameObject* o = engine().createObject("late");
-            o->add<Late>()->source = &written;
+            o->add<Late>()->source = gameObject().ref();
             note(engine(), "created late");
         }
     }
     void onDisable() override { note(engine(), "starter.disable"); }
 };
+
+void Late::lateUpdate() {
+    if (GameObject* o = source.get()) note(engine(), "late sees " + std::to_string(o->get<Starter>()->written));
+}
 
 class Waiter : public Component {
     SH_COMPONENT(Waiter)

@@ -10,7 +10,8 @@ namespace sh::test {
 
 std::unique_ptr<Engine> makeEngine(const EngineOptions& o) {
     EngineConfig cfg;
-    cfg.dataDir = STACKHOUSE_DATA_DIR;
+    cfg.dataDir = o.dataDir;
+    cfg.fixedStepUs = o.fixedStepUs;
     cfg.headless = true;
     cfg.seed = o.seed;
     cfg.width = o.width;

@@ -19,6 +19,8 @@ struct EngineOptions {
     uint64_t seed = 1;
     int width = 1280, height = 720;
     std::string settingsPath;  // empty: in memory
+    std::string dataDir = STACKHOUSE_DATA_DIR;
+    int64_t fixedStepUs = 20000;
 };
 
 std::unique_ptr<Engine> makeEngine(const EngineOptions& o = {});

@@ -1,0 +1,80 @@
+// The command line contract, through the real binary.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/engine_fixture.h"
+#include "support/run_binary.h"
+
+namespace sh {
+namespace {
+
+TEST(CommandLine, BadArgumentsExitTwoWithOneLine) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--frames", "0", "--headless"},
+        {"--headless"},
+        {"--headless", "--frames", "10", "--dump-at", "11", "--dump", "x.json"},
+        {"--headless", "--frames", "10", "--dump-at", "0", "--dump", "x.json"},
+        {"--headless", "--frames", "10", "--screenshot", "x.png"},
+        {"--frames", "10", "--screenshot", "x.png", "--screenshot-at", "11"},
+        {"--bogus"},
+        {"--set", "coin"},
+        {"--set", "coin=q:1"},
+        {"--set", "coin=i:twelve"},
+        {"--network", "maybe"},
+        {"--width", "800"},
+        {"--fixed-dt", "-1", "--headless", "--frames", "2"},
+        {"--headless", "--frames", "2", "--scene", "../../etc/passwd"},
+    };
+    for (const auto& args : cases) {
+        const auto r = test::runGame(args);
+        EXPECT_EQ(r.status, 2) << args[0] << " ... " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.err.rfind("stackhouse: ", 0), 0u) << r.err;
+    }
+}
+
+TEST(CommandLine, HelpAndVersion) {
+    EXPECT_EQ(test::runGame({"--help"}).status, 0);
+    EXPECT_NE(test::runGame({"--help"}).out.find("--print-settings"), std::string::npos);
+    EXPECT_EQ(test::runGame({"--version"}).out.rfind("stackhouse ", 0), 0u);
+}
+
+TEST(CommandLine, SetThenPrintSettingsAcrossTwoRuns) {
+    const std::string store = test::tempPath("cli_settings.db");
+    std::remove(store.c_str());
+    auto r = test::runGame({"--settings", store, "--set", "coin=i:250", "--set", "musicvolume=f:0.5", "--set",
+                            "gameMode=s:CAREER", "--print-settings"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = test::runGame({"--settings", store, "--print-settings"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto doc = nlohmann::json::parse(r.out);
+    EXPECT_EQ(doc["coin"]["type"], "int");
+    EXPECT_EQ(doc["coin"]["value"], 250);
+    EXPECT_EQ(doc["musicvolume"]["type"], "float");
+    EXPECT_EQ(doc["musicvolume"]["value"], 0.5);
+    EXPECT_EQ(doc["gameMode"]["type"], "string");
+    EXPECT_EQ(doc["gameMode"]["value"], "CAREER");
+}
+
+TEST(CommandLine, TwoHeadlessRunsGiveTheSameLogAndDump) {
+    std::string logs[2], dumps[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string base = test::tempPath("det" + std::to_string(i));
+        std::remove((base + ".db").c_str());
+        const auto r = test::runGame({"--headless", "--frames", "400", "--seed", "7", "--scene", "Sample",
+                                      "--settings", base + ".db", "--log", base + ".log", "--dump", base + ".json",
+                                      "--dump-at", "1,200,400"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        logs[i] = test::readFile(base + ".log");
+        dumps[i] = test::readFile(base + ".json");
+    }
+    EXPECT_EQ(logs[0], logs[1]);
+    EXPECT_EQ(dumps[0], dumps[1]);
+    const auto doc = nlohmann::json::parse(dumps[0]);
+    ASSERT_EQ(doc["frames"].size(), 3u);
+    EXPECT_EQ(doc["frames"][2]["frame"], 400);
+    EXPECT_EQ(doc["frames"][0]["scene"], "Sample");
+}
+
+}  // namespace
+}  // namespace sh
