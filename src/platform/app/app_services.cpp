@@ -1,5 +1,7 @@
 #include "platform/app/app_services.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,26 +17,53 @@ extern char** environ;
 
 namespace sh {
 
+namespace {
+constexpr size_t kMaxUrl = 2048;
+
+bool urlCharacter(unsigned char c) {
+    // Unreserved and the delimiters links need; nothing a shell would expand or split on.
+    return std::isalnum(c) || std::strchr("-._~:/?#[]@&+,=%", c) != nullptr;
+}
+}  // namespace
+
+AppServices::AppServices(Engine& e) : engine_(e) {
+    if (!e.config().headless) opener_ = "xdg-open";
+}
+
+AppServices::~AppServices() { reapOpeners(false); }
+
 bool AppServices::isSafeUrl(const std::string& url) {
     static const char* kSchemes[] = {"http://", "https://", "mailto:", "market://"};
     bool schemeOk = false;
     for (const char* s : kSchemes)
         if (url.rfind(s, 0) == 0 && url.size() > std::strlen(s)) schemeOk = true;
-    if (!schemeOk || url.size() > 2048) return false;
-    for (unsigned char c : url) {
-        const bool ok = std::isalnum(c) || std::strchr("-._~:/?#[]@!$&'()*+,;=%", c) != nullptr;
-        if (!ok || c == '\'') return false;  // no quotes, spaces, backticks or control characters
+    if (!schemeOk || url.size() > kMaxUrl) return false;
+    return std::all_of(url.begin(), url.end(), [](char c) { return urlCharacter(static_cast<unsigned char>(c)); });
+}
+
+std::string AppServices::percentEncode(const std::string& text) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
     }
-    return true;
+    return out;
 }
 
 bool AppServices::openUrl(const std::string& url) {
+    reapOpeners(false);
     if (!isSafeUrl(url)) {
-        engine_.log().warning("refused to open \"" + url + "\": not an http, https, mailto or store address");
+        engine_.log().warning("refused to open \"" + url + "\": not a plain http, https, mailto or store address");
         return false;
     }
     opened_.push_back(url);
-    if (engine_.config().headless) {
+    if (opener_.empty()) {
         engine_.log().info("Opening " + url);
         return true;
     }
@@ -43,17 +72,23 @@ bool AppServices::openUrl(const std::string& url) {
 
 bool AppServices::launchOpener(const std::string& url) {
     // posix_spawnp runs the opener directly: the address is one argv entry, never shell text.
-    std::string prog = "xdg-open";
-    char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
+    std::string prog = opener_;
+    std::string arg = url;
+    char* argv[] = {prog.data(), arg.data(), nullptr};
     pid_t pid;
     if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) != 0) {
-        engine_.log().warning("could not start the system opener for " + url);
+        engine_.log().warning("could not start the system opener \"" + opener_ + "\" for " + url);
         return false;
     }
-    // The opener returns at once; reap it without blocking the frame.
-    waitpid(pid, nullptr, WNOHANG);
+    openerPids_.push_back(pid);
     return true;
 }
+
+void AppServices::reapOpeners(bool wait) {
+    std::erase_if(openerPids_, [wait](int pid) { return waitpid(pid, nullptr, wait ? 0 : WNOHANG) != 0; });
+}
+
+void AppServices::waitForOpeners() { reapOpeners(true); }
 
 void AppServices::quit() { engine_.requestQuit(); }
 

@@ -2,10 +2,13 @@
 // Application and device services: opening outbound links safely, quitting,
 // network reachability, keeping the screen awake and the user's data folder.
 //
-// Links: only http, https, mailto and store (market) addresses made of URL
-// characters are opened, handed to the system opener as one argument with no
-// shell in between. Anything else is refused with a warning and runs nothing.
-// A headless run has no desktop: links are checked and logged, never opened.
+// Links: only http, https, mailto and store (market) addresses are opened, and
+// only when every character is a URL character that no shell reads specially
+// (query marks ? = & and percent escapes are fine; spaces, quotes, $ ; | < >
+// ( ) ` \ ! * are not). The address goes to the system opener as one argument,
+// started directly, never through a shell. Anything else is refused with a
+// warning and runs nothing. A headless engine has no opener: links are checked
+// and logged, never opened (setOpener installs one).
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,13 +20,25 @@ class Engine;
 
 class AppServices {
 public:
-    explicit AppServices(Engine& e) : engine_(e) {}
-    virtual ~AppServices() = default;
+    explicit AppServices(Engine& e);
+    virtual ~AppServices();
+    AppServices(const AppServices&) = delete;
+    AppServices& operator=(const AppServices&) = delete;
 
-    // True when the address was handed to the opener (or, headless, accepted).
+    // True when the address was handed to the opener (or, with no opener, accepted).
     bool openUrl(const std::string& url);
     static bool isSafeUrl(const std::string& url);
+    // Percent-encodes text for a query value ("?subject=" + percentEncode("Hi there")).
+    static std::string percentEncode(const std::string& text);
     const std::vector<std::string>& openedUrls() const { return opened_; }
+
+    // The program that opens links ("xdg-open" in a window, none when headless);
+    // it is run as `PROGRAM ADDRESS`. Empty: no opener.
+    void setOpener(std::string program) { opener_ = std::move(program); }
+    const std::string& opener() const { return opener_; }
+    // Waits for the openers started so far to finish (they are reaped without
+    // waiting otherwise).
+    void waitForOpeners();
 
     void quit();
     bool networkReachable() const;
@@ -39,8 +54,12 @@ protected:
     virtual bool launchOpener(const std::string& url);
 
 private:
+    void reapOpeners(bool wait);
+
     Engine& engine_;
     std::vector<std::string> opened_;
+    std::string opener_;
+    std::vector<int> openerPids_;
     std::optional<bool> network_;
     bool screenOn_ = false;
     std::function<void(bool)> keeper_;

@@ -34,6 +34,7 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), random_(cfg_.seed) {
     assets_ = std::make_unique<AssetDb>(cfg_.dataDir);
     world_ = std::make_unique<World>(*this);
     screen_ = std::make_unique<Screen>(cfg_.width, cfg_.height);
+    mainCamera_ = std::make_unique<MainCameraCache>();
     input_ = std::make_unique<Input>();
     physics_ = std::make_unique<Physics>(*this);
     ui_ = std::make_unique<UiSystem>(*this);

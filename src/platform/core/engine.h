@@ -42,6 +42,7 @@ class AppServices;
 class AdServices;
 class Screen;
 class UiSystem;
+class MainCameraCache;
 
 struct EngineConfig {
     std::string dataDir;
@@ -72,6 +73,8 @@ public:
     RenderSystem& render() { return *render_; }
     Screen& screen() { return *screen_; }
     UiSystem& ui() { return *ui_; }
+    // Which camera is main, remembered between the many calls of a frame (Camera::main).
+    MainCameraCache& mainCameraCache() { return *mainCamera_; }
     SettingsStore& settings();
     AppServices& app() { return *app_; }
     AdServices& ads() { return *ads_; }
@@ -135,6 +138,7 @@ private:
     std::unique_ptr<AssetDb> assets_;
     std::unique_ptr<World> world_;
     std::unique_ptr<Screen> screen_;
+    std::unique_ptr<MainCameraCache> mainCamera_;
     std::unique_ptr<UiSystem> ui_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<Physics> physics_;

@@ -15,8 +15,11 @@ void Input::beginFrame() {
         using T = InputEvent::Type;
         switch (e.type) {
             case T::TouchDown:
+                if (fingerDown_) break;  // one finger is followed; a second down adds nothing
                 fingerDown_ = touchActive_ = true;
+                // A new touch after one that ended in this frame is the first touch now.
                 began = true;
+                moved = ended = cancelled = false;
                 touchPos_ = mousePos_ = e.position;
                 held_ = wentDown_ = true;
                 break;

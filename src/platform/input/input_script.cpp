@@ -1,6 +1,7 @@
 #include "platform/input/input_script.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -14,7 +15,7 @@ namespace {
 
 bool parseNumber(const std::string& s, float& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 
 }  // namespace
@@ -56,9 +57,12 @@ InputScript InputScript::parse(const std::string& text, const std::string& fileN
         const std::string& ev = w[1];
         auto point = [&](size_t at) {
             Point pt;
-            if (w.size() == at + 1 && w[at].size() > 1 && w[at][0] == '@') {
+            if (w.size() > at && w[at][0] == '@') {
+                // The name runs to the end of the line ("@Main Camera").
                 pt.kind = Point::Kind::Named;
                 pt.name = w[at].substr(1);
+                for (size_t i = at + 1; i < w.size(); ++i) pt.name += " " + w[i];
+                if (pt.name.empty()) fail("\"@\" needs an object name");
                 return pt;
             }
             if (w.size() != at + 2) fail("\"" + ev + "\" needs X Y, \"Xpx Ypx\" or @NAME");
@@ -111,7 +115,9 @@ Vec2 InputScript::toScreen(Engine& engine, const Line& l) const {
         return Vec2(cam->worldToScreenPoint(Vec3(p.value, 0)));
     }
     GameObject* o = engine.world().findByName(p.name);
-    if (!o) throw ScriptError(file_ + ":" + std::to_string(l.lineNo) + ": @" + p.name + " names no active object");
+    if (!o)
+        throw ScriptError(file_ + ":" + std::to_string(l.lineNo) + ": @" + p.name + " names no active object in frame " +
+                          std::to_string(l.frame));
     for (auto& c : o->components()) {
         Vec2 anchor;
         if (c->screenAnchor(anchor)) return anchor;
@@ -121,7 +127,6 @@ Vec2 InputScript::toScreen(Engine& engine, const Line& l) const {
 }
 
 void InputScript::feed(Engine& engine, long long frame) {
-    Vec2 last{0};
     while (next_ < lines_.size() && lines_[next_].frame <= frame) {
         const Line& l = lines_[next_++];
         InputEvent e;
@@ -129,7 +134,6 @@ void InputScript::feed(Engine& engine, long long frame) {
         e.key = l.key;
         if (l.type == InputEvent::Type::TouchDown || l.type == InputEvent::Type::TouchMove) {
             e.position = toScreen(engine, l);
-            last = e.position;
         } else if (l.type == InputEvent::Type::TouchUp) {
             e.position = Vec2(-1);  // lifts where the finger last was
         }

@@ -12,9 +12,13 @@ namespace sh {
 
 namespace {
 
-Ray toLocal(const GameObject& o, const Ray& r) {
-    const Mat4 inv = glm::inverse(o.worldMatrix());
-    return Ray{Vec3(inv * Vec4(r.origin, 1)), Vec3(inv * Vec4(r.direction, 0))};
+// False for an object scaled to nothing along some axis: it has no inside to hit.
+bool toLocal(const GameObject& o, const Ray& r, Ray& out) {
+    const Mat4& m = o.worldMatrix();
+    if (std::abs(glm::determinant(glm::mat3(m))) < 1e-12f) return false;
+    const Mat4 inv = glm::inverse(m);
+    out = Ray{Vec3(inv * Vec4(r.origin, 1)), Vec3(inv * Vec4(r.direction, 0))};
+    return true;
 }
 
 // World distance of a local-space hit parameter t (the local direction is not unit length).
@@ -66,7 +70,8 @@ void BoxCollider::fields(FieldVisitor& f) {
 }
 
 float BoxCollider::intersect(const Ray& world) const {
-    const Ray local = toLocal(gameObject(), world);
+    Ray local;
+    if (!toLocal(gameObject(), world, local)) return -1;
     // Flat boxes (pictures) still catch the ray: give them a sliver of depth.
     Vec3 half = glm::max(glm::abs(size) * 0.5f, Vec3(1e-4f));
     const float t = slab(local, center - half, center + half);
@@ -94,6 +99,13 @@ float SphereCollider::intersect(const Ray& world) const {
 
 void MeshCollider::fields(FieldVisitor& f) { f("mesh", mesh); }
 
+void MeshCollider::validate(Validation& v) {
+    MeshKind kind;
+    if (!mesh.empty() && !parseMeshKind(mesh, kind)) v.fail("mesh", "unknown mesh \"" + mesh + "\"");
+    if (mesh.empty() && !gameObject().get<Renderer>())
+        v.fail("mesh", "needs a mesh name or a Renderer on its object");
+}
+
 float MeshCollider::intersect(const Ray& world) const {
     MeshKind kind = MeshKind::Quad;
     if (!mesh.empty())
@@ -101,7 +113,8 @@ float MeshCollider::intersect(const Ray& world) const {
     else if (const Renderer* r = gameObject().get<Renderer>())
         kind = r->meshKind();
     const MeshData& m = builtinMesh(kind);
-    const Ray local = toLocal(gameObject(), world);
+    Ray local;
+    if (!toLocal(gameObject(), world, local)) return -1;
     float best = -1;
     for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
         const float t = triangle(local, m.positions[m.indices[i]], m.positions[m.indices[i + 1]],
@@ -111,15 +124,27 @@ float MeshCollider::intersect(const Ray& world) const {
     return best < 0 ? -1 : worldDistance(gameObject(), local, best, world);
 }
 
+void Physics::add(Collider* c) {
+    if (std::find(colliders_.begin(), colliders_.end(), c) == colliders_.end()) colliders_.push_back(c);
+}
+
 void Physics::remove(Collider* c) { colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end()); }
 
 bool Physics::raycast(const Ray& ray, RaycastHit& hit) const {
+    hit = RaycastHit{};
+    if (blockedCameraRay(ray)) return false;
+    return nearest(ray, hit);
+}
+
+bool Physics::nearest(const Ray& ray, RaycastHit& hit) const {
     hit = RaycastHit{};
     float best = std::numeric_limits<float>::infinity();
     for (Collider* c : colliders_) {
         if (!c->isActiveAndEnabled()) continue;
         const float d = c->intersect(ray);
-        if (d >= 0 && d < best) {
+        // Equal distances go to the object created first, whatever order colliders were enabled in.
+        const bool tieWon = d == best && hit.object && c->gameObject().serial() < hit.object->serial();
+        if (d >= 0 && (d < best || tieWon)) {
             best = d;
             hit.collider = c;
             hit.object = &c->gameObject();
@@ -131,6 +156,18 @@ bool Physics::raycast(const Ray& ray, RaycastHit& hit) const {
     return true;
 }
 
+bool Physics::blockedCameraRay(const Ray& ray) const {
+    if (blockers_.empty()) return false;
+    Camera* cam = Camera::main(engine_);
+    if (!cam) return false;
+    // A camera ray starts on the near plane and runs through its screen point.
+    const Vec3 s = cam->worldToScreenPoint(ray.origin);
+    if (std::abs(s.z - cam->nearClip) > 1e-3f * std::max(1.0f, cam->nearClip)) return false;
+    const Ray expected = cam->screenPointToRay(Vec2(s));
+    if (glm::dot(expected.direction, glm::normalize(ray.direction)) < 1 - 1e-5f) return false;
+    return blocked(Vec2(s));
+}
+
 bool Physics::pick(const Vec2& screen, RaycastHit& hit, Ray* rayOut) const {
     hit = RaycastHit{};
     Camera* cam = Camera::main(engine_);
@@ -138,7 +175,7 @@ bool Physics::pick(const Vec2& screen, RaycastHit& hit, Ray* rayOut) const {
     const Ray ray = cam->screenPointToRay(screen);
     if (rayOut) *rayOut = ray;
     if (blocked(screen)) return false;
-    return raycast(ray, hit);
+    return nearest(ray, hit);
 }
 
 int Physics::addBlocker(Blocker b) {

@@ -1,9 +1,13 @@
 #pragma once
 // Colliders and the pick ray. A ray cast has unlimited length, tests every
-// layer, and returns the nearest hit; disabled colliders and colliders of
-// inactive objects are never hit. While something (a UI panel, an ad card)
-// blocks the pointer at a screen point, picks through that point hit nothing.
+// layer, and returns the nearest hit (equal distances: the object created
+// first); disabled colliders and colliders of inactive objects are never hit.
+// While something (a UI panel, an ad card) blocks the pointer at a screen
+// point, picks through that point hit nothing: pick() there, and also
+// raycast() of the main camera's ray through it (Camera::screenPointToRay), so
+// a tap on a panel never reaches the game underneath.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -47,6 +51,7 @@ class MeshCollider : public Collider {
 public:
     std::string mesh;
     void fields(FieldVisitor& f) override;
+    void validate(Validation& v) override;
     float intersect(const Ray& worldRay) const override;
 };
 
@@ -71,10 +76,13 @@ public:
     void removeBlocker(int id);
     bool blocked(const Vec2& screen) const;
 
-    void add(Collider* c) { colliders_.push_back(c); }
+    void add(Collider* c);
     void remove(Collider* c);
 
 private:
+    bool nearest(const Ray& ray, RaycastHit& hit) const;
+    bool blockedCameraRay(const Ray& ray) const;
+
     Engine& engine_;
     std::vector<Collider*> colliders_;
     std::vector<std::pair<int, Blocker>> blockers_;

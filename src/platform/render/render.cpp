@@ -1,9 +1,12 @@
 #include "platform/render/render.h"
 
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/app/screen.h"
 #include "platform/core/engine.h"
+#include "platform/core/scene_manager.h"
 
 namespace sh {
 
@@ -63,14 +66,25 @@ void Camera::fields(FieldVisitor& f) {
     f("depth", depth);
 }
 
-Camera* Camera::main(Engine& e) {
-    Camera* best = nullptr;
+void Camera::onEnable() { engine().mainCameraCache().invalidate(); }
+void Camera::onDisable() { engine().mainCameraCache().invalidate(); }
+
+Camera* Camera::main(Engine& e) { return e.mainCameraCache().get(e); }
+
+Camera* MainCameraCache::get(Engine& e) {
+    if (!stale_ && (!camera_ || object_.get())) return camera_;
+    // Lowest depth wins; among equals the camera created first. A camera whose
+    // object is to be destroyed still serves until the end of the frame.
+    camera_ = nullptr;
     e.world().forEach([&](GameObject& o) {
-        if (!o.activeInHierarchy() || o.destroyed()) return;
-        for (Camera* c : o.getAll<Camera>())
-            if (c->enabled() && (!best || c->depth < best->depth)) best = c;
+        if (!o.activeInHierarchy()) return;
+        for (auto& c : o.components())
+            if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->enabled() && (!camera_ || cam->depth < camera_->depth))
+                camera_ = cam;
     });
-    return best;
+    object_ = camera_ ? camera_->gameObject().ref() : ObjRef{};
+    stale_ = false;
+    return camera_;
 }
 
 Vec4 Camera::viewport() const {
@@ -136,9 +150,11 @@ Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
         nx = view.x / (orthographicSize * aspect);
         ny = view.y / orthographicSize;
     } else {
+        // A point in the camera's own plane has no screen position: keep it finite.
         const float th = std::tan(glm::radians(fieldOfView) * 0.5f);
-        nx = view.x / (view.z * th * aspect);
-        ny = view.y / (view.z * th);
+        const float z = std::abs(view.z) < 1e-6f ? std::copysign(1e-6f, view.z) : view.z;
+        nx = view.x / (z * th * aspect);
+        ny = view.y / (z * th);
     }
     return Vec3(vp.x + (nx + 1) * 0.5f * vp.z, vp.y + (ny + 1) * 0.5f * vp.w, view.z);
 }
@@ -148,6 +164,12 @@ Ray Camera::screenPointToRay(const Vec2& screen) const {
     const Vec3 b = screenToWorldPoint(Vec3(screen, nearClip + 1));
     return Ray{a, glm::normalize(b - a)};
 }
+
+// A scene's cameras exist before their creation steps run: components created
+// ahead of them in the file already find the main camera.
+SH_REGISTER_STARTUP(MainCameraOnLoad, [](Engine& e) {
+    e.scenes().addBeforeLoadHook([&e](const std::string&) { e.mainCameraCache().invalidate(); });
+});
 
 SH_REGISTER_COMPONENT(Renderer);
 SH_REGISTER_COMPONENT(TextMesh);

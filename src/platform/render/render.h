@@ -76,8 +76,12 @@ public:
     int depth = 0;  // the main camera is the enabled camera with the lowest depth
 
     void fields(FieldVisitor& f) override;
+    void onEnable() override;
+    void onDisable() override;
 
-    // The main camera of the active scene, null when none.
+    // The main camera of the active scene, null when none. The choice is kept
+    // between calls and made again when a camera is enabled, disabled or
+    // destroyed (a scene change destroys them); `depth` is read then.
     static Camera* main(Engine& e);
 
     // Pixel rectangle of the view inside the window (x, y from bottom-left, w, h).
@@ -88,6 +92,18 @@ public:
     Vec3 screenToWorldPoint(const Vec3& screen) const;
     Vec3 worldToScreenPoint(const Vec3& world) const;
     Ray screenPointToRay(const Vec2& screen) const;
+};
+
+// The engine's remembered main camera (see Camera::main).
+class MainCameraCache {
+public:
+    Camera* get(Engine& e);
+    void invalidate() { stale_ = true; }
+
+private:
+    bool stale_ = true;
+    ObjRef object_;  // reads as missing once the camera's object is gone
+    Camera* camera_ = nullptr;
 };
 
 class RenderBackend {

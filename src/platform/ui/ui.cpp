@@ -1,6 +1,7 @@
 #include "platform/ui/ui.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/app/screen.h"
 #include "platform/core/engine.h"
@@ -13,13 +14,68 @@ namespace sh {
 namespace {
 constexpr float kCanvasW = 1280, kCanvasH = 720;
 
-Vec4 viewportOf(Engine& e) {
-    if (Camera* c = Camera::main(e)) return c->viewport();
-    // No camera: the canvas fills the window at its own aspect, letterboxed.
-    const float w = static_cast<float>(e.screen().width()), h = static_cast<float>(e.screen().height());
+// The canvas rectangle in screen pixels: the largest 1280:720 rectangle centred
+// in the main camera's view (the whole window when there is no camera), so the
+// UI letterboxes with the view and x and y scale alike.
+Vec4 canvasRectOf(Engine& e) {
+    Vec4 vp;
+    if (Camera* c = Camera::main(e))
+        vp = c->viewport();
+    else
+        vp = Vec4(0, 0, static_cast<float>(e.screen().width()), static_cast<float>(e.screen().height()));
     const float aspect = kCanvasW / kCanvasH;
-    if (w / h > aspect) return Vec4((w - h * aspect) * 0.5f, 0, h * aspect, h);
-    return Vec4(0, (h - w / aspect) * 0.5f, w, w / aspect);
+    if (vp.z / vp.w > aspect) {
+        const float w = vp.w * aspect;
+        return Vec4(vp.x + (vp.z - w) * 0.5f, vp.y, w, vp.w);
+    }
+    const float h = vp.z / aspect;
+    return Vec4(vp.x, vp.y + (vp.w - h) * 0.5f, vp.z, h);
+}
+
+// The element this one is laid out and ordered under: the first UI element of
+// the nearest ancestor that has one.
+UiElement* uiParentOf(const UiElement& el) {
+    for (GameObject* p = el.gameObject().parent(); p; p = p->parent())
+        for (auto& c : p->components())
+            if (auto* u = dynamic_cast<UiElement*>(c.get())) return u;
+    return nullptr;
+}
+
+int uiDepthOf(const UiElement* el) {
+    int d = 0;
+    while ((el = uiParentOf(*el))) ++d;
+    return d;
+}
+
+size_t componentIndexOf(const UiElement& el) {
+    const auto& cs = el.gameObject().components();
+    for (size_t i = 0; i < cs.size(); ++i)
+        if (cs[i].get() == &el) return i;
+    return cs.size();
+}
+
+// Siblings: lower order first, then the object created first, then component order.
+bool siblingBefore(const UiElement& a, const UiElement& b) {
+    if (a.order != b.order) return a.order < b.order;
+    const GameObject &oa = a.gameObject(), &ob = b.gameObject();
+    if (&oa != &ob) return oa.serial() < ob.serial();
+    return componentIndexOf(a) < componentIndexOf(b);
+}
+
+// Draw order over the UI tree: a parent before its children, and a whole
+// subtree before a later sibling's subtree.
+bool drawsBefore(const UiElement* a, const UiElement* b) {
+    if (a == b) return false;
+    int da = uiDepthOf(a), db = uiDepthOf(b);
+    const UiElement *x = a, *y = b;
+    for (; da > db; --da) x = uiParentOf(*x);
+    for (; db > da; --db) y = uiParentOf(*y);
+    if (x == y) return uiDepthOf(a) < uiDepthOf(b);  // one holds the other: the holder first
+    for (UiElement *px = uiParentOf(*x), *py = uiParentOf(*y); px != py; px = uiParentOf(*x), py = uiParentOf(*y)) {
+        x = px;
+        y = py;
+    }
+    return siblingBefore(*x, *y);
 }
 }  // namespace
 
@@ -35,21 +91,14 @@ void UiElement::onEnable() { engine().ui().add(this); }
 void UiElement::onDisable() { engine().ui().remove(this); }
 
 Vec2 UiElement::canvasCenter() const {
-    for (GameObject* p = gameObject().parent(); p; p = p->parent())
-        for (auto& c : p->components())
-            if (auto* el = dynamic_cast<UiElement*>(c.get())) return el->canvasCenter() + offset;
+    if (const UiElement* p = uiParentOf(*this)) return p->canvasCenter() + offset;
     return Vec2(anchor.x * kCanvasW, anchor.y * kCanvasH) + offset;
 }
 
 int UiElement::drawOrder() const {
-    int o = order;
-    for (GameObject* p = gameObject().parent(); p; p = p->parent())
-        for (auto& c : p->components())
-            if (auto* el = dynamic_cast<UiElement*>(c.get())) {
-                o += el->order + 1;
-                break;
-            }
-    return o;
+    const auto& list = engine().ui().drawList();
+    const auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
 
 Vec4 UiElement::screenRect() const {
@@ -98,11 +147,17 @@ void UiButton::validate(Validation& v) {
     if (method.empty()) return;  // a button that only shows
     GameObject* t = target.get();
     if (!t) return v.fail("target", "a button with a method needs a target object");
+    if (component.empty()) return v.fail("component", "a button with a method needs the target's component type");
     Component* c = t->componentByType(component);
     if (!c) return v.fail("component", "\"" + t->path() + "\" has no " + component);
     MethodTable m;
     c->methods(m);
     if (!m.find(method)) v.fail("method", component + " has no operation \"" + method + "\"");
+}
+
+void UiButton::onDisable() {
+    pressed_ = false;
+    UiElement::onDisable();
 }
 
 void UiButton::click() {
@@ -124,7 +179,16 @@ void UiSlider::fields(FieldVisitor& f) {
     f("interactable", interactable);
 }
 
-void UiSlider::setValue(float v) { value = std::clamp(v, 0.0f, 1.0f); }
+void UiSlider::validate(Validation& v) {
+    if (!(value >= 0 && value <= 1)) v.fail("value", "must be from 0 to 1, not " + formatFloat(value));
+}
+
+void UiSlider::onDisable() {
+    dragging_ = false;
+    UiElement::onDisable();
+}
+
+void UiSlider::setValue(float v) { value = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
 
 UiSystem::UiSystem(Engine& e) : engine_(e) {
     e.physics().addBlocker([this](const Vec2& p) { return hit(p) != nullptr; });
@@ -136,23 +200,23 @@ void UiSystem::add(UiElement* el) {
 
 void UiSystem::remove(UiElement* el) { elements_.erase(std::remove(elements_.begin(), elements_.end(), el), elements_.end()); }
 
-float UiSystem::scale() const { return viewportOf(engine_).w / kCanvasH; }
+float UiSystem::scale() const { return canvasRectOf(engine_).w / kCanvasH; }
 
 Vec2 UiSystem::canvasToScreen(const Vec2& canvas) const {
-    const Vec4 vp = viewportOf(engine_);
-    return Vec2(vp.x + canvas.x / kCanvasW * vp.z, vp.y + canvas.y / kCanvasH * vp.w);
+    const Vec4 r = canvasRectOf(engine_);
+    return Vec2(r.x + canvas.x / kCanvasW * r.z, r.y + canvas.y / kCanvasH * r.w);
 }
 
-std::vector<UiElement*> UiSystem::drawList() const {
-    std::vector<UiElement*> out;
-    for (UiElement* el : elements_)
-        if (el->isActiveAndEnabled()) out.push_back(el);
-    std::stable_sort(out.begin(), out.end(), [](UiElement* a, UiElement* b) { return a->drawOrder() < b->drawOrder(); });
-    return out;
+const std::vector<UiElement*>& UiSystem::drawList() const {
+    // The list holds exactly the enabled elements of active objects (onEnable/onDisable
+    // keep it); it is sorted again only when an element came, went or moved in the order.
+    if (!std::is_sorted(elements_.begin(), elements_.end(), drawsBefore))
+        std::sort(elements_.begin(), elements_.end(), drawsBefore);
+    return elements_;
 }
 
 UiElement* UiSystem::hit(const Vec2& screen) const {
-    auto list = drawList();
+    const auto& list = drawList();
     for (auto it = list.rbegin(); it != list.rend(); ++it)
         if ((*it)->raycastTarget && (*it)->contains(screen)) return *it;
     return nullptr;
@@ -162,24 +226,32 @@ void UiSystem::process() {
     const Input& in = engine_.input();
     const Vec2 p = in.mousePosition();
     if (in.mouseWentDown()) {
+        pressedButton_.reset();
+        draggedSlider_.reset();
         UiElement* h = hit(p);
         if (auto* b = dynamic_cast<UiButton*>(h); b && b->interactable) {
             b->pressed_ = true;
             pressedButton_ = b->gameObject().ref();
         }
-        if (auto* s = dynamic_cast<UiSlider*>(h); s && s->interactable) s->dragging_ = true;
+        if (auto* s = dynamic_cast<UiSlider*>(h); s && s->interactable) {
+            s->dragging_ = true;
+            draggedSlider_ = s->gameObject().ref();
+        }
     }
-    for (UiElement* el : drawList())
-        if (auto* s = dynamic_cast<UiSlider*>(el); s && s->dragging_) {
+    if (GameObject* o = draggedSlider_.get()) {
+        // The value follows the pointer from the frame it goes down to the frame it lifts.
+        UiSlider* s = o->get<UiSlider>();
+        if (s && s->dragging_) {
             const Vec4 r = s->screenRect();
             if (r.z > 0) s->setValue((p.x - r.x) / r.z);
             if (!in.mouseHeld()) s->dragging_ = false;
         }
+        if (!s || !s->dragging_) draggedSlider_.reset();
+    }
     if (in.mouseWentUp()) {
         GameObject* o = pressedButton_.get();
         pressedButton_.reset();
-        if (!o) return;
-        UiButton* b = o->get<UiButton>();
+        UiButton* b = o ? o->get<UiButton>() : nullptr;
         if (!b) return;
         const bool wasPressed = b->pressed_;
         b->pressed_ = false;

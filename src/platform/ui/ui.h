@@ -5,8 +5,9 @@
 //
 // Layout: an element's centre is its parent element's centre (or, at the top,
 // the canvas point `anchor`, 0..1 from the bottom-left) plus `offset`, in
-// canvas units; `size` is its width and height. Higher `order` draws on top
-// and is hit first. An inactive object hides its UI children.
+// canvas units; `size` is its width and height. Children draw over their
+// parent; among siblings a higher `order` draws on top and is hit first (equal
+// orders: the later created on top). An inactive object hides its UI children.
 //
 // Pointer: an element with `raycastTarget` under the pointer takes it: picks
 // (ray casts) and lower UI elements at that point get nothing. The held and
@@ -42,7 +43,8 @@ public:
     Vec4 screenRect() const;
     bool contains(const Vec2& screen) const;
     bool screenAnchor(Vec2& out) const override;
-    int drawOrder() const;  // order plus the parents' orders, so children draw over parents
+    // Place in the UI's draw list (0 drawn first), -1 when not drawn.
+    int drawOrder() const;
 };
 
 class UiImage : public UiElement {
@@ -76,6 +78,7 @@ public:
     std::string method;
     void fields(FieldVisitor& f) override;
     void validate(Validation& v) override;
+    void onDisable() override;
     // Calls the bound operation (what a tap does).
     void click();
     bool pressed() const { return pressed_; }
@@ -93,7 +96,10 @@ public:
     TextureRef track, knob;
     bool interactable = true;
     void fields(FieldVisitor& f) override;
+    void validate(Validation& v) override;
+    void onDisable() override;
     void setValue(float v);
+    bool dragging() const { return dragging_; }
 
 private:
     friend class UiSystem;
@@ -110,16 +116,19 @@ public:
     void process();
     // The element that takes the pointer at a screen point (top first), null when none.
     UiElement* hit(const Vec2& screen) const;
-    // Elements in draw order (bottom first), active and enabled only.
-    std::vector<UiElement*> drawList() const;
+    // Elements in draw order (bottom first), active and enabled only. A parent draws
+    // before its children; siblings by `order`, then creation order. Kept between
+    // calls and sorted again only when it changed.
+    const std::vector<UiElement*>& drawList() const;
     // Pixels per canvas unit for the current window.
     float scale() const;
     Vec2 canvasToScreen(const Vec2& canvas) const;
 
 private:
     Engine& engine_;
-    std::vector<UiElement*> elements_;
+    mutable std::vector<UiElement*> elements_;
     ObjRef pressedButton_;
+    ObjRef draggedSlider_;
 };
 
 }  // namespace sh

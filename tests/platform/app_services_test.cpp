@@ -1,0 +1,157 @@
+// App services: links reach the system opener as one argument and only when
+// they are plain http, https, mailto or store addresses; reachability follows
+// --network; quitting, keeping the screen on and the data folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+#include "platform/app/app_services.h"
+#include "platform/app/options.h"
+#include "support/engine_fixture.h"
+
+namespace sh {
+namespace {
+
+// An opener that writes its argument count and arguments, one a line, to a file.
+struct RecordingOpener {
+    std::string program, record;
+    explicit RecordingOpener(const std::string& name) {
+        program = test::tempPath(name + ".sh");
+        record = test::tempPath(name + ".args");
+        std::filesystem::remove(record);
+        std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> '" << record << "'\n";
+        ::chmod(program.c_str(), 0755);
+    }
+    std::string recorded() const {
+        std::stringstream ss;
+        ss << std::ifstream(record).rdbuf();
+        return ss.str();
+    }
+};
+
+TEST(PlatformApp, SafeLinksReachTheOpenerAsOneArgument) {
+    auto e = test::makeEngine();
+    RecordingOpener opener("opener_ok");
+    e->app().setOpener(opener.program);
+    const std::vector<std::string> links = {
+        "https://play.google.com/store/apps/details?id=com.stackhouse.diner",
+        "mailto:support@stackhouse.example.org?subject=" + AppServices::percentEncode("Hi there & more") +
+            "&body=" + AppServices::percentEncode("Line one\nLine two"),
+        "market://details?id=com.stackhouse.diner",
+        "http://example.org/a-b_c~d/%7E#top",
+    };
+    std::string expected;
+    for (const std::string& url : links) {
+        EXPECT_TRUE(e->app().openUrl(url)) << url;
+        e->app().waitForOpeners();  // one at a time, so the record keeps their order
+        expected += "1\n" + url + "\n";
+    }
+    EXPECT_EQ(opener.recorded(), expected);
+    EXPECT_EQ(e->app().openedUrls(), links);
+    EXPECT_EQ(links[1], "mailto:support@stackhouse.example.org?subject=Hi%20there%20%26%20more&body=Line%20one%0ALine%20two");
+}
+
+TEST(PlatformApp, UnsafeLinksRunNothing) {
+    auto e = test::makeEngine();
+    RecordingOpener opener("opener_refused");
+    e->app().setOpener(opener.program);
+    const std::string marker = test::tempPath("opener_refused.marker");
+    std::filesystem::remove(marker);
+    const std::vector<std::string> refused = {
+        "https://example.org/$(touch " + marker + ")",
+        "https://example.org/`touch " + marker + "`",
+        "https://example.org/;touch " + marker,
+        "https://example.org/a|touch",
+        "https://example.org/a'b",
+        "https://example.org/a\"b",
+        "https://example.org/a b",
+        "https://example.org/a\nb",
+        "https://example.org/a>b",
+        "https://example.org/a\\b",
+        "file:///etc/passwd",
+        "javascript:alert(1)",
+        "ftp://example.org/file",
+        "intent://scan/#Intent;scheme=zxing;end",
+        "https://",
+        "mailto:",
+        "",
+        "https://example.org/" + std::string(3000, 'a'),
+    };
+    for (const std::string& url : refused) {
+        EXPECT_FALSE(AppServices::isSafeUrl(url)) << url;
+        EXPECT_FALSE(e->app().openUrl(url)) << url;
+    }
+    e->app().waitForOpeners();
+    EXPECT_FALSE(std::filesystem::exists(opener.record)) << opener.recorded();
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    EXPECT_TRUE(e->app().openedUrls().empty());
+    const std::string& log = e->log().captured();
+    size_t warnings = 0;
+    for (size_t at = log.find("refused to open"); at != std::string::npos; at = log.find("refused to open", at + 1))
+        ++warnings;
+    EXPECT_EQ(warnings, refused.size());
+}
+
+TEST(PlatformApp, HeadlessRunHasNoOpener) {
+    auto e = test::makeEngine();
+    EXPECT_TRUE(e->app().opener().empty());
+    EXPECT_TRUE(e->app().openUrl("https://example.org/privacy"));
+    EXPECT_EQ(e->app().openedUrls(), std::vector<std::string>{"https://example.org/privacy"});
+}
+
+TEST(PlatformApp, NetworkOffMakesTheDeviceUnreachable) {
+    struct Case {
+        std::vector<std::string> args;
+        bool headless;
+        bool reachable;
+    };
+    const Case cases[] = {
+        {{"--headless", "--frames", "1"}, true, true},  // headless runs are connected unless told
+        {{"--headless", "--frames", "1", "--network", "off"}, true, false},
+        {{"--headless", "--frames", "1", "--network", "on"}, true, true},
+        {{"--frames", "1", "--network", "off"}, false, false},  // a window whatever the interfaces say
+        {{"--frames", "1", "--network", "on"}, false, true},
+    };
+    for (const Case& c : cases) {
+        const Options o = parseOptions(c.args);
+        EngineConfig cfg;
+        cfg.dataDir = STACKHOUSE_DATA_DIR;
+        cfg.headless = o.headless;
+        ASSERT_EQ(o.headless, c.headless);
+        Engine e(cfg);
+        e.log().setEchoToStderr(false);
+        e.app().setNetworkOverride(o.network);
+        EXPECT_EQ(e.app().networkReachable(), c.reachable) << c.args.back();
+    }
+}
+
+TEST(PlatformApp, QuitScreenAndDataFolder) {
+    auto e = test::makeEngine();
+    e->app().quit();
+    EXPECT_TRUE(e->quitRequested());
+    std::vector<bool> kept;
+    e->app().setScreenKeeper([&](bool on) { kept.push_back(on); });
+    e->app().keepScreenOn(true);
+    EXPECT_TRUE(e->app().screenKeptOn());
+    e->app().keepScreenOn(false);
+    EXPECT_EQ(kept, (std::vector<bool>{true, false}));
+
+    const std::string base = test::tempPath("xdg-data");
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    ::setenv("XDG_DATA_HOME", base.c_str(), 1);
+    const std::string dir = AppServices::userDataFolder();
+    if (old)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(dir, base + "/stackhouse");
+    EXPECT_TRUE(std::filesystem::is_directory(dir));
+}
+
+}  // namespace
+}  // namespace sh

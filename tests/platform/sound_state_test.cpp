@@ -1,0 +1,90 @@
+// Sound and drawing state when headless: the null sound backend plays a clip
+// for its length in unscaled time, which is what the game's "play only if not
+// already playing" rule relies on; renderers tint their own material copy.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/audio/audio.h"
+#include "platform/render/render.h"
+#include "support/engine_fixture.h"
+
+namespace sh {
+namespace {
+
+// The game's playSfx: set the clip and start it only when nothing is playing.
+bool playSfx(AudioSource& source, ClipRef clip) {
+    if (source.isPlaying()) return false;
+    source.setClip(clip);
+    source.play();
+    return true;
+}
+
+TEST(PlatformSound, PlaysOnlyIfNotAlreadyPlaying) {
+    for (const float scale : {1.0f, 0.0f, 3.0f}) {
+        SCOPED_TRACE("time scale " + std::to_string(scale));
+        auto e = test::makeEngine();
+        e->time().setTimeScale(scale);
+        GameObject* o = e->createObject("Speaker");
+        auto* source = o->add<AudioSource>();
+        ClipRef clip{e->assets().clip("pick")};
+        ASSERT_TRUE(clip);
+        ASSERT_GT(clip->length, 0.0);
+        // Asked every frame, a clip restarts only once it has played its whole length
+        // of unscaled time (0.02 s a frame), whatever the time scale.
+        const int framesPerPlay = static_cast<int>(std::ceil(clip->length / 0.02 - 1e-9));
+        std::vector<int64_t> startFrames;
+        for (int i = 0; i < 3 * framesPerPlay; ++i) {
+            e->runFrame();
+            if (playSfx(*source, clip)) startFrames.push_back(e->frameCount());
+            EXPECT_TRUE(source->isPlaying());
+        }
+        ASSERT_EQ(startFrames.size(), 3u);
+        EXPECT_EQ(startFrames[1] - startFrames[0], framesPerPlay);
+        EXPECT_EQ(startFrames[2] - startFrames[1], framesPerPlay);
+    }
+}
+
+TEST(PlatformSound, StopAndLoopAndMasterVolume) {
+    auto e = test::makeEngine();
+    GameObject* o = e->createObject("Speaker");
+    auto* source = o->add<AudioSource>();
+    source->setClip(ClipRef{e->assets().clip("music_menu")});
+    source->loop = true;
+    source->play();
+    test::runFrames(*e, static_cast<int>(source->clip->length / 0.02) + 5);
+    EXPECT_TRUE(source->isPlaying()) << "a looping clip plays until stopped";
+    e->audio().setMasterVolume(0);
+    EXPECT_TRUE(source->isPlaying()) << "silenced, not stopped";
+    EXPECT_EQ(e->audio().masterVolume(), 0);
+    source->stop();
+    EXPECT_FALSE(source->isPlaying());
+    source->play();
+    o->setActive(false);
+    EXPECT_FALSE(source->isPlaying()) << "an inactive object plays nothing";
+    source->play();
+    EXPECT_FALSE(source->isPlaying());
+}
+
+TEST(PlatformDrawing, RendererTintsItsOwnCopy) {
+    auto e = test::makeEngine();
+    MaterialRef shared{e->assets().material("ing_cheese")};
+    ASSERT_TRUE(shared);
+    auto* a = e->createObject("A")->add<Renderer>();
+    auto* b = e->createObject("B")->add<Renderer>();
+    a->setSharedMaterial(shared);
+    b->setSharedMaterial(shared);
+    const Color grey{0.5f, 0.5f, 0.5f, 1}, white{1, 1, 1, 1};
+    a->setColor(grey);
+    EXPECT_EQ(a->currentMaterial()->color, grey);
+    EXPECT_EQ(b->currentMaterial(), shared.ptr);
+    EXPECT_EQ(shared->color, white);
+    a->setSharedMaterial(shared);
+    EXPECT_FALSE(a->hasOwnMaterial());
+    auto* label = e->createObject("Label")->add<TextMesh>();
+    label->setText("$120");
+    EXPECT_EQ(label->text, "$120");
+}
+
+}  // namespace
+}  // namespace sh
