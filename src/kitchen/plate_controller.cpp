@@ -1,9 +1,127 @@
 #include "kitchen/plate_controller.h"
 
+#include "customers/customer_controller.h"
+#include "effects/text_mesh_controller.h"
+#include "kitchen/ingredients_controller.h"
+#include "kitchen/kitchen_input.h"
+#include "kitchen/trash_bin_controller.h"
+#include "platform/audio/audio.h"
+#include "platform/render/render.h"
+#include "session/main_game_controller.h"
+
 namespace sh {
 
 bool PlateController::canDeliverOrder = false;
 
+void PlateController::fields(FieldVisitor& f) {
+    f("initialPosition", initialPosition);
+    f("trashbin", trashbin);
+    f("trashSfx", trashSfx);
+    f("money3dText", money3dText);
+    f("_Pos", _Pos);
+}
+
+void PlateController::validate(Validation& v) {
+    if (!gameObject().get<AudioSource>()) v.fail("trashSfx", "the plate's object needs an AudioSource to play it");
+}
+
+void PlateController::awake() {
+    canDeliverOrder = true;
+    initialPosition = gameObject().position();
+    trashbin = engine().findWithTag("trashbin");
+}
+
+void PlateController::update() { manageDeliveryDrag(); }
+
+void PlateController::manageDeliveryDrag() {
+    GameObject* hit = pickUnderFinger(engine(), ray, hitInfo);
+    if (!hit || hit->tag() != "serverPlate" || hit->name() != gameObject().name()) return;
+    if (IngredientsController::itemIsInHand) return;
+    // A finger moving over the plate starts one routine per frame; they all follow the
+    // same point and the first to see the release ends the others (canDeliverOrder).
+    startRoutine(createDeliveryPackage());
+}
+
+Routine PlateController::createDeliveryPackage() {
+    while (canDeliverOrder && MainGameController::deliveryQueueItems > 0) {
+        _Pos = pointerPoint(engine());
+        gameObject().setPosition(_Pos);
+        setAlpha(0.5f);
+        if (isReleased(engine().input())) {
+            if (engine().findAllWithTag("customer").empty()) {
+                resetPosition();
+                co_return;
+            }
+            handOver();
+            resetPosition();
+        }
+        co_await nextFrame();
+    }
+}
+
+void PlateController::handOver() {
+    CustomerController* chosen = nullptr;
+    for (GameObject* c : engine().findAllWithTag("customer"))
+        if (auto* cc = c->get<CustomerController>(); cc && cc->isCloseEnoughToDelivery) chosen = cc;
+    if (!chosen) return;
+    const auto& content = MainGameController::deliveryQueueItemsContent;
+    for (size_t i = 0; i < content.size(); ++i)
+        engine().log().info("Delivery Items ID " + std::to_string(i) + " = " + std::to_string(content[i]));
+    // The customer compares before the call returns: the list is emptied right after.
+    chosen->receiveOrder(content);
+    emptyQueue(engine());
+}
+
+void PlateController::emptyQueue(Engine& e) {
+    MainGameController::deliveryQueueItems = 0;
+    MainGameController::deliveryQueueIsFull = false;
+    MainGameController::deliveryQueueItemsContent.clear();
+    for (GameObject* item : e.findAllWithTag("deliveryQueueItem")) e.destroy(item);
+}
+
+void PlateController::resetPosition() {
+    GameObject* bin = trashbin.get();
+    TrashBinController* binCtl = bin ? bin->get<TrashBinController>() : nullptr;
+    // Only a plate that still holds something is thrown away: a plate just handed to a
+    // customer and released by the bin is empty, and nothing is charged for it.
+    if (binCtl && binCtl->isCloseEnoughToTrashbin && MainGameController::deliveryQueueItems > 0) {
+        playSfx(trashSfx);
+        MainGameController::totalMoneyMade -= MainGameController::globalTrashLoss;
+        if (money3dText) {
+            GameObject* text = engine().instantiate(money3dText, bin->position() + Vec3(0, 0, -0.8f), Vec3(0));
+            if (auto* tm = text->get<TextMeshController>())
+                tm->myText = "- $" + std::to_string(MainGameController::globalTrashLoss);
+        }
+        emptyQueue(engine());
+    }
+    engine().log().info("Back to where we belong");
+    gameObject().setPosition(initialPosition);
+    setAlpha(1);
+    canDeliverOrder = false;
+    startRoutine(reactivate());
+}
+
+Routine PlateController::reactivate() {
+    co_await seconds(0.25f);
+    canDeliverOrder = true;
+}
+
+void PlateController::setAlpha(float a) {
+    if (auto* r = gameObject().get<Renderer>()) {
+        Color c = r->material().color;
+        c.a = a;
+        r->setColor(c);
+    }
+}
+
+void PlateController::playSfx(ClipRef _sfx) {
+    AudioSource* src = gameObject().get<AudioSource>();
+    if (!src) return;
+    src->setClip(_sfx);
+    if (!src->isPlaying()) src->play();
+}
+
 SH_REGISTER_COMPONENT(PlateController);
+SH_REGISTER_SHARED(PlateController, [](FieldVisitor& f) { f("canDeliverOrder", PlateController::canDeliverOrder); });
 
 }  // namespace sh

@@ -1,5 +1,13 @@
 #include "session/main_game_controller.h"
 
+#include <cmath>
+#include <cstdlib>
+
+#include "customers/customer_controller.h"
+#include "front_end/settings_keys.h"
+#include "platform/core/engine.h"
+#include "platform/settings/settings_store.h"
+
 namespace sh {
 
 std::string MainGameController::gameMode = "FREEPLAY";
@@ -14,6 +22,259 @@ int MainGameController::totalMoneyMade = 0;
 bool MainGameController::gameIsFinished = false;
 int MainGameController::maxSlotState = 6;
 
+namespace {
+
+// At least two digits, the sign in front ("04", "-05").
+std::string twoDigits(int v) {
+    std::string digits = std::to_string(std::abs(v));
+    if (digits.size() < 2) digits.insert(0, 1, '0');
+    return (v < 0 ? "-" : "") + digits;
+}
+
+void showObject(const ObjRef& r, bool on) {
+    if (GameObject* o = r.get()) o->setActive(on);
+}
+
+}  // namespace
+
+void MainGameController::fields(FieldVisitor& f) {
+    f("freeplayGoalBallance", freeplayGoalBallance);
+    f("availableTime", availableTime);
+    f("customers", customers);
+    f("availableSeatForCustomers", availableSeatForCustomers);
+    f("seatPositions", seatPositions);
+    f("additionalItems", additionalItems);
+    f("endGamePlane", endGamePlane);
+    f("endGameStatus", endGameStatus);
+    f("endGameTextures", endGameTextures);
+    f("nextButton", nextButton);
+    f("remainingTime", remainingTime);
+    f("seconds", seconds);
+    f("minutes", minutes);
+    f("delay", delay);
+    f("canCreateNewCustomer", canCreateNewCustomer);
+    f("moneyText", moneyText);
+    f("missionText", missionText);
+    f("timeText", timeText);
+    f("timeEndSfx", timeEndSfx);
+    f("winSfx", winSfx);
+    f("loseSfx", loseSfx);
+    f("MainMenuSound", MainMenuSound);
+    f("freeSeatIndex", freeSeatIndex);
+}
+
+void MainGameController::validate(Validation& v) {
+    if (customers.empty()) v.fail("customers", "needs at least one customer template");
+    for (size_t i = 0; i < customers.size(); ++i)
+        if (!customers[i]) v.fail("customers", "entry " + std::to_string(i) + " names no template");
+    if (availableSeatForCustomers.size() != seatPositions.size())
+        v.fail("seatPositions", "has " + std::to_string(seatPositions.size()) + " entries but availableSeatForCustomers has " +
+                                    std::to_string(availableSeatForCustomers.size()) + "; one of each per seat");
+    if (additionalItems.size() < 3)
+        v.fail("additionalItems", "needs at least 3 entries (extra seat, jukebox, flowers), has " +
+                                      std::to_string(additionalItems.size()));
+    for (size_t i = 0; i < additionalItems.size(); ++i)
+        if (!additionalItems[i]) v.fail("additionalItems", "entry " + std::to_string(i) + " names no object");
+    if (endGameTextures.size() < 2 || !endGameTextures[0] || !endGameTextures[1])
+        v.fail("endGameTextures", "needs 2 textures: the won picture, then the lost one");
+}
+
+void MainGameController::awake() { Init(); }
+
+void MainGameController::Init() {
+    engine().time().setTargetFrameRate(50);
+    maxSlotState = 6;
+    deliveryQueueIsFull = false;
+    deliveryQueueItems = 0;
+    deliveryQueueItemsContent.clear();
+    totalMoneyMade = 0;
+    gameIsFinished = false;
+    showObject(nextButton, false);
+    seconds = 0;
+    minutes = 0;
+    delay = 11;
+    canCreateNewCustomer = false;
+    for (size_t i = 0; i < availableSeatForCustomers.size(); ++i) availableSeatForCustomers[i] = true;
+    engine().log().info(std::to_string(additionalItems.size()));
+    showShopDecorations();
+    readSessionMode();
+}
+
+void MainGameController::showShopDecorations() {
+    SettingsStore& store = engine().settings();
+    for (size_t i = 0; i < additionalItems.size(); ++i)
+        showObject(additionalItems[i], store.getInt(keys::shopItem(static_cast<int>(i) + 1)) == 1);
+    // The UI shop marks each item with its own value: 1, 2 and 3.
+    if (store.getInt(keys::kBuyItemSeat) == 1) showObject(additionalItems[0], true);
+    if (store.getInt(keys::kBuyItemJuke) == 2) showObject(additionalItems[1], true);
+    if (store.getInt(keys::kBuyItemFlowers) == 3) showObject(additionalItems[2], true);
+}
+
+void MainGameController::readSessionMode() {
+    SettingsStore& store = engine().settings();
+    gameMode = store.has(keys::kGameMode) ? store.getString(keys::kGameMode) : keys::kModeFreeplay;
+    if (gameMode != keys::kModeFreeplay && gameMode != keys::kModeCareer) {
+        // A mode nobody writes would leave a session without clock or end: play it as free play.
+        engine().log().warning("stored \"gameMode\" is \"" + gameMode + "\", neither \"" + keys::kModeCareer + "\" nor \"" +
+                               keys::kModeFreeplay + "\"; playing free play");
+        gameMode = keys::kModeFreeplay;
+    }
+    if (gameMode == keys::kModeFreeplay) {
+        requiredBalance = freeplayGoalBallance;
+        gameTime = 0;
+        canUseCandy = true;
+    } else {
+        requiredBalance = store.getInt(keys::kCareerGoalBallance);
+        availableTime = store.getInt(keys::kCareerAvailableTime);
+        canUseCandy = store.getInt(keys::kCanUseCandy) == 1;
+    }
+}
+
+void MainGameController::start() { startRoutine(startUp()); }
+
+Routine MainGameController::startUp() {
+    SettingsStore& store = engine().settings();
+    const int sound = store.getInt(keys::kSound);
+    if (sound == 2 || sound == 1)
+        if (AudioSource* music = MainMenuSound.component()) music->setVolume(store.getFloat(keys::kMusicVolume));
+    co_await Component::seconds(2.0f);
+    canCreateNewCustomer = true;
+}
+
+void MainGameController::update() {
+    deliveryQueueIsFull = deliveryQueueItems >= maxSlotState;
+    if (!gameIsFinished) {
+        manageClock();
+        manageGuiTexts();
+        startRoutine(checkGameWinState());
+    }
+    if (canCreateNewCustomer && !gameIsFinished && monitorAvailableSeats()) {
+        const int pick = engine().random().range(0, static_cast<int>(freeSeatIndex.size()));
+        createCustomer(freeSeatIndex[pick]);
+    }
+}
+
+bool MainGameController::monitorAvailableSeats() {
+    freeSeatIndex = {};
+    for (size_t i = 0; i < availableSeatForCustomers.size(); ++i)
+        if (availableSeatForCustomers[i]) freeSeatIndex.push_back(static_cast<int>(i));
+    return !freeSeatIndex.empty();
+}
+
+void MainGameController::createCustomer(int _seatIndex) {
+    canCreateNewCustomer = false;
+    startRoutine(reactiveCustomerCreation());
+    const TemplateRef customerTemplate = customers[engine().random().range(0, static_cast<int>(customers.size()))];
+    const Vec3 seat = seatPositions[_seatIndex];
+    availableSeatForCustomers[_seatIndex] = false;
+    GameObject* customer = engine().instantiate(customerTemplate, Vec3(-11.0f, 0.8f, 0.2f), Vec3(0.0f, 180.0f, 0.0f));
+    CustomerController* controller = customer ? customer->get<CustomerController>() : nullptr;
+    if (!controller) {
+        engine().log().error("customer template \"" + customerTemplate->name + "\" has no CustomerController");
+        return;
+    }
+    controller->mySeat = _seatIndex;
+    controller->destination = seat;
+}
+
+Routine MainGameController::reactiveCustomerCreation() {
+    co_await Component::seconds(static_cast<float>(delay));
+    canCreateNewCustomer = true;
+}
+
+void MainGameController::manageClock() {
+    if (gameIsFinished) return;
+    const float t = engine().time().timeSinceLevelLoad();
+    float left;
+    if (gameMode == keys::kModeFreeplay)
+        left = t;
+    else if (gameMode == keys::kModeCareer)
+        left = static_cast<float>(availableTime) - t;
+    else
+        return;
+    gameTime = static_cast<int>(std::trunc(left));
+    const int v = static_cast<int>(std::ceil(left));
+    seconds = v % 60;
+    minutes = v / 60;
+    remainingTime = twoDigits(minutes) + " : " + twoDigits(seconds);
+    if (TextMesh* label = timeText.component()) label->setText(remainingTime);
+}
+
+void MainGameController::manageGuiTexts() {
+    if (TextMesh* label = moneyText.component()) label->setText("$" + std::to_string(totalMoneyMade));
+    if (TextMesh* label = missionText.component()) label->setText("$" + std::to_string(requiredBalance));
+}
+
+Routine MainGameController::checkGameWinState() {
+    if (gameIsFinished) co_return;
+    const bool career = gameMode == keys::kModeCareer;
+    if (career && gameTime <= 0 && totalMoneyMade < requiredBalance) {
+        engine().log().info("Time is up! You have failed :(");
+        gameIsFinished = true;
+        showEndPanel(1);
+        playNormalSfx(timeEndSfx);
+        co_await Component::seconds(2.0f);
+        playNormalSfx(loseSfx);
+        co_return;
+    }
+    // The goal reached also wins when it is first seen with no time left, so every career session ends.
+    if (career && totalMoneyMade >= requiredBalance) {
+        saveCareerProgress();
+        payCareerPrize();
+        engine().log().info("Wow, You beat the level! :)");
+        gameIsFinished = true;
+        showEndPanel(0);
+        playNormalSfx(winSfx);
+        showObject(nextButton, true);
+        co_return;
+    }
+    if (gameMode == keys::kModeFreeplay && totalMoneyMade >= requiredBalance) {
+        engine().log().info("Wow, You beat the goal in freeplay mode. But You can continue... :)");
+        playNormalSfx(winSfx);
+    }
+}
+
+void MainGameController::payCareerPrize() {
+    SettingsStore& store = engine().settings();
+    const int prize = store.getInt(keys::kCareerPrize);
+    const int money = store.getInt(keys::kPlayerMoney);
+    store.setInt(keys::kCoin, store.getInt(keys::kCoin) + prize);
+    store.setInt(keys::kPlayerMoney, money + prize);
+}
+
+void MainGameController::showEndPanel(int textureIndex) {
+    showObject(endGamePlane, true);
+    if (Renderer* status = endGameStatus.component()) status->setMainTexture(endGameTextures[textureIndex].ptr);
+}
+
+void MainGameController::saveCareerProgress() {
+    SettingsStore& store = engine().settings();
+    const int level = store.getInt(keys::kCareerLevelId);
+    const int advance = store.getInt(keys::kUserLevelAdvance);
+    // One step per win, and only while the progress is behind the level just won.
+    if (advance < level) store.setInt(keys::kUserLevelAdvance, advance + 1);
+}
+
+void MainGameController::playNormalSfx(ClipRef _sfx) {
+    AudioSource* source = get<AudioSource>();
+    if (!source) return;
+    source->setClip(_sfx);
+    if (!source->isPlaying()) source->play();
+}
+
 SH_REGISTER_COMPONENT(MainGameController);
+SH_REGISTER_SHARED(MainGameController, [](FieldVisitor& f) {
+    f("gameMode", MainGameController::gameMode);
+    f("requiredBalance", MainGameController::requiredBalance);
+    f("canUseCandy", MainGameController::canUseCandy);
+    f("gameTime", MainGameController::gameTime);
+    f("globalTrashLoss", MainGameController::globalTrashLoss);
+    f("deliveryQueueIsFull", MainGameController::deliveryQueueIsFull);
+    f("deliveryQueueItems", MainGameController::deliveryQueueItems);
+    f("deliveryQueueItemsContent", MainGameController::deliveryQueueItemsContent);
+    f("totalMoneyMade", MainGameController::totalMoneyMade);
+    f("gameIsFinished", MainGameController::gameIsFinished);
+    f("maxSlotState", MainGameController::maxSlotState);
+});
 
 }  // namespace sh

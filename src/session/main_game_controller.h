@@ -1,9 +1,16 @@
 #pragma once
+// The game scene's session controller: sets a session up from the stored
+// settings (mode, goal, time limit, candy, shop decorations), spawns customers
+// at free seats, runs the clock and the money labels, and ends a career
+// session as won or lost. Its static fields are the scene's common board that
+// every game-scene component reads and writes.
 #include <string>
 #include <vector>
 
+#include "platform/audio/audio.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/render/render.h"
 
 namespace sh {
 
@@ -23,7 +30,54 @@ public:
     static bool gameIsFinished;
     static int maxSlotState;
 
+    int freeplayGoalBallance = 10000;
+    int availableTime = 0;
+    std::vector<TemplateRef> customers;
     std::vector<bool> availableSeatForCustomers;
     std::vector<Vec3> seatPositions;
+    // Entry 0 the extra seat, 1 the jukebox, 2 the flowers.
+    std::vector<ObjRef> additionalItems;
+    ObjRef endGamePlane;
+    Ref<Renderer> endGameStatus;
+    // Entry 0 the won picture, entry 1 the lost one.
+    std::vector<TextureRef> endGameTextures;
+    ObjRef nextButton;
+    std::string remainingTime;
+    int seconds = 0;  // hides Component::seconds(); the routines call Component::seconds() by name
+    int minutes = 0;
+    int delay = 11;
+    bool canCreateNewCustomer = false;
+    Ref<TextMesh> moneyText;
+    Ref<TextMesh> missionText;
+    Ref<TextMesh> timeText;
+    ClipRef timeEndSfx;
+    ClipRef winSfx;
+    ClipRef loseSfx;
+    Ref<AudioSource> MainMenuSound;
+    std::vector<int> freeSeatIndex;
+
+    void fields(FieldVisitor& f) override;
+    void validate(Validation& v) override;
+    void awake() override;
+    void start() override;
+    void update() override;
+
+    void Init();
+    bool monitorAvailableSeats();
+    void createCustomer(int _seatIndex);
+    Routine reactiveCustomerCreation();
+    void manageClock();
+    void manageGuiTexts();
+    Routine checkGameWinState();
+    void saveCareerProgress();
+    void playNormalSfx(ClipRef _sfx);
+
+private:
+    Routine startUp();
+    void readSessionMode();
+    void showShopDecorations();
+    void showEndPanel(int textureIndex);
+    void payCareerPrize();
 };
+
 }  // namespace sh

@@ -200,10 +200,15 @@ GameObject* SceneLoader::build(const json& desc, GameObject* parent, GameObject*
         obj = inner.build(t->root, parent, nullptr);
         for (auto& r : inner.refs_) refs_.push_back(r);
         for (auto& b : inner.built_) built_.push_back(b);
+        // The copy's root takes overrides from this file: name both.
+        const size_t rootAt = builtFrom_.size();
+        for (auto& f : inner.builtFrom_) builtFrom_.push_back(f);
+        if (rootAt < builtFrom_.size()) builtFrom_[rootAt] = file_ + " (copy of " + t->file + ")";
         if (desc.contains("name")) obj->setName(name);
     } else {
         obj = engine_.createObject(name.empty() ? "Object" : name, parent);
         built_.push_back(obj->ref());
+        builtFrom_.push_back(file_);
     }
     if (templateMode_ && !base) base = obj;  // references inside a template start at its root
     const std::string where = "object \"" + obj->path() + "\"";
@@ -319,11 +324,11 @@ void SceneLoader::link() {
     }
     refs_.clear();
     if (errors.empty()) {
-        for (const ObjRef& ref : built_) {
-            GameObject* o = ref.get();
+        for (size_t i = 0; i < built_.size(); ++i) {
+            GameObject* o = built_[i].get();
             if (!o) continue;
             for (auto& c : o->components()) {
-                Validation v(file_ + ": object \"" + o->path() + "\", component " + c->typeName());
+                Validation v(builtFrom_[i] + ": object \"" + o->path() + "\", component " + c->typeName());
                 c->validate(v);
                 errors.insert(errors.end(), v.errors().begin(), v.errors().end());
             }

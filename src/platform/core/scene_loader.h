@@ -51,6 +51,7 @@ private:
     bool templateMode_;
     std::vector<PendingRef> refs_;
     std::vector<ObjRef> built_;   // every object in build order
+    std::vector<std::string> builtFrom_;  // the file each built object came from
     std::vector<ObjRef> roots_;   // top-level objects of this build
 };
 

@@ -108,17 +108,20 @@ void MeshCollider::validate(Validation& v) {
 
 float MeshCollider::intersect(const Ray& world) const {
     MeshKind kind = MeshKind::Quad;
-    if (!mesh.empty())
+    Vec3 size(1);  // the renderer's mesh keeps its own size
+    if (!mesh.empty()) {
         parseMeshKind(mesh, kind);
-    else if (const Renderer* r = gameObject().get<Renderer>())
+    } else if (const Renderer* r = gameObject().get<Renderer>()) {
         kind = r->meshKind();
+        size = r->meshScale;
+    }
     const MeshData& m = builtinMesh(kind);
     Ray local;
     if (!toLocal(gameObject(), world, local)) return -1;
     float best = -1;
     for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-        const float t = triangle(local, m.positions[m.indices[i]], m.positions[m.indices[i + 1]],
-                                 m.positions[m.indices[i + 2]]);
+        const float t = triangle(local, m.positions[m.indices[i]] * size, m.positions[m.indices[i + 1]] * size,
+                                 m.positions[m.indices[i + 2]] * size);
         if (t >= 0 && (best < 0 || t < best)) best = t;
     }
     return best < 0 ? -1 : worldDistance(gameObject(), local, best, world);

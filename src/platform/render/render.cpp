@@ -26,7 +26,10 @@ void Renderer::fields(FieldVisitor& f) {
     f("mesh", mesh);
     f("material", sharedMaterial);
     f("sortingOrder", sortingOrder);
+    f("meshScale", meshScale);
 }
+
+Mat4 Renderer::modelMatrix() const { return glm::scale(gameObject().worldMatrix(), meshScale); }
 
 void Renderer::validate(Validation& v) {
     if (!parseMeshKind(mesh, meshKind_)) v.fail("mesh", "unknown mesh \"" + mesh + "\"");

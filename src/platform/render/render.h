@@ -31,6 +31,9 @@ public:
     std::string mesh = "quad";
     MaterialRef sharedMaterial;
     int sortingOrder = 0;  // higher draws later among equal depths
+    // The mesh's own size in the object's local space (a picture's native size), so
+    // code that sets the object's scale keeps the look the artist gave the mesh.
+    Vec3 meshScale{1, 1, 1};
 
     void fields(FieldVisitor& f) override;
     void validate(Validation& v) override;
@@ -43,6 +46,8 @@ public:
     void setColor(const Color& c) { material().color = c; }
     void setTextureOffset(const Vec2& o) { material().textureOffset = o; }
     MeshKind meshKind() const { return meshKind_; }
+    // The object's world matrix with the mesh's own size applied.
+    Mat4 modelMatrix() const;
     bool hasOwnMaterial() const { return own_ != nullptr; }
 
 private:

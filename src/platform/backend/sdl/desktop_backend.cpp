@@ -1,11 +1,168 @@
+// The desktop window: SDL2 with an OpenGL ES 3.0 context, window events
+// turned into input, F11 and Alt+Enter for full screen, the frame pacing, and
+// the GL renderer and OpenAL sound installed into the engine.
+#include <algorithm>
+#include <chrono>
 #include <stdexcept>
+#include <string>
+#include <thread>
 
+#include <SDL2/SDL.h>
+
+#include "platform/app/app_services.h"
+#include "platform/app/screen.h"
 #include "platform/app/window.h"
+#include "platform/audio/audio.h"
+#include "platform/backend/gles3/gles3_renderer.h"
+#include "platform/backend/openal/openal_audio.h"
+#include "platform/backend/sdl/sdl_input.h"
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
 
 namespace sh {
 
-std::unique_ptr<DesktopBackend> createDesktopBackend(Engine&, const WindowConfig&) {
-    throw std::runtime_error("this build has no window backend yet");
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string sdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
+
+class SdlDesktop : public DesktopBackend {
+public:
+    SdlDesktop(Engine& engine, const WindowConfig& cfg);
+    ~SdlDesktop() override;
+    bool pumpEvents() override;
+    long long paceFrame() override;
+
+private:
+    void openWindow(const WindowConfig& cfg);
+    void syncSize();
+    void toggleFullscreen();
+    bool handleWindowKeys(const SDL_Event& ev);
+
+    Engine& engine_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext gl_ = nullptr;
+    SdlInput input_;
+    bool open_ = true;
+    bool paced_ = false;
+    Clock::time_point frameStart_, deadline_;
+};
+
+SdlDesktop::SdlDesktop(Engine& engine, const WindowConfig& cfg) : engine_(engine) {
+    // Sound first: its device check runs in a child process, best made before SDL starts threads.
+    if (auto audio = openal::OpenAlAudio::open(engine)) engine.audio().setBackend(std::move(audio));
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(sdlError("SDL cannot start its video"));
+    try {
+        openWindow(cfg);
+    } catch (...) {
+        if (gl_) SDL_GL_DeleteContext(gl_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_Quit();
+        throw;
+    }
+    engine.app().setScreenKeeper([](bool on) { on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); });
+    if (engine.app().screenKeptOn()) SDL_DisableScreenSaver();
+}
+
+void SdlDesktop::openWindow(const WindowConfig& cfg) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the frame is drawn offscreen, with its own depth
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, cfg.width,
+                               cfg.height, flags);
+    if (!window_) throw std::runtime_error(sdlError("no window"));
+    gl_ = SDL_GL_CreateContext(window_);
+    if (!gl_) throw std::runtime_error(sdlError("no OpenGL ES 3.0 context"));
+    SDL_GL_MakeCurrent(window_, gl_);
+    SDL_GL_SetSwapInterval(0);  // paceFrame keeps the frame rate
+    syncSize();
+    SDL_Window* w = window_;
+    engine_.render().setBackend(std::make_unique<gles3::Gles3Renderer>(engine_, [w] { SDL_GL_SwapWindow(w); }));
+}
+
+SdlDesktop::~SdlDesktop() {
+    // GL objects and sound sources go while their context still exists.
+    engine_.render().setBackend(nullptr);
+    engine_.audio().setBackend(std::make_unique<NullAudioBackend>());
+    engine_.app().setScreenKeeper(nullptr);
+    SDL_GL_DeleteContext(gl_);
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+void SdlDesktop::syncSize() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    if (w != engine_.screen().width() || h != engine_.screen().height()) engine_.screen().resize(w, h);
+}
+
+void SdlDesktop::toggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    syncSize();
+}
+
+bool SdlDesktop::handleWindowKeys(const SDL_Event& ev) {
+    if (ev.type != SDL_KEYDOWN || ev.key.repeat) return false;
+    const SDL_Keycode k = ev.key.keysym.sym;
+    const bool altEnter = (k == SDLK_RETURN || k == SDLK_KP_ENTER) && (ev.key.keysym.mod & KMOD_ALT);
+    if (k != SDLK_F11 && !altEnter) return false;
+    toggleFullscreen();
+    return true;
+}
+
+bool SdlDesktop::pumpEvents() {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        if (ev.type == SDL_QUIT) {
+            open_ = false;
+        } else if (ev.type == SDL_WINDOWEVENT) {
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.cancelTouch(engine_.input());
+        } else if (ev.type == SDL_APP_WILLENTERBACKGROUND) {
+            input_.cancelTouch(engine_.input());
+        } else if (!handleWindowKeys(ev)) {
+            input_.handle(ev, window_, engine_.input());
+        }
+    }
+    syncSize();
+    return open_;
+}
+
+long long SdlDesktop::paceFrame() {
+    const int fps = engine_.time().targetFrameRate();
+    if (!paced_) {
+        // The first frame has no previous one to measure: it counts as one frame at the target rate.
+        paced_ = true;
+        frameStart_ = deadline_ = Clock::now();
+        return fps > 0 ? 1000000 / fps : 1000000 / 60;
+    }
+    if (fps > 0) {
+        // Frames keep to a fixed beat; a frame that ran late starts the beat again instead of rushing.
+        const auto period = std::chrono::microseconds(1000000 / fps);
+        deadline_ = std::max(deadline_ + period, Clock::now() - period);
+        std::this_thread::sleep_until(deadline_);
+    }
+    const Clock::time_point now = Clock::now();
+    const long long us = std::chrono::duration_cast<std::chrono::microseconds>(now - frameStart_).count();
+    frameStart_ = now;
+    return us > 0 ? us : 1;
+}
+
+}  // namespace
+
+std::unique_ptr<DesktopBackend> createDesktopBackend(Engine& engine, const WindowConfig& cfg) {
+    return std::make_unique<SdlDesktop>(engine, cfg);
 }
 
 }  // namespace sh

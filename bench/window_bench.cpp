@@ -1,0 +1,111 @@
+// The Sample scene in a real window (run under Xvfb, Mesa llvmpipe): frames per
+// second with the frame cap off at 1280x720, and the time from start to the
+// first drawn frame, in process and as a whole program run.
+//   taskset -c 0,1 xvfb-run -a -s "-screen 0 1920x1080x24" ./build/window_bench
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/app/window.h"
+#include "platform/core/engine.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene_manager.h"
+#include "platform/render/render.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool haveDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    return d && *d;
+}
+
+std::string shotFile() {
+    return (std::filesystem::temp_directory_path() / ("window_bench." + std::to_string(getpid()) + ".png")).string();
+}
+
+struct WindowedGame {
+    std::unique_ptr<sh::Engine> engine;
+    std::unique_ptr<sh::DesktopBackend> desktop;
+
+    WindowedGame(int w, int h) {
+        sh::EngineConfig cfg;
+        cfg.dataDir = STACKHOUSE_DATA_DIR;
+        cfg.headless = false;
+        cfg.width = w;
+        cfg.height = h;
+        engine = std::make_unique<sh::Engine>(cfg);
+        engine->log().setEchoToStderr(false);
+        sh::WindowConfig wc;
+        wc.width = w;
+        wc.height = h;
+        desktop = sh::createDesktopBackend(*engine, wc);
+        sh::ComponentRegistry::instance().runStartupHooks(*engine);
+        engine->scenes().loadNow("Sample");
+        engine->time().setTargetFrameRate(-1);
+    }
+    ~WindowedGame() {
+        desktop.reset();  // the window goes before the engine, as in the game
+        engine.reset();
+    }
+    void frame() {
+        desktop->pumpEvents();
+        engine->setRealStep(desktop->paceFrame());
+        engine->runFrame();
+    }
+};
+
+void BM_SampleFrameUncapped(benchmark::State& state) {
+    if (!haveDisplay()) return state.SkipWithError("no X display: run under xvfb-run");
+    WindowedGame game(1280, 720);
+    for (int i = 0; i < 10; ++i) game.frame();  // textures and the font are made in the first frames
+    for (auto _ : state) game.frame();
+    state.SetItemsProcessed(state.iterations());
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SampleFrameUncapped)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+// Engine, window, GL and sound set up, the scene loaded and its first frame drawn and read back.
+void BM_StartToFirstFrameInProcess(benchmark::State& state) {
+    if (!haveDisplay()) return state.SkipWithError("no X display: run under xvfb-run");
+    const std::string shot = shotFile();
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        WindowedGame game(1280, 720);
+        game.frame();
+        std::string err;
+        if (!game.engine->render().backend()->screenshot(shot, err)) return state.SkipWithError(err.c_str());
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    std::filesystem::remove(shot);
+}
+BENCHMARK(BM_StartToFirstFrameInProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The whole program: start, one frame, its screenshot, exit.
+void BM_ProgramRunOneFrame(benchmark::State& state) {
+    if (!haveDisplay()) return state.SkipWithError("no X display: run under xvfb-run");
+    const std::string shot = shotFile(), settings = shotFile() + ".db";
+    for (auto _ : state) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            execl(STACKHOUSE_BINARY, STACKHOUSE_BINARY, "--scene", "Sample", "--frames", "1", "--screenshot",
+                  shot.c_str(), "--settings", settings.c_str(), "--log", "/dev/null", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return state.SkipWithError("the game did not run");
+    }
+    std::filesystem::remove(shot);
+    std::filesystem::remove(settings);
+}
+BENCHMARK(BM_ProgramRunOneFrame)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,158 @@
+// CustomerController: what a customer accepts and what it pays.
+#include <algorithm>
+
+#include "customers/customer_controller.h"
+#include "customers/product_manager.h"
+#include "effects/text_mesh_controller.h"
+#include "front_end/settings_keys.h"
+#include "platform/core/engine.h"
+#include "platform/render/render.h"
+#include "platform/settings/settings_store.h"
+#include "session/main_game_controller.h"
+#include "kitchen/plate_controller.h"
+#include "side_orders/candy_controller.h"
+#include "side_orders/side_requests_controller.h"
+
+namespace sh {
+
+namespace {
+
+constexpr const char* kPlateTag = "serverPlate";
+constexpr const char* kCandyTag = "deliveryCandy";
+constexpr const char* kSideItemTag = "deliverySideRequest";
+
+void hideRenderer(const ObjRef& r) {
+    if (GameObject* o = r.get())
+        if (Renderer* rend = o->get<Renderer>()) rend->setEnabled(false);
+}
+
+}  // namespace
+
+void CustomerController::lateUpdate() {
+    if (PlateController::canDeliverOrder) checkDistanceToDelivery();
+    if (CandyController::canDeliverCandy) checkDistanceToCandy();
+    if (SideRequestsController::canDeliverSideRequest && customerSideReq != -1) checkDistanceToSideRequest();
+    if (sideRequestIsFulfilled && mainOrderIsFulfilled && !isLeaving) settle();
+}
+
+void CustomerController::tint(bool close) {
+    if (Renderer* r = get<Renderer>()) r->setColor(close ? Color{0.5f, 0.5f, 0.5f, 1.0f} : Color{1.0f, 1.0f, 1.0f, 1.0f});
+}
+
+void CustomerController::checkDistanceToDelivery() {
+    if (!deliveryPlate) deliveryPlate = engine().findWithTag(kPlateTag);
+    GameObject* plate = deliveryPlate.get();
+    if (!plate) {
+        isCloseEnoughToDelivery = false;
+        tint(false);
+        return;
+    }
+    distanceToDelivery = distance(gameObject().position(), plate->position());
+    frameDistanceToDelivery = distance(requestBubble->position(), plate->position());
+    // A leaving customer never offers to take the plate.
+    isCloseEnoughToDelivery = !isLeaving && (distanceToDelivery < 1.0f || frameDistanceToDelivery < 1.0f);
+    tint(isCloseEnoughToDelivery);
+}
+
+void CustomerController::checkDistanceToCandy() {
+    if (!deliveryCandy) deliveryCandy = engine().findWithTag(kCandyTag);
+    GameObject* candy = deliveryCandy.get();
+    if (!candy) {
+        isCloseEnoughToCandy = false;
+        tint(false);
+        return;
+    }
+    distanceToCandy = distance(gameObject().position(), candy->position());
+    isCloseEnoughToCandy = distanceToCandy < 2.0f;
+    tint(isCloseEnoughToCandy);
+}
+
+void CustomerController::checkDistanceToSideRequest() {
+    // The item remembered may have been put back on a machine (another tag): look again.
+    GameObject* item = deliverySideRequest.get();
+    if (!item || item->tag() != kSideItemTag) {
+        deliverySideRequest = engine().findWithTag(kSideItemTag);
+        item = deliverySideRequest.get();
+    }
+    if (!item) {
+        isCloseEnoughToSideRequest = false;
+        tint(false);
+        return;
+    }
+    distanceToSideRequest = distance(gameObject().position(), item->position());
+    frameDistanceToSideRequest = distance(requestBubble->position(), item->position());
+    isCloseEnoughToSideRequest = distanceToSideRequest < 2.0f || frameDistanceToSideRequest < 2.0f;
+    tint(isCloseEnoughToSideRequest);
+}
+
+void CustomerController::receiveOrder(const std::vector<int>& _getOrder) {
+    // Same ingredients stacked in another order are a different burger.
+    if (_getOrder != productIngredientsIDs)
+        OrderIsIncorrect();
+    else
+        orderIsCorrect();
+}
+
+void CustomerController::orderIsCorrect() {
+    engine().log().info("Order is correct.");
+    if (customerSideReq == -1) {
+        settle();
+        return;
+    }
+    hideRenderer(productImage);
+    for (const ObjRef& icon : helperIngredients) hideRenderer(icon);
+    mainOrderIsFulfilled = true;
+    playSfx(receivedSomethingGoodSfx);
+}
+
+void CustomerController::OrderIsIncorrect() {
+    engine().log().info("Order is not correct.");
+    moodIndex = 3;
+    playSfx(orderIsNotOkSfx);
+    startRoutine(leave());
+}
+
+void CustomerController::receiveSideRequest(int _ID) {
+    engine().log().info(gameObject().name() + " received a side-request, ID: " + std::to_string(_ID - 1) +
+                        " - Original request ID was: " + std::to_string(customerSideReq));
+    if (_ID != customerSideReq + 1) {
+        OrderIsIncorrect();
+        return;
+    }
+    hideRenderer(sideReq);
+    playSfx(receivedSomethingGoodSfx);
+    sideRequestIsFulfilled = true;
+}
+
+void CustomerController::receiveCandy() {
+    engine().log().info(gameObject().name() + " received a candy!");
+    playSfx(receivedSomethingGoodSfx);
+    fillCustomerPatience();
+}
+
+void CustomerController::settle() {
+    moodIndex = 2;
+    // Counted from creation: the walk in counts, a candy refill does not.
+    const float left = customerPatience - (engine().time().time() - creationTime);
+    const int patienceBonus = static_cast<int>(roundHalfEven(left));
+    SettingsStore& store = engine().settings();
+    int shopBonus = 0;
+    if (store.getInt(keys::shopItem(1)) == 1) shopBonus += 2;
+    if (store.getInt(keys::shopItem(2)) == 1) shopBonus += 5;
+    if (store.getInt(keys::shopItem(3)) == 1) shopBonus += 8;
+    ProductManager record;
+    const ProductManager* product = productImage ? productImage->get<ProductManager>() : nullptr;
+    if (!product && ProductManager::readTemplate(*availableProducts[customerNeeds].ptr, record)) product = &record;
+    const int price = product ? product->price : record.price;
+    // A late customer pays less than the price, but never less than nothing.
+    const int amount = std::max(0, patienceBonus + shopBonus + price);
+    MainGameController::totalMoneyMade += amount;
+    GameObject* text = engine().instantiate(money3dText, gameObject().position() + Vec3(0.0f, 0.0f, -0.8f), Vec3(0.0f));
+    engine().log().info("FinalMoney: " + std::to_string(amount));
+    if (text)
+        if (TextMeshController* floating = text->get<TextMeshController>()) floating->myText = "$" + std::to_string(amount);
+    playSfx(orderIsOkSfx);
+    startRoutine(leave());
+}
+
+}  // namespace sh

@@ -1,0 +1,124 @@
+#include "platform/backend/gles3/font_atlas.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/backend/gles3/gl_textures.h"
+#include "platform/core/assets.h"
+
+namespace sh::gles3 {
+
+TextAlign parseTextAlign(const std::string& s) {
+    if (s == "left") return TextAlign::Left;
+    if (s == "right") return TextAlign::Right;
+    return TextAlign::Center;
+}
+
+namespace {
+
+std::vector<int> latinSet() {
+    std::vector<int> cps;
+    for (int c = 32; c < 127; ++c) cps.push_back(c);
+    for (int c = 160; c < 384; ++c) cps.push_back(c);
+    for (int c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0xFFFD}) cps.push_back(c);
+    return cps;
+}
+
+// Next code point of UTF-8 text; malformed bytes read as U+FFFD.
+int nextCodepoint(const std::string& s, size_t& i) {
+    const auto b = static_cast<unsigned char>(s[i++]);
+    if (b < 0x80) return b;
+    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
+    if (extra < 0) return 0xFFFD;
+    int cp = b & (0x3F >> extra);
+    for (; extra > 0; --extra) {
+        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    }
+    return cp;
+}
+
+}  // namespace
+
+FontAtlas::FontAtlas(const std::string& ttfFile) {
+    std::ifstream in(ttfFile, std::ios::binary);
+    if (!in) throw DataError(ttfFile + ": font is missing");
+    ttf_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (ttf_.empty() || !stbtt_InitFont(&info_, ttf_.data(), stbtt_GetFontOffsetForIndex(ttf_.data(), 0)))
+        throw DataError(ttfFile + ": not a readable TrueType font");
+    scale_ = stbtt_ScaleForPixelHeight(&info_, pixelHeight_);
+    int asc = 0, desc = 0, gap = 0;
+    stbtt_GetFontVMetrics(&info_, &asc, &desc, &gap);
+    ascent_ = static_cast<float>(asc) * scale_;
+
+    codepoints_ = latinSet();
+    glyphs_.resize(codepoints_.size());
+    std::vector<unsigned char> pixels;
+    bool packed = false;
+    for (auto [w, h] : {std::pair{1024, 1024}, std::pair{2048, 1024}, std::pair{2048, 2048}}) {
+        pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+        stbtt_pack_context pc;
+        if (!stbtt_PackBegin(&pc, pixels.data(), w, h, 0, 4, nullptr)) break;
+        stbtt_pack_range range{};
+        range.font_size = pixelHeight_;
+        range.array_of_unicode_codepoints = codepoints_.data();
+        range.num_chars = static_cast<int>(codepoints_.size());
+        range.chardata_for_range = glyphs_.data();
+        packed = stbtt_PackFontRanges(&pc, ttf_.data(), 0, &range, 1) != 0;
+        stbtt_PackEnd(&pc);
+        if (packed) {
+            atlasW_ = w;
+            atlasH_ = h;
+            break;
+        }
+    }
+    if (!packed) throw DataError(ttfFile + ": the glyphs do not fit a font atlas");
+    for (size_t i = 0; i < codepoints_.size(); ++i) index_[codepoints_[i]] = static_cast<int>(i);
+
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    uploadWithMipmaps(1, pixels.data(), atlasW_, atlasH_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+FontAtlas::~FontAtlas() { glDeleteTextures(1, &texture_); }
+
+int FontAtlas::glyphIndex(int codepoint) const {
+    if (auto it = index_.find(codepoint); it != index_.end()) return it->second;
+    return index_.at('?');
+}
+
+void FontAtlas::layout(const std::string& utf8, TextAlign align, std::vector<GlyphQuad>& out) const {
+    std::vector<std::vector<int>> lines(1);
+    for (size_t i = 0; i < utf8.size();) {
+        const int cp = nextCodepoint(utf8, i);
+        if (cp == '\n') lines.emplace_back();
+        else if (cp != '\r') lines.back().push_back(cp);
+    }
+    const float top = pixelHeight_ * static_cast<float>(lines.size()) * 0.5f;
+    for (size_t l = 0; l < lines.size(); ++l) {
+        const std::vector<int>& line = lines[l];
+        float width = 0;
+        for (size_t k = 0; k < line.size(); ++k) {
+            width += glyphs_[static_cast<size_t>(glyphIndex(line[k]))].xadvance;
+            if (k + 1 < line.size())
+                width += scale_ * static_cast<float>(stbtt_GetCodepointKernAdvance(&info_, line[k], line[k + 1]));
+        }
+        float x = align == TextAlign::Left ? 0 : align == TextAlign::Center ? -width * 0.5f : -width;
+        float y = 0;
+        const float baseline = top - pixelHeight_ * static_cast<float>(l) - ascent_;
+        for (size_t k = 0; k < line.size(); ++k) {
+            stbtt_aligned_quad q;
+            stbtt_GetPackedQuad(glyphs_.data(), atlasW_, atlasH_, glyphIndex(line[k]), &x, &y, &q, 0);
+            if (line[k] != ' ')
+                out.push_back({Vec2(q.x0, baseline - q.y1), Vec2(q.x1, baseline - q.y0), Vec2(q.s0, q.t1), Vec2(q.s1, q.t0)});
+            if (k + 1 < line.size())
+                x += scale_ * static_cast<float>(stbtt_GetCodepointKernAdvance(&info_, line[k], line[k + 1]));
+        }
+    }
+}
+
+}  // namespace sh::gles3

@@ -1,0 +1,50 @@
+#pragma once
+// DejaVu Sans baked once at start into a one-channel atlas (the Latin set:
+// ASCII, Latin-1, Latin Extended-A, dashes, quotes, the euro sign), and text
+// laid out as glyph quads. Layout units are atlas pixels with y up: a line is
+// `lineHeight()` tall, the block of lines is centred on y = 0 and each line
+// starts at, is centred on, or ends at x = 0 for left, center and right.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <GLES3/gl3.h>
+#include <stb/stb_truetype.h>
+
+#include "platform/core/types.h"
+
+namespace sh::gles3 {
+
+enum class TextAlign { Left, Center, Right };
+TextAlign parseTextAlign(const std::string& s);
+
+struct GlyphQuad {
+    Vec2 p0, p1;    // lower-left and upper-right corners, layout units
+    Vec2 uv0, uv1;  // matching atlas coordinates
+};
+
+class FontAtlas {
+public:
+    // Throws DataError naming the file when the font is missing or unreadable.
+    explicit FontAtlas(const std::string& ttfFile);
+    ~FontAtlas();
+    FontAtlas(const FontAtlas&) = delete;
+    FontAtlas& operator=(const FontAtlas&) = delete;
+
+    float lineHeight() const { return pixelHeight_; }
+    GLuint texture() const { return texture_; }
+    void layout(const std::string& utf8, TextAlign align, std::vector<GlyphQuad>& out) const;
+
+private:
+    int glyphIndex(int codepoint) const;
+    std::vector<unsigned char> ttf_;
+    stbtt_fontinfo info_{};
+    std::vector<stbtt_packedchar> glyphs_;
+    std::vector<int> codepoints_;
+    std::unordered_map<int, int> index_;
+    int atlasW_ = 0, atlasH_ = 0;
+    float pixelHeight_ = 72, scale_ = 1, ascent_ = 0;
+    GLuint texture_ = 0;
+};
+
+}  // namespace sh::gles3

@@ -1,0 +1,55 @@
+#pragma once
+// Vertex buffers: the built-in meshes uploaded once, and a batch of textured,
+// coloured quads rebuilt for every text label and UI element.
+#include <array>
+#include <vector>
+
+#include <GLES3/gl3.h>
+
+#include "platform/core/types.h"
+#include "platform/render/render.h"
+
+namespace sh::gles3 {
+
+class MeshBuffers {
+public:
+    MeshBuffers();
+    ~MeshBuffers();
+    MeshBuffers(const MeshBuffers&) = delete;
+    MeshBuffers& operator=(const MeshBuffers&) = delete;
+    // Draws the mesh with the current program; colour comes from the constant colour attribute.
+    void draw(MeshKind kind) const;
+
+private:
+    struct Gpu {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei count = 0;
+    };
+    std::array<Gpu, 6> meshes_{};
+};
+
+class QuadBatch {
+public:
+    QuadBatch();
+    ~QuadBatch();
+    QuadBatch(const QuadBatch&) = delete;
+    QuadBatch& operator=(const QuadBatch&) = delete;
+
+    // Corners lower-left, lower-right, upper-right, upper-left; uv0 lower-left, uv1 upper-right.
+    void add(const std::array<Vec3, 4>& corners, const Vec2& uv0, const Vec2& uv1, const Color& color);
+    void addRect(const Vec4& rect, const Vec2& uv0, const Vec2& uv1, const Color& color);
+    bool empty() const { return vertices_.empty(); }
+    // Draws what was added and empties the batch.
+    void flush();
+
+private:
+    struct Vertex {
+        Vec3 position;
+        Vec2 uv;
+        Color color;
+    };
+    std::vector<Vertex> vertices_;
+    GLuint vao_ = 0, vbo_ = 0;
+};
+
+}  // namespace sh::gles3

@@ -1,0 +1,213 @@
+#include "platform/backend/gles3/gles3_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <stb/stb_image_write.h>
+
+#include "platform/app/screen.h"
+#include "platform/backend/gles3/font_atlas.h"
+#include "platform/backend/gles3/gl_geometry.h"
+#include "platform/backend/gles3/gl_program.h"
+#include "platform/backend/gles3/gl_textures.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+
+namespace sh::gles3 {
+
+struct Gles3Renderer::Item {
+    float depth;
+    int order;
+    size_t sequence;
+    const Renderer* renderer;
+    const TextMesh* text;
+};
+
+namespace {
+
+bool closedMesh(MeshKind k) { return k == MeshKind::Box || k == MeshKind::Cylinder || k == MeshKind::Sphere; }
+
+// Rounds a float pixel rectangle to whole pixels without opening gaps between neighbours.
+void pixelRect(const Vec4& r, GLint& x, GLint& y, GLsizei& w, GLsizei& h) {
+    x = static_cast<GLint>(std::lround(r.x));
+    y = static_cast<GLint>(std::lround(r.y));
+    w = static_cast<GLsizei>(std::lround(r.x + r.z)) - x;
+    h = static_cast<GLsizei>(std::lround(r.y + r.w)) - y;
+}
+
+}  // namespace
+
+Gles3Renderer::Gles3Renderer(Engine& engine, std::function<void()> present) : present_(std::move(present)) {
+    program_ = std::make_unique<UnlitProgram>();
+    textures_ = std::make_unique<TextureCache>();
+    meshes_ = std::make_unique<MeshBuffers>();
+    batch_ = std::make_unique<QuadBatch>();
+    fontFile_ = engine.assets().path("fonts/DejaVuSans.ttf");
+}
+
+Gles3Renderer::~Gles3Renderer() {
+    glDeleteFramebuffers(1, &fbo_);
+    glDeleteRenderbuffers(1, &colorRb_);
+    glDeleteRenderbuffers(1, &depthRb_);
+}
+
+void Gles3Renderer::ensureTarget(int w, int h) {
+    if (fbo_ && w == targetW_ && h == targetH_) return;
+    if (!fbo_) {
+        glGenFramebuffers(1, &fbo_);
+        glGenRenderbuffers(1, &colorRb_);
+        glGenRenderbuffers(1, &depthRb_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, colorRb_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        throw std::runtime_error("the GL driver refuses an RGBA8 frame buffer of " + std::to_string(w) + "x" +
+                                 std::to_string(h));
+    targetW_ = w;
+    targetH_ = h;
+}
+
+void Gles3Renderer::draw(Engine& engine) {
+    // The font is baked at the first frame, so a missing font file is a data error of the run.
+    if (!font_) font_ = std::make_unique<FontAtlas>(fontFile_);
+    const int w = engine.screen().width(), h = engine.screen().height();
+    ensureTarget(w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_TRUE);
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 1);
+    glClearDepthf(1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    program_->use();
+
+    if (Camera* cam = Camera::main(engine)) {
+        GLint x, y;
+        GLsizei vw, vh;
+        pixelRect(cam->viewport(), x, y, vw, vh);
+        glViewport(x, y, vw, vh);
+        glScissor(x, y, vw, vh);
+        glEnable(GL_SCISSOR_TEST);
+        const Color& bg = cam->background;
+        glClearColor(bg.r, bg.g, bg.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawScene(engine, *cam);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    glDisable(GL_DEPTH_TEST);
+    glViewport(0, 0, w, h);
+    drawUi(engine);
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    drawn_ = true;
+    if (present_) present_();
+}
+
+void Gles3Renderer::drawScene(Engine& engine, Camera& cam) {
+    const Mat4 view = cam.viewMatrix(), viewProj = cam.projectionMatrix() * view;
+    items_.clear();
+    size_t seq = 0;
+    engine.world().forEach([&](GameObject& o) {
+        if (!o.activeInHierarchy() || o.destroyed()) return;
+        const float depth = (view * Vec4(o.position(), 1)).z;
+        for (const Renderer* r : o.getAll<Renderer>())
+            if (r->enabled()) items_.push_back({depth, r->sortingOrder, seq++, r, nullptr});
+        for (const TextMesh* t : o.getAll<TextMesh>())
+            if (t->enabled() && !t->text.empty()) items_.push_back({depth, t->sortingOrder, seq++, nullptr, t});
+    });
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        if (a.depth != b.depth) return a.depth > b.depth;
+        if (a.order != b.order) return a.order < b.order;
+        return a.sequence < b.sequence;
+    });
+    const Quat camRot = cam.gameObject().rotation();
+    const Vec3 right = camRot * Vec3(1, 0, 0), up = camRot * Vec3(0, 1, 0);
+    for (const Item& it : items_) {
+        if (it.renderer) drawRenderer(*it.renderer, viewProj);
+        else drawText(*it.text, viewProj, right, up);
+    }
+}
+
+void Gles3Renderer::drawRenderer(const Renderer& r, const Mat4& viewProj) {
+    static const Material kDefault;
+    const Material* m = r.currentMaterial();
+    if (!m) m = &kDefault;
+    const MeshKind kind = r.meshKind();
+    if (closedMesh(kind)) glEnable(GL_DEPTH_TEST);
+    else glDisable(GL_DEPTH_TEST);
+    const Mat4 model = r.modelMatrix();
+    program_->setMvp(viewProj * model);
+    program_->setModel(model);
+    program_->setUvTransform(m->textureScale, m->textureOffset);
+    program_->setAlphaOnly(false);
+    program_->setLit(!m->unlit);
+    textures_->bind(m->texture, m->textureScale != Vec2(1) || m->textureOffset != Vec2(0));
+    glVertexAttrib4f(kAttribColor, m->color.r, m->color.g, m->color.b, m->color.a);
+    meshes_->draw(kind);
+}
+
+void Gles3Renderer::drawText(const TextMesh& t, const Mat4& viewProj, const Vec3& right, const Vec3& up) {
+    // Faces the camera: laid out along the camera's right and up, scaled by the object.
+    glDisable(GL_DEPTH_TEST);
+    const GameObject& o = t.gameObject();
+    const Vec3 origin = o.position(), scale = o.lossyScale();
+    const float s = t.characterSize / font_->lineHeight();
+    const Vec3 ax = right * (s * scale.x), ay = up * (s * scale.y);
+    std::vector<GlyphQuad> glyphs;
+    font_->layout(t.text, parseTextAlign(t.alignment), glyphs);
+    for (const GlyphQuad& g : glyphs) {
+        auto at = [&](float x, float y) { return origin + ax * x + ay * y; };
+        batch_->add({at(g.p0.x, g.p0.y), at(g.p1.x, g.p0.y), at(g.p1.x, g.p1.y), at(g.p0.x, g.p1.y)}, g.uv0, g.uv1,
+                    t.color);
+    }
+    program_->setMvp(viewProj);
+    program_->setUvTransform(Vec2(1), Vec2(0));
+    program_->setAlphaOnly(true);
+    program_->setLit(false);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, font_->texture());
+    glBindSampler(0, 0);
+    batch_->flush();
+}
+
+bool Gles3Renderer::screenshot(const std::string& file, std::string& error) {
+    if (!drawn_) {
+        error = "no frame has been drawn yet";
+        return false;
+    }
+    const int w = targetW_, h = targetH_;
+    std::vector<unsigned char> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL rows start at the bottom; a picture file starts at the top. The window is opaque.
+    std::vector<unsigned char> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* src = &rgba[(static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+            unsigned char* dst = &rgb[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3];
+            dst[0] = src[0];
+            dst[1] = src[1];
+            dst[2] = src[2];
+        }
+    if (!stbi_write_png(file.c_str(), w, h, 3, rgb.data(), w * 3)) {
+        error = "cannot write " + file;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sh::gles3

@@ -1,0 +1,69 @@
+#pragma once
+// The OpenGL ES 3.0 renderer. Each frame is drawn into an offscreen colour
+// buffer the size of the window, then copied to the window and presented, so a
+// screenshot reads exactly the frame that was shown, whether or not the window
+// is visible.
+//
+// A frame: the window is cleared to black, the main camera's viewport to the
+// camera's background (the bars around it stay black). Renderers and 3D text
+// are drawn back to front by their distance along the view, then by
+// sortingOrder, then in creation order, with alpha blending; flat meshes skip
+// the depth test so transparent pictures composite in that order, closed
+// meshes (box, cylinder, sphere) test and write depth so their faces hide each
+// other. The UI is drawn last, over everything, in its draw order.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <GLES3/gl3.h>
+
+#include "platform/render/render.h"
+
+namespace sh {
+class UiElement;
+}
+
+namespace sh::gles3 {
+
+class UnlitProgram;
+class TextureCache;
+class MeshBuffers;
+class QuadBatch;
+class FontAtlas;
+
+class Gles3Renderer : public RenderBackend {
+public:
+    // Needs a current GL ES 3.0 context; `present` shows the window's back buffer.
+    Gles3Renderer(Engine& engine, std::function<void()> present);
+    ~Gles3Renderer() override;
+
+    void draw(Engine& engine) override;
+    bool screenshot(const std::string& file, std::string& error) override;
+
+private:
+    struct Item;
+    void ensureTarget(int w, int h);
+    void drawScene(Engine& engine, Camera& cam);
+    void drawRenderer(const Renderer& r, const Mat4& viewProj);
+    void drawText(const TextMesh& t, const Mat4& viewProj, const Vec3& right, const Vec3& up);
+    void drawUi(Engine& engine);
+    void drawUiElement(Engine& engine, UiElement& el);
+    void drawUiText(const std::string& text, float fontPx, const std::string& alignment, const Vec4& rect,
+                    const Color& color);
+    void drawUiRect(const Vec4& rect, Texture* texture, const Color& color);
+
+    std::function<void()> present_;
+    std::unique_ptr<UnlitProgram> program_;
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<MeshBuffers> meshes_;
+    std::unique_ptr<QuadBatch> batch_;
+    std::unique_ptr<FontAtlas> font_;
+    std::string fontFile_;
+    GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+    int targetW_ = 0, targetH_ = 0;
+    bool drawn_ = false;
+    std::vector<Item> items_;
+};
+
+}  // namespace sh::gles3

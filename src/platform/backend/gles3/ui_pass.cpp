@@ -1,0 +1,78 @@
+// The UI part of the frame: every element of the draw list, bottom first, in
+// window pixels. Buttons show their state: dimmed while not interactable,
+// darker while pressed. A slider is its track with the knob at its value.
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/backend/gles3/font_atlas.h"
+#include "platform/backend/gles3/gl_geometry.h"
+#include "platform/backend/gles3/gl_program.h"
+#include "platform/backend/gles3/gl_textures.h"
+#include "platform/backend/gles3/gles3_renderer.h"
+#include "platform/app/screen.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
+
+namespace sh::gles3 {
+
+namespace {
+
+Color scaled(Color c, float rgb, float alpha) { return Color{c.r * rgb, c.g * rgb, c.b * rgb, c.a * alpha}; }
+
+}  // namespace
+
+void Gles3Renderer::drawUi(Engine& engine) {
+    const float w = static_cast<float>(engine.screen().width()), h = static_cast<float>(engine.screen().height());
+    program_->setMvp(glm::ortho(0.0f, w, 0.0f, h, -1.0f, 1.0f));
+    program_->setUvTransform(Vec2(1), Vec2(0));
+    program_->setLit(false);
+    for (UiElement* el : engine.ui().drawList()) drawUiElement(engine, *el);
+}
+
+void Gles3Renderer::drawUiElement(Engine& engine, UiElement& el) {
+    const Vec4 r = el.screenRect();
+    if (auto* img = dynamic_cast<UiImage*>(&el)) {
+        drawUiRect(r, img->texture.ptr, img->color);
+    } else if (auto* b = dynamic_cast<UiButton*>(&el)) {
+        Color c = b->color;
+        if (!b->interactable) c = scaled(c, 0.8f, 0.5f);
+        else if (b->pressed()) c = scaled(c, 0.7f, 1);
+        drawUiRect(r, b->texture.ptr, c);
+    } else if (auto* t = dynamic_cast<UiText*>(&el)) {
+        drawUiText(t->text, t->fontSize * engine.ui().scale(), t->alignment, r, t->color);
+    } else if (auto* s = dynamic_cast<UiSlider*>(&el)) {
+        const Color c = s->interactable ? s->color : scaled(s->color, 0.8f, 0.5f);
+        drawUiRect(r, s->track.ptr, c);
+        const float knob = r.w * 1.6f;
+        const float cx = r.x + r.z * s->value, cy = r.y + r.w * 0.5f;
+        drawUiRect(Vec4(cx - knob * 0.5f, cy - knob * 0.5f, knob, knob), s->knob.ptr,
+                   s->knob ? Color{1, 1, 1, c.a} : scaled(c, 0.6f, 1));
+    }
+}
+
+void Gles3Renderer::drawUiRect(const Vec4& rect, Texture* texture, const Color& color) {
+    program_->setAlphaOnly(false);
+    textures_->bind(texture, false);
+    batch_->addRect(rect, Vec2(0), Vec2(1), color);
+    batch_->flush();
+}
+
+void Gles3Renderer::drawUiText(const std::string& text, float fontPx, const std::string& alignment, const Vec4& rect,
+                               const Color& color) {
+    if (text.empty()) return;
+    const TextAlign align = parseTextAlign(alignment);
+    const float s = fontPx / font_->lineHeight();
+    const float ox = align == TextAlign::Left ? rect.x : align == TextAlign::Right ? rect.x + rect.z : rect.x + rect.z * 0.5f;
+    const float oy = rect.y + rect.w * 0.5f;
+    std::vector<GlyphQuad> glyphs;
+    font_->layout(text, align, glyphs);
+    for (const GlyphQuad& g : glyphs)
+        batch_->addRect(Vec4(ox + g.p0.x * s, oy + g.p0.y * s, (g.p1.x - g.p0.x) * s, (g.p1.y - g.p0.y) * s), g.uv0,
+                        g.uv1, color);
+    program_->setAlphaOnly(true);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, font_->texture());
+    glBindSampler(0, 0);
+    batch_->flush();
+}
+
+}  // namespace sh::gles3

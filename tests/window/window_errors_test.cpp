@@ -1,0 +1,60 @@
+// What the windowed game says when it cannot do its job: a picture that does
+// not decode names its file, and no sound device means one warning and
+// silence, not a failure.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "support/engine_fixture.h"
+#include "window/window_support.h"
+
+namespace sh::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool haveDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    return d && *d;
+}
+
+// A data folder like the build's, linked file by file, with art/NAME.png replaced by `bytes`.
+std::string dataWithBrokenArt(const std::string& name, const std::string& bytes) {
+    const fs::path src = STACKHOUSE_DATA_DIR, dst = tempPath("broken_data");
+    fs::remove_all(dst);
+    fs::create_directories(dst / "art");
+    for (const auto& entry : fs::directory_iterator(src))
+        if (entry.path().filename() != "art") fs::create_directory_symlink(entry.path(), dst / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(src / "art"))
+        if (entry.path().filename() != name + ".png") fs::create_symlink(entry.path(), dst / "art" / entry.path().filename());
+    std::ofstream(dst / "art" / (name + ".png"), std::ios::binary) << bytes;
+    return dst.string();
+}
+
+TEST(WindowErrors, PictureThatDoesNotDecodeIsAnErrorNamingItsFile) {
+    if (!haveDisplay()) GTEST_SKIP() << "no X display";
+    // A real PNG header (so the size reads) followed by a body that is not image data.
+    std::ifstream real(std::string(STACKHOUSE_DATA_DIR) + "/art/burger_8.png", std::ios::binary);
+    std::string head(33, '\0');
+    real.read(head.data(), 33);
+    const std::string data = dataWithBrokenArt("burger_8", head + std::string(64, 'x'));
+    const WindowRun r = runWindowed({"--data", data, "--scene", "Sample", "--frames", "3", "--settings",
+                                 tempPath("errors_settings.db")});
+    EXPECT_EQ(r.exitCode, 2) << r.stderrText;
+    EXPECT_NE(r.stderrText.find(data + "/art/burger_8.png"), std::string::npos) << r.stderrText;
+    EXPECT_NE(r.stderrText.find("cannot be decoded"), std::string::npos) << r.stderrText;
+}
+
+TEST(WindowErrors, NoSoundDeviceFallsBackQuietlyWithOneWarning) {
+    if (!haveDisplay()) GTEST_SKIP() << "no X display";
+    // A driver list naming no driver OpenAL knows: no device opens, as on a machine without sound.
+    const WindowRun r = runWindowed({"--scene", "Sample", "--frames", "3", "--settings", tempPath("nosound_settings.db")},
+                                {"ALSOFT_DRIVERS=no-such-driver"});
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(r.stderrText, "warning: no sound device could be opened; sound plays to OpenAL's null output\n");
+}
+
+}  // namespace
+}  // namespace sh::test
