@@ -1,6 +1,11 @@
 #pragma once
+// The game scene's pause controller: freezes and resumes the game through the
+// time scale and the master volume, shows the pause panel, and handles the
+// buttons of the pause panel and of the end-of-session panel (picked by object
+// name on mouse-up). Pausing and every button that leaves or restarts the scene
+// show a full-screen ad; every way of leaving or restarting resumes first when
+// the game is paused, so the next scene never starts silent or frozen.
 #include <string>
-#include <vector>
 
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
@@ -10,6 +15,28 @@ namespace sh {
 class PauseManager : public Component {
     SH_COMPONENT(PauseManager)
 public:
+    enum class Page { PLAY = 0, PAUSE = 1 };
+
     static bool isPaused;
+    float savedTimeScale = 0;
+    ObjRef pausePlane;  // optional
+    Page currentPage = Page::PLAY;
+
+    void fields(FieldVisitor& f) override;
+    void methods(MethodTable& m) override;
+    void validate(Validation& v) override;
+    void awake() override;
+    void update() override;
+
+    void PauseGame();
+    void UnPauseGame();
+    void touchManager();
+
+private:
+    void toggle();
+    void resumeIfPaused();
+    void fullScreenAd();
+    void leave(const char* scene);  // null: the current scene again
 };
+
 }  // namespace sh
