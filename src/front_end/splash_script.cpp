@@ -7,9 +7,8 @@
 namespace sh {
 
 void SplashScript::start() {
-    // The manager lives in a scene loaded before this one; started here directly there is none.
+    // The manager is made before the first scene; without one there is simply no banner.
     if (KorvelSDK* ads = KorvelSDK::get()) ads->ShowBanner();
-    else engine().log().warning("no advertising manager is running; the splash shows no banner");
     invoke("LoadMainMenu", kSplashSeconds);
 }
 

@@ -3,9 +3,11 @@
 // plays the tap sound. The "Coins: " label shows "PlayerMoney".
 #include <gtest/gtest.h>
 
+#include "ads/korvel_sdk.h"
 #include "front_end/buycoinscript.h"
 #include "front_end/money_controller.h"
 #include "front_end/settings_keys.h"
+#include "platform/ads/local_ad_service.h"
 #include "platform/app/app_services.h"
 #include "platform/audio/audio.h"
 #include "platform/render/render.h"
@@ -45,6 +47,7 @@ struct Pack {
 
 class Coinpack : public ::testing::TestWithParam<Pack> {};
 
+// Tapped in the screen's first frames: no ad has loaded yet.
 TEST_P(Coinpack, CreditsAtOnceAndReloads) {
     auto e = openPacks(50);
     PackWatch watch(*e);
@@ -53,6 +56,7 @@ TEST_P(Coinpack, CreditsAtOnceAndReloads) {
     EXPECT_TRUE(watch.loadAsked);
     EXPECT_TRUE(watch.checkoutPlaying);
     EXPECT_FALSE(visit);
+    EXPECT_EQ(LocalAdService::of(*e)->fullScreen(), LocalAdService::FullScreen::None);
     EXPECT_EQ(e->scenes().activeName(), "BuyCoinPack-vx");
     EXPECT_EQ(e->settings().getInt(keys::kCoin), 50 + GetParam().coins);
     e->runFrame();
@@ -61,6 +65,20 @@ TEST_P(Coinpack, CreditsAtOnceAndReloads) {
 
 INSTANTIATE_TEST_SUITE_P(Coinpack, Coinpack,
                          ::testing::Values(Pack{"coinpack_1", 100}, Pack{"coinpack_2", 200}, Pack{"coinpack_3", 300}));
+
+TEST_P(Coinpack, CreditsTheSameWhenItsAdShows) {
+    auto e = test::makeEngine();
+    e->settings().setInt(keys::kCoin, 50);
+    test::loadGameScene(*e, "BuyCoinPack-vx");
+    test::runFrames(*e, 150);  // the ads have loaded
+    ASSERT_NE(KorvelSDK::get(), nullptr);
+    EXPECT_EQ(LocalAdService::of(*e)->fullScreen(), LocalAdService::FullScreen::None);
+    test::tapObject(*e, test::byName(*e, GetParam().button));
+    e->runFrame();
+    EXPECT_NE(LocalAdService::of(*e)->fullScreen(), LocalAdService::FullScreen::None);
+    EXPECT_EQ(e->settings().getInt(keys::kCoin), 50 + GetParam().coins);
+    EXPECT_EQ(coinBar(*e), std::to_string(50 + GetParam().coins));
+}
 
 TEST(Coinpack, WithoutANetworkOnlyTheTapSoundPlays) {
     auto e = openPacks(50);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ads/korvel_sdk.h"
-#include "front_end/settings_keys.h"
 #include "front_end/splash_script.h"
+#include "platform/ads/local_ad_service.h"
 #include "support/engine_fixture.h"
 
 namespace sh {
@@ -30,25 +30,20 @@ TEST(Splash, OpensTheMenuAfterTwoSeconds) {
     EXPECT_LT(load.time - shownAt, SplashScript::kSplashSeconds + e->time().deltaTime());
 }
 
-TEST(Splash, StartedWithoutTheAdvertisingManagerItSaysSoAndStillMovesOn) {
+TEST(Splash, AsksTheManagerThatFollowedFromTheNoticeForABanner) {
     auto e = test::makeEngine();
-    test::loadGameScene(*e, "Splash");
-    EXPECT_NE(e->log().captured().find("warning: no advertising manager is running"), std::string::npos);
-    test::runFrames(*e, 101);
-    EXPECT_EQ(e->scenes().activeName(), "Menu-vx");
-}
-
-TEST(Splash, FollowsThePassedNoticeWithTheManagerAlive) {
-    auto e = test::makeEngine();
-    e->settings().setInt(keys::kPolicyAgreed, 1);
     test::loadGameScene(*e, "Privacy");
-    e->runFrame();
+    test::runFrames(*e, 60);  // the notice stays: the banner is loaded but not shown
+    ASSERT_NE(KorvelSDK::get(), nullptr);
+    EXPECT_FALSE(LocalAdService::of(*e)->bannerShown());
+    const ObjRef manager = KorvelSDK::instance;
+    test::tapObject(*e, test::byName(*e, "Btn-Continue"));
     ASSERT_EQ(e->scenes().activeName(), "Splash");
-    EXPECT_NE(KorvelSDK::get(), nullptr);
-    EXPECT_EQ(e->log().captured().find("no advertising manager"), std::string::npos);
+    EXPECT_EQ(KorvelSDK::instance, manager);
+    EXPECT_TRUE(LocalAdService::of(*e)->bannerShown());
     test::runFrames(*e, 101);
     EXPECT_EQ(e->scenes().activeName(), "Menu-vx");
-    EXPECT_NE(KorvelSDK::get(), nullptr);
+    EXPECT_EQ(KorvelSDK::instance, manager);
 }
 
 }  // namespace
