@@ -11,6 +11,7 @@
 #include "customers/product_manager.h"
 #include "kitchen/grill_controller.h"
 #include "kitchen/product_mover.h"
+#include "platform/ads/local_ad_service.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
 #include "support/engine_fixture.h"
@@ -35,9 +36,24 @@ public:
         return runUntil([&] { return e_.scenes().activeName() == name; }, limit, "scene " + name);
     }
 
-    // Taps a UI button once it is active, interactable and the topmost element at its centre.
+    // Closes a full-screen ad card as a player would, or waits for a video to end.
+    void clearAds() {
+        LocalAdService* ads = LocalAdService::of(e_);
+        if (!ads) return;
+        runUntil(
+            [&] {
+                if (ads->fullScreen() != LocalAdService::FullScreen::Card) return !ads->pointerTaken();
+                GameObject* close = e_.world().findByName("AdClose");
+                if (close && close->get<UiButton>()->interactable) tapObject(e_, close);
+                return false;
+            },
+            600, "the ad to go");
+    }
+
+    // Taps a UI button once no ad is up and it is active, interactable and the topmost element at its centre.
     bool tapButton(const std::string& name) {
         GameObject* found = nullptr;
+        clearAds();
         const bool ready = runUntil(
             [&] {
                 found = e_.world().findByName(name);
@@ -48,9 +64,10 @@ public:
         if (ready) tapObject(e_, found);
         return ready;
     }
-    // Taps a 3D object once nothing covers it.
+    // Taps a 3D object once no ad is up and nothing covers it.
     bool tapThing(const std::string& name) {
         GameObject* found = nullptr;
+        clearAds();
         const bool ready = runUntil(
             [&] {
                 found = e_.world().findByName(name);
