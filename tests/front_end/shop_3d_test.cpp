@@ -153,6 +153,24 @@ TEST(Shop, AnItemMustBeNamedAfterItsNumber) {
     }
 }
 
+TEST(Shop, ItsOwnBackButtonReturnsToTheMenuOneSecondAfterTheTap) {
+    auto e = test::makeEngine();
+    test::loadFixture(*e, "front2_shop_back");
+    float askedAt = -1;
+    e->addFrameEndHook([&] {
+        if (askedAt < 0 && e->scenes().loadPending()) askedAt = e->time().time();
+    });
+    e->runFrame();
+    test::tapObject(*e, test::byName(*e, "BackButton"));
+    const float tappedAt = e->time().time();
+    EXPECT_TRUE(test::byName(*e, "Shop")->get<AudioSource>()->isPlaying());
+    EXPECT_FALSE(shop(*e).canTap);
+    test::runFrames(*e, 60);
+    EXPECT_EQ(e->scenes().activeName(), "Menu-vx");
+    EXPECT_GE(askedAt - tappedAt, ShopController::kReloadDelay - 1e-6f);
+    EXPECT_LT(askedAt - tappedAt, ShopController::kReloadDelay + 0.02f + 1e-6f);
+}
+
 TEST(Shop, ClassicShopButtonOpensTheUiShop) {
     auto e = openShop(0);
     test::tapObject(*e, test::byName(*e, "Btn-ClassicShop"));
