@@ -21,14 +21,16 @@ void BackButton::update() {
 }
 
 Routine BackButton::tapManager() {
-    Vec2 point;
-    if (!tapPoint(engine().input(), TapMoment::TouchDown, point)) co_return;
-    RaycastHit hit;
-    const bool any = engine().physics().pick(point, hit, &ray);
-    hitInfo = any && hit.object ? hit.object->ref() : ObjRef{};
-    if (!any || !hit.object || hit.object->name() != "BackButton") co_return;
-    playSFX(menuClickSfx);
-    makeButtonBigger(*hit.object);
+    {
+        Vec2 point;
+        if (!tapPoint(engine().input(), TapMoment::TouchDown, point)) co_return;
+        RaycastHit hit;  // not kept across the wait below
+        const bool any = engine().physics().pick(point, hit, &ray);
+        hitInfo = any && hit.object ? hit.object->ref() : ObjRef{};
+        if (!any || !hit.object || hit.object->name() != "BackButton") co_return;
+        playSFX(menuClickSfx);
+        makeButtonBigger(*hit.object);
+    }
     co_await seconds(kLeaveDelay);
     engine().scenes().load(backTo);
 }

@@ -65,29 +65,35 @@ void ShopController::update() {
     if (canTap) startRoutine(tapManager());
 }
 
-Routine ShopController::tapManager() {
+GameObject* ShopController::tappedObject() {
     Vec2 point;
-    if (!tapPoint(engine().input(), TapMoment::Lift, point)) co_return;
+    if (!tapPoint(engine().input(), TapMoment::Lift, point)) return nullptr;
     RaycastHit hit;
     const bool any = engine().physics().pick(point, hit, &ray);
     hitInfo = any && hit.object ? hit.object->ref() : ObjRef{};
-    if (!any || !hit.object) co_return;
-    GameObject& obj = *hit.object;
-    if (obj.name() == "BackButton") {
-        playSfx(tapSfx);
-        startRoutine(animateButton(obj.ref()));
-        co_await seconds(kReloadDelay);
-        engine().scenes().load("Menu-vx");
-        co_return;
-    }
-    for (int i = 1; i <= kItemCount; ++i)
-        if (obj.name() == keys::shopItem(i)) {
-            auto* props = obj.get<ShopItemProperties>();
-            if (!props || !buy(obj, *props)) co_return;
-            co_await seconds(kReloadDelay);
-            engine().scenes().load(engine().scenes().activeName());
-            co_return;
+    return any ? hit.object : nullptr;
+}
+
+Routine ShopController::tapManager() {
+    bool leaving = false;
+    {
+        GameObject* obj = tappedObject();  // not kept across the wait below
+        if (!obj) co_return;
+        if (obj->name() == "BackButton") {
+            leaving = true;
+            playSfx(tapSfx);
+            startRoutine(animateButton(obj->ref()));
+        } else {
+            bool bought = false;
+            for (int i = 1; i <= kItemCount; ++i)
+                if (obj->name() == keys::shopItem(i))
+                    if (auto* props = obj->get<ShopItemProperties>()) bought = buy(*obj, *props);
+            if (!bought) co_return;
         }
+    }
+    co_await seconds(kReloadDelay);
+    // A purchase reloads the shop, so the bought item comes back green and untappable.
+    engine().scenes().load(leaving ? std::string("Menu-vx") : engine().scenes().activeName());
 }
 
 bool ShopController::buy(GameObject& item, const ShopItemProperties& props) {

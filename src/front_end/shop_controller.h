@@ -59,6 +59,8 @@ public:
     static constexpr float kReloadDelay = 1.0f;
 
 private:
+    // The object under a finger that lifted in this frame (null when none); stores ray and hitInfo.
+    GameObject* tappedObject();
     // The immediate part of a purchase; false when nothing was bought.
     bool buy(GameObject& item, const ShopItemProperties& props);
     void showMoney();
