@@ -86,6 +86,19 @@ TEST(Back, KeyLeavesAtOnceWithoutFeedback) {
     EXPECT_EQ(e->scenes().activeName(), "Shop-ui");
 }
 
+class BackKey : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BackKey, TakesEveryShopScreenBackToTheMenu) {
+    auto e = test::makeEngine();
+    test::loadGameScene(*e, GetParam());
+    test::runFrames(*e, 2);
+    e->input().push({InputEvent::Type::KeyDown, Vec2(0), Key::Escape});
+    e->runFrame();
+    EXPECT_EQ(e->scenes().activeName(), "Menu-vx");
+}
+
+INSTANTIATE_TEST_SUITE_P(Back, BackKey, ::testing::Values("Shop-vx", "Shop-ui", "BuyCoinPack-vx"));
+
 TEST(Back, OtherObjectsEmptySpaceAndLiftsDoNothing) {
     auto e = test::makeEngine();
     test::loadFixture(*e, "front2_back");
