@@ -1,9 +1,179 @@
 #include "front_end/career_map_manager.h"
 
+#include "ads/korvel_sdk.h"
+#include "front_end/career_level_setup.h"
+#include "front_end/settings_keys.h"
+#include "front_end/tap_input.h"
+#include "platform/app/app_services.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_manager.h"
+#include "platform/settings/settings_store.h"
+
 namespace sh {
 
 int CareerMapManager::userLevelAdvance = 0;
 
+namespace {
+constexpr const char* kLevelTag = "levelSelectionItem";
+constexpr float kOpeningSlideSpeed = 10;
+constexpr float kArrowSlideSpeed = 2.5f;
+constexpr float kLevelStartDelay = 0.25f;
+constexpr float kBackDelay = 1.0f;
+constexpr float kButtonGrowth = 1.1f;
+}  // namespace
+
+void CareerMapManager::fields(FieldVisitor& f) {
+    f("currentHolderIndex", currentHolderIndex);
+    f("totalButtonHolders", totalButtonHolders);
+    f("masterHolder", masterHolder);
+    f("masterHolderX", masterHolderX);
+    f("arrowPrev", arrowPrev);
+    f("arrowNext", arrowNext);
+    f("transitionAmount", transitionAmount);
+    f("totalLevels", totalLevels);
+    f("levels", levels);
+    f("MainMenuSound", MainMenuSound);
+    f("menuTap", menuTap);
+    f("canTap", canTap);
+    f("buttonAnimationSpeed", buttonAnimationSpeed);
+}
+
+void CareerMapManager::validate(Validation& v) {
+    if (!masterHolder) v.fail("masterHolder", "the map needs the parent of its pages");
+    if (totalButtonHolders < 1) v.fail("totalButtonHolders", "needs at least one page");
+    if (currentHolderIndex < 1 || currentHolderIndex > totalButtonHolders)
+        v.fail("currentHolderIndex", "must be a page from 1 to totalButtonHolders");
+    if (!(buttonAnimationSpeed > 0)) v.fail("buttonAnimationSpeed", "must be above 0");
+    if (GameObject* h = masterHolder.get(); h && h->position().x != masterHolderX)
+        v.fail("masterHolderX", "must equal the x position of masterHolder (" + formatFloat(h->position().x) + ")");
+    if (!get<AudioSource>()) v.fail("menuTap", "the map needs an AudioSource on its own object for its sounds");
+}
+
+void CareerMapManager::awake() {
+    canTap = true;
+    SettingsStore& s = engine().settings();
+    userLevelAdvance = s.has(keys::kUserLevelAdvance) ? s.getInt(keys::kUserLevelAdvance) : 0;
+}
+
+void CareerMapManager::start() {
+    SettingsStore& s = engine().settings();
+    const int sound = s.getInt(keys::kSound);
+    if (sound == 2 || sound == 1)
+        if (AudioSource* music = MainMenuSound.component()) music->setVolume(s.getFloat(keys::kMusicVolume));
+    engine().app().keepScreenOn(true);
+    // The opening page follows the progress; taps stay allowed during this slide.
+    if (userLevelAdvance >= 11 && userLevelAdvance <= 20) {
+        currentHolderIndex += 1;
+        startRoutine(startHolderTransition(1, kOpeningSlideSpeed, transitionAmount));
+    } else if (userLevelAdvance >= 21 && userLevelAdvance <= 23) {
+        currentHolderIndex += 2;
+        startRoutine(startHolderTransition(1, kOpeningSlideSpeed, 2 * transitionAmount));
+    }
+}
+
+void CareerMapManager::update() {
+    if (canTap) startRoutine(tapManager());
+}
+
+void CareerMapManager::playSfx(ClipRef _sfx) {
+    AudioSource* source = get<AudioSource>();
+    if (!source) return;
+    source->setClip(_sfx);
+    if (!source->isPlaying()) source->play();
+}
+
+void CareerMapManager::writeLevel(const CareerLevelSetup& level) {
+    SettingsStore& s = engine().settings();
+    s.setString(keys::kGameMode, keys::kModeCareer);
+    s.setInt(keys::kCareerLevelId, level.levelID);
+    s.setInt(keys::kCareerPrize, level.levelPrize);
+    s.setInt(keys::kCareerGoalBallance, level.careerGoalBallance);
+    s.setInt(keys::kCareerAvailableTime, level.careerAvailableTime);
+    s.setInt(keys::kAvailableProducts, static_cast<int>(level.availableProducts.size()));
+    for (size_t i = 0; i < level.availableProducts.size(); ++i)
+        s.setInt(keys::careerProduct(static_cast<int>(i)), level.availableProducts[i]);
+    s.setInt(keys::kCanUseCandy, level.canUseCandy ? 1 : 0);
+}
+
+Routine CareerMapManager::tapManager() {
+    Vec2 point;
+    if (!tapPoint(engine().input(), TapMoment::Lift, point)) co_return;
+    hitInfo = {};
+    if (!engine().physics().pick(point, hitInfo, &ray) || !hitInfo.object) co_return;
+    ObjRef hit = hitInfo.object->ref();
+    engine().log().info(hitInfo.object->name());
+
+    if (hitInfo.object->tag() == kLevelTag) {
+        canTap = false;
+        playSfx(menuTap);
+        startRoutine(animateButton(hit));
+        if (auto* level = hitInfo.object->get<CareerLevelSetup>()) writeLevel(*level);
+        co_await seconds(kLevelStartDelay);
+        if (KorvelSDK* sdk = KorvelSDK::get()) sdk->HideBanner();
+        engine().scenes().load("Game-vx");
+        co_return;  // a level button's name is none of the names below
+    }
+    const std::string& name = hitInfo.object->name();
+    if (name == "ArrowNext") {
+        if (currentHolderIndex >= totalButtonHolders) co_return;
+        playSfx(menuTap);
+        startRoutine(animateButton(hit));
+        canTap = false;
+        currentHolderIndex += 1;
+        startRoutine(startHolderTransition(1, kArrowSlideSpeed, transitionAmount));
+    } else if (name == "ArrowPrev") {
+        if (currentHolderIndex < 2) co_return;
+        playSfx(menuTap);
+        startRoutine(animateButton(hit));
+        currentHolderIndex -= 1;
+        canTap = false;
+        startRoutine(startHolderTransition(-1, kArrowSlideSpeed, transitionAmount));
+    } else if (name == "BackButton") {
+        playSfx(menuTap);
+        startRoutine(animateButton(hit));
+        co_await seconds(kBackDelay);
+        engine().scenes().load("Menu-vx");
+    }
+}
+
+Routine CareerMapManager::animateButton(ObjRef _btn) {
+    GameObject* b = _btn.get();
+    if (!b) co_return;
+    const Vec3 from = b->localScale();
+    const Vec3 to = from * kButtonGrowth;
+    float t = 0;
+    while (t <= 1) {
+        t += engine().time().deltaTime() * buttonAnimationSpeed;
+        if (!(b = _btn.get())) co_return;
+        b->setLocalScale(Vec3(eased(from.x, to.x, t), eased(from.y, to.y, t), b->localScale().z));
+        co_await nextFrame();
+    }
+    if (!(b = _btn.get()) || b->localScale().x < to.x) co_return;  // something else resized it meanwhile
+    float r = 0;
+    while (r <= 1) {
+        r += engine().time().deltaTime() * buttonAnimationSpeed;
+        if (!(b = _btn.get())) co_return;
+        b->setLocalScale(Vec3(eased(to.x, from.x, r), eased(to.y, from.y, r), b->localScale().z));
+        co_await nextFrame();
+    }
+}
+
+Routine CareerMapManager::startHolderTransition(int dir, float speed, float amount) {
+    float t = 0;
+    while (t < 1) {
+        t += engine().time().deltaTime() * speed;
+        if (GameObject* h = masterHolder.get()) {
+            const Vec3 p = h->position();
+            h->setPosition(Vec3(eased(masterHolderX, masterHolderX - amount * static_cast<float>(dir), t), p.y, p.z));
+        }
+        co_await nextFrame();
+    }
+    masterHolderX -= amount * static_cast<float>(dir);
+    canTap = true;
+}
+
 SH_REGISTER_COMPONENT(CareerMapManager);
+SH_REGISTER_SHARED(CareerMapManager, [](FieldVisitor& f) { f("userLevelAdvance", CareerMapManager::userLevelAdvance); });
 
 }  // namespace sh

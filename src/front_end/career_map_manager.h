@@ -1,15 +1,57 @@
 #pragma once
-#include <string>
+// The career map: level buttons on pages that slide sideways under
+// `masterHolder`, page arrows and a 3D back button, all tapped through the
+// pick ray. A level tap writes the level's parameters to stored settings and
+// starts the game scene 0.25 s later; it ends the visit's taps.
+//
+// `userLevelAdvance` is the stored career progress as read when the map was
+// created (before any level button's first frame); the level buttons read it.
 #include <vector>
 
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/physics/physics.h"
 
 namespace sh {
+
+class AudioSource;
+class CareerLevelSetup;
 
 class CareerMapManager : public Component {
     SH_COMPONENT(CareerMapManager)
 public:
     static int userLevelAdvance;
+
+    int currentHolderIndex = 1;  // page shown, counted from 1
+    int totalButtonHolders = 3;
+    ObjRef masterHolder;
+    float masterHolderX = 0;  // where masterHolder rests on the current page
+    ObjRef arrowPrev;         // the arrows are recognised by their names
+    ObjRef arrowNext;
+    float transitionAmount = 20;  // x distance between neighbouring pages
+    int totalLevels = 0;
+    std::vector<ObjRef> levels;
+    Ref<AudioSource> MainMenuSound;
+    ClipRef menuTap;
+    bool canTap = false;
+    float buttonAnimationSpeed = 9;
+    RaycastHit hitInfo;
+    Ray ray;
+
+    void fields(FieldVisitor& f) override;
+    void validate(Validation& v) override;
+    void awake() override;
+    void start() override;
+    void update() override;
+
+    Routine tapManager();
+    Routine animateButton(ObjRef _btn);
+    Routine startHolderTransition(int dir, float speed, float amount);
+    // Plays `_sfx` on this object's sound source unless it is already playing.
+    void playSfx(ClipRef _sfx);
+
+private:
+    void writeLevel(const CareerLevelSetup& level);
 };
+
 }  // namespace sh

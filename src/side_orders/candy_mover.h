@@ -1,4 +1,6 @@
 #pragma once
+// A candy taken from the jar: follows the finger and, when let go, goes to
+// the customer it was dropped on (if any) and disappears either way.
 #include <string>
 #include <vector>
 
@@ -10,5 +12,15 @@ namespace sh {
 class CandyMover : public Component {
     SH_COMPONENT(CandyMover)
 public:
+    bool canGetDragged = true;
+    Vec3 _Pos{0};
+
+    void fields(FieldVisitor& f) override;
+    void awake() override;
+    void update() override;
+
+    void followInputPosition();
+    void checkCorrectPlacement();
 };
+
 }  // namespace sh

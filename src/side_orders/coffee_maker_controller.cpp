@@ -1,9 +1,49 @@
 #include "side_orders/coffee_maker_controller.h"
 
+#include "platform/audio/audio.h"
+#include "platform/render/render.h"
+#include "side_orders/drag_input.h"
+
 namespace sh {
 
-float CoffeeMakerController::processTimer = 0;
+float CoffeeMakerController::processTimer = 5.0f;
+
+void CoffeeMakerController::fields(FieldVisitor& f) {
+    f("isOn", isOn);
+    f("isEmpty", isEmpty);
+    f("processSfx", processSfx);
+    f("lightGO", lightGO);
+    f("pourGO", pourGO);
+    f("statusMat", statusMat);
+}
+
+void CoffeeMakerController::validate(Validation& v) {
+    if (statusMat.size() != 2) v.fail("statusMat", "needs 2 looks (idle, working), not " + std::to_string(statusMat.size()));
+    if (!lightGO) v.fail("lightGO", "names no status light");
+    else if (!lightGO->get<Renderer>()) v.fail("lightGO", "the status light \"" + lightGO->path() + "\" has no Renderer");
+    if (!pourGO) v.fail("pourGO", "names no pouring object");
+    if (gameObject().tag() != "coffeeMaker") v.fail("tag", "the coffee maker is tagged \"coffeeMaker\"");
+    if (!get<Renderer>()) v.fail("statusMat", "the coffee maker needs a Renderer (side items tint it)");
+    if (!get<AudioSource>()) v.fail("processSfx", "the coffee maker needs an AudioSource to play it");
+}
+
+void CoffeeMakerController::start() { show(false); }
+
+void CoffeeMakerController::update() { show(isOn); }
+
+void CoffeeMakerController::show(bool working) {
+    const size_t look = working ? 1 : 0;
+    if (GameObject* light = lightGO.get(); light && look < statusMat.size())
+        if (Renderer* r = light->get<Renderer>(); r && (r->sharedMaterial != statusMat[look] || r->hasOwnMaterial()))
+            r->setSharedMaterial(statusMat[look]);
+    if (GameObject* pour = pourGO.get(); pour && pour->activeSelf() != working) pour->setActive(working);
+}
+
+void CoffeeMakerController::playSfx() { side::playOn(get<AudioSource>(), processSfx); }
 
 SH_REGISTER_COMPONENT(CoffeeMakerController);
+SH_REGISTER_SHARED(CoffeeMakerController, [](FieldVisitor& f) {
+    f("processTimer", CoffeeMakerController::processTimer);
+});
 
 }  // namespace sh

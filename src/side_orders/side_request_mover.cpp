@@ -1,11 +1,199 @@
 #include "side_orders/side_request_mover.h"
 
+#include "customers/customer_controller.h"
+#include "kitchen/ingredients_controller.h"
+#include "side_orders/coffee_maker_controller.h"
+#include "side_orders/side_requests_controller.h"
+
 namespace sh {
 
-void SideRequestMover::setMaterial(MaterialRef) {}
+namespace {
+// Where an item sits in the machine while it is worked on, and where it rests when put back.
+const Vec3 kProcessSpot(0.15f, -0.45f, -0.1f);
+const Vec3 kRestSpot(0.35f, -0.35f, -0.1f);
+constexpr float kProcessedShrink = 1.5f;
+constexpr float kDeliveredDestroyDelay = 0.05f;
+const Color kWhite{1, 1, 1, 1};
+const Color kGrey{0.5f, 0.5f, 0.5f, 1};
+const std::string kRawSuffix = "-RAW";
+
+void tint(GameObject* machine, const Color& c) {
+    if (!machine) return;
+    if (Renderer* r = machine->get<Renderer>()) r->setColor(c);
+}
+}  // namespace
+
 void SideRequestMover::fields(FieldVisitor& f) {
     f("sideReqID", sideReqID);
+    f("needsProcess", needsProcess);
+    f("processFlag", processFlag);
+    f("isProcessed", isProcessed);
+    f("isProcessing", isProcessing);
+    f("isFinished", isFinished);
+    f("processorTag", processorTag);
     f("beforeAfterMat", beforeAfterMat);
+    f("processorMachine", processorMachine);
+    f("target", target);
+    f("canGetDragged", canGetDragged);
+    f("minDeliveryDistance", minDeliveryDistance);
+    f("tmpPos", tmpPos);
+    f("_Pos", _Pos);
+}
+
+void SideRequestMover::awake() {
+    isFinished = false;
+    canGetDragged = true;
+    minDeliveryDistance = 1.0f;
+    processorMachine = engine().findWithTag("coffeeMaker");
+    target = processorMachine;
+}
+
+void SideRequestMover::update() {
+    const Input& in = engine().input();
+    const bool released = side::pointerReleased(in);
+    if (side::pointerHeld(in) && canGetDragged) followInputPosition();
+    if (released && !needsProcess && !isFinished) {
+        canGetDragged = false;
+        SideRequestsController::canDeliverSideRequest = false;
+        checkCorrectPlacement();
+    }
+    if (released && needsProcess && !isFinished && !processFlag) {
+        canGetDragged = false;
+        checkCorrectPlacementOnProcessor();
+    }
+    if (!needsProcess) return;
+    if (isProcessed && !IngredientsController::itemIsInHand) manageSecondDrag();
+    if (GameObject* t = target.get(); t && (!processFlag || isProcessed)) changeTargetsColor(t);
+}
+
+void SideRequestMover::followInputPosition() {
+    _Pos = side::pointerWorldPoint(engine(), gameObject().position());
+    gameObject().setPosition(_Pos);
+}
+
+void SideRequestMover::checkCorrectPlacement() {
+    auto* chosen = side::lastCloseCustomer(engine(), &CustomerController::isCloseEnoughToSideRequest);
+    if (chosen) chosen->receiveSideRequest(sideReqID);
+    engine().destroy(&gameObject());
+}
+
+void SideRequestMover::checkCorrectPlacementOnProcessor() {
+    GameObject* machine = processorMachine.get();
+    auto* maker = machine ? machine->get<CoffeeMakerController>() : nullptr;
+    if (!maker) {
+        // Nowhere to process it: a raw item is never delivered as it is.
+        engine().destroy(&gameObject());
+        isFinished = true;
+        return;
+    }
+    if (!maker->isEmpty) {
+        // The machine holds one item at a time; the distance is not looked at.
+        engine().destroy(&gameObject());
+        tint(machine, kWhite);
+        return;
+    }
+    if (distance(machine->position(), gameObject().position()) >= minDeliveryDistance) {
+        engine().destroy(&gameObject());
+    } else {
+        gameObject().setParent(machine);
+        gameObject().setPosition(machine->position() + kProcessSpot);
+        tint(machine, kWhite);
+        gameObject().setLocalScale(gameObject().localScale() / kProcessedShrink);
+        startRoutine(processRawSideReq());
+    }
+    isFinished = true;
+}
+
+Routine SideRequestMover::processRawSideReq() {
+    isProcessing = true;
+    processFlag = true;
+    isProcessed = false;
+    const float processTime = CoffeeMakerController::processTimer;
+    if (auto* maker = processorMachine ? processorMachine->get<CoffeeMakerController>() : nullptr) {
+        maker->isOn = true;
+        maker->isEmpty = false;
+        maker->playSfx();
+    }
+    // Game time: the work stands still while the time scale is 0.
+    float t = 0;
+    do {
+        t += engine().time().deltaTime() / processTime;
+        co_await nextFrame();
+    } while (t < 1);
+
+    isProcessed = true;
+    isProcessing = false;
+    // Tagged and named like a dispenser's touch target again, so a new touch picks it up.
+    gameObject().setTag("sideRequest");
+    const std::string& name = gameObject().name();
+    if (name.size() >= kRawSuffix.size() && name.compare(name.size() - kRawSuffix.size(), kRawSuffix.size(), kRawSuffix) == 0)
+        gameObject().setName(name.substr(0, name.size() - kRawSuffix.size()));
+    if (auto* maker = processorMachine ? processorMachine->get<CoffeeMakerController>() : nullptr) maker->isOn = false;
+    if (beforeAfterMat.size() > 1) setMaterial(beforeAfterMat[1]);
+    target.reset();
+}
+
+void SideRequestMover::manageSecondDrag() {
+    GameObject* hit = nullptr;
+    if (!side::pickThisFrame(engine(), hitInfo, ray, hit)) return;
+    if (hit->tag() != "sideRequest" || hit->name() != gameObject().name()) return;
+    IngredientsController::itemIsInHand = true;
+    target.reset();
+    startRoutine(followInputTimeIndependent());
+}
+
+void SideRequestMover::freeMachine() {
+    GameObject* machine = processorMachine.get();
+    if (auto* maker = machine ? machine->get<CoffeeMakerController>() : nullptr) maker->isEmpty = true;
+    tint(machine, kWhite);
+    SideRequestsController::canDeliverSideRequest = false;
+}
+
+Routine SideRequestMover::followInputTimeIndependent() {
+    for (;;) {
+        if (!IngredientsController::itemIsInHand && target) co_return;
+        gameObject().setTag("deliverySideRequest");
+        SideRequestsController::canDeliverSideRequest = true;
+        // Still a child of the machine, but following the pointer in world space.
+        tmpPos = side::pointerWorldPoint(engine(), gameObject().position());
+        gameObject().setPosition(tmpPos);
+        if (side::pointerReleased(engine().input())) {
+            if (engine().findAllWithTag("customer").empty()) {
+                engine().destroy(&gameObject());
+                freeMachine();
+                co_return;
+            }
+            auto* chosen = side::lastCloseCustomer(engine(), &CustomerController::isCloseEnoughToSideRequest);
+            if (chosen) {
+                chosen->receiveSideRequest(sideReqID);
+                freeMachine();
+                engine().destroy(&gameObject(), kDeliveredDestroyDelay);
+                co_return;
+            }
+            // Nobody took it: back onto the machine, at its resting spot.
+            gameObject().setTag("sideRequest");
+            SideRequestsController::canDeliverSideRequest = false;
+            target = processorMachine;
+            if (GameObject* machine = processorMachine.get()) {
+                gameObject().setParent(machine);
+                gameObject().setPosition(machine->position() + kRestSpot);
+            }
+            // The drag is over. Waiting for the in-hand flag to clear would let a drag that
+            // starts in the very next frame carry this item along with it.
+            co_return;
+        }
+        co_await nextFrame();
+    }
+}
+
+void SideRequestMover::changeTargetsColor(GameObject* _target) {
+    if (!IngredientsController::itemIsInHand) return;
+    const float d = distance(_target->position(), gameObject().position());
+    tint(_target, d < minDeliveryDistance ? kGrey : kWhite);
+}
+
+void SideRequestMover::setMaterial(MaterialRef material) {
+    if (Renderer* r = get<Renderer>()) r->setSharedMaterial(material);
 }
 
 SH_REGISTER_COMPONENT(SideRequestMover);

@@ -1,9 +1,131 @@
 #include "side_orders/side_requests_controller.h"
 
+#include "kitchen/ingredients_controller.h"
+#include "session/main_game_controller.h"
+#include "side_orders/side_request_mover.h"
+
 namespace sh {
 
 bool SideRequestsController::canDeliverSideRequest = false;
 
+namespace {
+const Vec3 kDispenseOffset(0, 0, -1);
+const Vec3 kDispenseEuler(0, 180, 0);
+}  // namespace
+
+void SideRequestsController::fields(FieldVisitor& f) {
+    f("needsProcess", needsProcess);
+    f("processorTag", processorTag);
+    f("beforeAfterMat", beforeAfterMat);
+    f("sideRequestsArray", sideRequestsArray);
+    f("sideReqID", sideReqID);
+    f("delayTime", delayTime);
+    f("canCreate", canCreate);
+    f("itemPick", itemPick);
+}
+
+void SideRequestsController::validate(Validation& v) {
+    const int count = static_cast<int>(sideRequestsArray.size());
+    if (sideReqID < 1 || sideReqID > count) {
+        v.fail("sideReqID", "must lie from 1 to the length of sideRequestsArray (" + std::to_string(count) + "), not " +
+                                std::to_string(sideReqID));
+        return;
+    }
+    const TemplateRef t = sideRequestsArray[sideReqID - 1];
+    if (!t) {
+        v.fail("sideRequestsArray", "entry " + std::to_string(sideReqID - 1) + " names no template");
+        return;
+    }
+    for (const char* type : {"SideRequestMover", "Renderer", "BoxCollider"})
+        if (!side::templateHas(*t.ptr, type))
+            v.fail("sideRequestsArray", "template \"" + t->name + "\" needs a " + type);
+    if (needsProcess) {
+        if (beforeAfterMat.empty()) v.fail("beforeAfterMat", "a raw-item dispenser needs its own look in entry 0");
+        if (side::templateListSize(*t.ptr, "SideRequestMover", "beforeAfterMat") < 2)
+            v.fail("sideRequestsArray", "raw items of template \"" + t->name +
+                                            "\" need two looks in beforeAfterMat (before and after processing)");
+    }
+    if (gameObject().tag() != "sideRequest") v.fail("tag", "a side-order dispenser is tagged \"sideRequest\"");
+    if (!get<AudioSource>()) v.fail("itemPick", "the dispenser needs an AudioSource to play it");
+    if (!get<Collider>()) v.fail("sideReqID", "the dispenser needs a collider so a touch can find it");
+    if (needsProcess && !get<Renderer>()) v.fail("beforeAfterMat", "the dispenser needs a Renderer to show its look");
+}
+
+void SideRequestsController::awake() {
+    delayTime = 1.0f;
+    canDeliverSideRequest = false;
+    if (needsProcess && !beforeAfterMat.empty())
+        if (Renderer* r = get<Renderer>()) r->setSharedMaterial(beforeAfterMat[0]);
+}
+
+void SideRequestsController::update() { managePlayerDrag(); }
+
+void SideRequestsController::managePlayerDrag() {
+    GameObject* hit = nullptr;
+    if (!side::pickThisFrame(engine(), hitInfo, ray, hit)) return;
+    if (hit->tag() != "sideRequest" || hit->name() != gameObject().name()) return;
+    if (IngredientsController::itemIsInHand) return;
+    if (needsProcess)
+        createRawSideRequest();
+    else
+        createSideRequest();
+}
+
+bool SideRequestsController::mayCreate() const {
+    // The serving plate's contents play no part.
+    return canCreate && !MainGameController::gameIsFinished;
+}
+
+GameObject* SideRequestsController::makeItem(const std::string& suffix, const std::string& tag) {
+    const TemplateRef t = sideRequestsArray[sideReqID - 1];
+    GameObject* item = engine().instantiate(t, gameObject().position() + kDispenseOffset, kDispenseEuler);
+    if (!item) return nullptr;
+    item->setName(t->name + suffix);
+    item->setTag(tag);
+    return item;
+}
+
+void SideRequestsController::createSideRequest() {
+    if (!mayCreate()) return;
+    GameObject* item = makeItem("", "deliverySideRequest");
+    if (!item) return;
+    canDeliverSideRequest = true;
+    // A ready item is carried by the finger only; no pick ray may find it.
+    if (auto* box = item->get<BoxCollider>()) box->setEnabled(false);
+    if (auto* mover = item->get<SideRequestMover>()) mover->sideReqID = sideReqID;
+    finishDispense();
+}
+
+void SideRequestsController::createRawSideRequest() {
+    if (!mayCreate()) return;
+    // A raw item keeps its collider and is not deliverable until the coffee maker is done with it.
+    GameObject* item = makeItem("-RAW", "rawSideRequest");
+    if (!item) return;
+    if (auto* mover = item->get<SideRequestMover>()) {
+        mover->sideReqID = sideReqID;
+        mover->needsProcess = true;
+        mover->processorTag = processorTag;
+    }
+    finishDispense();
+}
+
+void SideRequestsController::finishDispense() {
+    playSfx(itemPick);
+    canCreate = false;
+    IngredientsController::itemIsInHand = true;
+    startRoutine(reactivate());
+}
+
+Routine SideRequestsController::reactivate() {
+    co_await seconds(delayTime);
+    canCreate = true;
+}
+
+void SideRequestsController::playSfx(ClipRef clip) { side::playOn(get<AudioSource>(), clip); }
+
 SH_REGISTER_COMPONENT(SideRequestsController);
+SH_REGISTER_SHARED(SideRequestsController, [](FieldVisitor& f) {
+    f("canDeliverSideRequest", SideRequestsController::canDeliverSideRequest);
+});
 
 }  // namespace sh

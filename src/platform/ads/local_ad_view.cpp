@@ -112,7 +112,7 @@ void LocalAdView::build(GameObject* r) {
     GameObject* card = &screen(engine_, "AdScreen", r)->gameObject();
     button(engine_, "AdCard", card, Vec2(0, 20), Vec2(1024, 512), nullptr, r, "Open");
     text(engine_, "AdCaption", card, Vec2(0, -290), 34);
-    text(engine_, "AdCountdown", card, Vec2(500, 318), 26)->alignment = "right";
+    text(engine_, "AdCountdown", card, Vec2(340, 318), 26)->alignment = "right";
     button(engine_, "AdClose", card, Vec2(596, 316), Vec2(72, 72), close, r, "Close");
     card->setActive(false);
 

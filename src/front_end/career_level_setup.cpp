@@ -1,0 +1,64 @@
+#include "front_end/career_level_setup.h"
+
+#include "effects/heart_beat_animation_effect.h"
+#include "front_end/career_map_manager.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+
+namespace sh {
+
+namespace {
+constexpr Color kOpenColor{1, 1, 1, 1};
+constexpr Color kLockedColor{1, 1, 1, 0.5f};
+}  // namespace
+
+void CareerLevelSetup::fields(FieldVisitor& f) {
+    f("label", label);
+    f("levelID", levelID);
+    f("levelPrize", levelPrize);
+    f("careerGoalBallance", careerGoalBallance);
+    f("careerAvailableTime", careerAvailableTime);
+    f("canUseCandy", canUseCandy);
+    f("availableProducts", availableProducts);
+    f("lockedLook", lockedLook);
+}
+
+void CareerLevelSetup::validate(Validation& v) {
+    if (levelID < 1) v.fail("levelID", "level ids count from 1, got " + std::to_string(levelID));
+    if (levelPrize < 0) v.fail("levelPrize", "must not be negative, got " + std::to_string(levelPrize));
+    if (careerGoalBallance < 1) v.fail("careerGoalBallance", "must be at least 1, got " + std::to_string(careerGoalBallance));
+    if (careerAvailableTime < 1)
+        v.fail("careerAvailableTime", "must be at least 1 s, got " + std::to_string(careerAvailableTime));
+    if (availableProducts.empty()) v.fail("availableProducts", "a level needs at least one product");
+    for (size_t i = 0; i < availableProducts.size(); ++i)
+        if (availableProducts[i] < 1 || availableProducts[i] > kProductCount)
+            v.fail("availableProducts", "entry " + std::to_string(i) + " is " + std::to_string(availableProducts[i]) +
+                                            "; product numbers run from 1 to " + std::to_string(kProductCount));
+    GameObject& o = gameObject();
+    if (!o.get<Collider>()) v.fail("levelID", "the level button needs a collider");
+    if (!o.get<Renderer>()) v.fail("levelID", "the level button needs a Renderer");
+    if (!o.get<HeartBeatAnimationEffect>()) v.fail("levelID", "the level button needs a HeartBeatAnimationEffect");
+}
+
+bool CareerLevelSetup::locked() const { return CareerMapManager::userLevelAdvance < levelID - 1; }
+
+void CareerLevelSetup::start() {
+    GameObject& o = gameObject();
+    const bool isLocked = locked();
+    if (Collider* c = o.get<Collider>()) c->setEnabled(!isLocked);
+    if (TextMesh* t = label.component()) t->setText(isLocked ? "Locked" : std::to_string(levelID));
+    if (Renderer* r = o.get<Renderer>()) {
+        if (isLocked && lockedLook) r->setSharedMaterial(lockedLook);
+        r->setColor(isLocked ? kLockedColor : kOpenColor);
+    }
+    if (auto* pulse = o.get<HeartBeatAnimationEffect>()) {
+        if (isLocked)
+            pulse->setEnabled(false);
+        else if (CareerMapManager::userLevelAdvance == levelID - 1)
+            pulse->setEnabled(true);
+    }
+}
+
+SH_REGISTER_COMPONENT(CareerLevelSetup);
+
+}  // namespace sh

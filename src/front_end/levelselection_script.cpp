@@ -1,0 +1,24 @@
+#include "front_end/levelselection_script.h"
+
+#include "front_end/settings_keys.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_manager.h"
+#include "platform/settings/settings_store.h"
+
+namespace sh {
+
+void levelselectionScript::methods(MethodTable& m) {
+    m("backbtn", [this] { backbtn(); });
+    m("selectbtn", [this] { selectbtn(); });
+    m("levelselection", [this] { levelselection(); });
+    m("LevelSelectionFunction", [this] { LevelSelectionFunction(); });
+}
+
+void levelselectionScript::backbtn() {
+    engine().settings().setString(keys::kGameMode, keys::kModeFreeplay);
+    engine().scenes().load("mode");
+}
+
+SH_REGISTER_COMPONENT(levelselectionScript);
+
+}  // namespace sh

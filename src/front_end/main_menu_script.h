@@ -1,0 +1,57 @@
+#pragma once
+// The main menu: four panels (the menu itself, settings, rate us, exit
+// confirmation) of which one is shown at a time, the music volume slider, and
+// the operations its UI buttons are bound to. Every operation first plays the
+// tap sound. The slider drives the menu music and "musicvolume" every frame.
+#include <string>
+
+#include "platform/core/game_object.h"
+#include "platform/core/registry.h"
+
+namespace sh {
+
+class AudioSource;
+class UiSlider;
+
+class MainMenuScript : public Component {
+    SH_COMPONENT(MainMenuScript)
+public:
+    ObjRef exitpanel;
+    ObjRef settingpanel;
+    ObjRef mainmenu;
+    ObjRef rateuspanel;
+    float buttonAnimationSpeed = 9;  // kept for the scenes; the menu does not animate buttons
+    Ref<AudioSource> MainMenuSound;
+    Ref<AudioSource> tapSfx;
+    Ref<UiSlider> soundslider;
+
+    void fields(FieldVisitor& f) override;
+    void methods(MethodTable& m) override;
+    void awake() override;
+    void start() override;
+    void update() override;
+
+    void PlayButton();
+    void settingbtn();
+    void settingbtn_ok();
+    void rateusbtn();
+    void rateus_later();
+    void rateus_rate();
+    void shopbtn();
+    void buycoinsbtn();
+    void moreappbtn();
+    void gameexitbtn();
+    void gameexit_yes();
+    void gameexit_no();
+
+    // The store pages, from the build settings ("" when a setting is missing).
+    std::string appPageUrl() const;
+    std::string developerPageUrl() const;
+
+private:
+    void playTap();
+    void switchPanel(const ObjRef& from, const ObjRef& to);
+    void openStorePage(const std::string& url);
+};
+
+}  // namespace sh

@@ -1,0 +1,27 @@
+#include "front_end/menu_controller.h"
+
+#include "front_end/settings_keys.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/settings/settings_store.h"
+
+namespace sh {
+
+void MenuController::fields(FieldVisitor& f) {
+    f("buttonAnimationSpeed", buttonAnimationSpeed);
+    f("canTap", canTap);
+    f("tapSfx", tapSfx);
+    f("playerMoney", playerMoney);
+    f("MainMenuSound", MainMenuSound);
+    f("SettingPanel", SettingPanel);
+}
+
+void MenuController::awake() {
+    engine().time().setTimeScale(1);
+    if (TextMesh* label = playerMoney.component())
+        label->setText("Coins: $" + std::to_string(engine().settings().getInt(keys::kPlayerMoney)));
+}
+
+SH_REGISTER_COMPONENT(MenuController);
+
+}  // namespace sh

@@ -1,0 +1,30 @@
+#pragma once
+// The main menu's second half: restores normal time flow and shows the second
+// coin balance ("PlayerMoney") on a 3D label, once, when the menu is created.
+#include "platform/core/game_object.h"
+#include "platform/core/registry.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+
+namespace sh {
+
+class AudioSource;
+
+class MenuController : public Component {
+    SH_COMPONENT(MenuController)
+public:
+    float buttonAnimationSpeed = 9;
+    bool canTap = true;
+    ClipRef tapSfx;
+    Ref<TextMesh> playerMoney;
+    Ref<AudioSource> MainMenuSound;
+    ObjRef SettingPanel;
+    // The menu takes its taps through UI buttons; these stay empty.
+    RaycastHit hitInfo;
+    Ray ray;
+
+    void fields(FieldVisitor& f) override;
+    void awake() override;
+};
+
+}  // namespace sh

@@ -1,0 +1,28 @@
+#pragma once
+// The mode selection: free play starts the game at once, career opens the map.
+// Every operation first plays the tap sound.
+#include "platform/core/game_object.h"
+#include "platform/core/registry.h"
+
+namespace sh {
+
+class AudioSource;
+
+class ModeselectionScript : public Component {
+    SH_COMPONENT(ModeselectionScript)
+public:
+    Ref<AudioSource> tapsfx;
+
+    void fields(FieldVisitor& f) override;
+    void methods(MethodTable& m) override;
+
+    void selectbtn();
+    void backbtn();
+    void freemodebtn();
+    void careermodebtn();
+
+private:
+    void playTap();
+};
+
+}  // namespace sh
