@@ -1,0 +1,159 @@
+#include "front_end/shop_controller.h"
+
+#include "front_end/settings_keys.h"
+#include "front_end/shop_item_properties.h"
+#include "front_end/tap_input.h"
+#include "platform/app/app_services.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_manager.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+#include "platform/settings/settings_store.h"
+
+namespace sh {
+
+void ShopController::validate(Validation& v) {
+    if (buttonAnimationSpeed <= 0) v.fail("buttonAnimationSpeed", "must be above 0");
+    for (size_t i = 0; i < totalItemsForSale.size(); ++i) {
+        const std::string at = "entry " + std::to_string(i);
+        GameObject* item = totalItemsForSale[i].get();
+        if (!item) {
+            v.fail("totalItemsForSale", at + " names no object");
+            continue;
+        }
+        auto* props = item->get<ShopItemProperties>();
+        if (!props || !item->get<Renderer>() || !item->get<BoxCollider>()) {
+            v.fail("totalItemsForSale",
+                   at + " (\"" + item->path() + "\") needs a ShopItemProperties, a Renderer and a BoxCollider");
+            continue;
+        }
+        if (props->itemIndex < 1 || props->itemIndex > kItemCount)
+            v.fail("totalItemsForSale", at + " (\"" + item->path() + "\") has itemIndex " +
+                                            std::to_string(props->itemIndex) + ", expected 1 to 3");
+        else if (item->name() != keys::shopItem(props->itemIndex))
+            v.fail("totalItemsForSale", at + " (\"" + item->path() + "\") must be named \"" +
+                                            keys::shopItem(props->itemIndex) + "\" after its itemIndex");
+    }
+    if (GameObject* label = playerMoney.get(); label && !label->get<TextMesh>())
+        v.fail("playerMoney", "\"" + label->path() + "\" has no TextMesh");
+}
+
+void ShopController::awake() {
+    SettingsStore& store = engine().settings();
+    availableMoney = store.getInt(keys::kCoin);
+    for (const ObjRef& ref : totalItemsForSale) {
+        GameObject* item = ref.get();
+        if (!item) continue;
+        auto* props = item->get<ShopItemProperties>();
+        if (!props || store.getInt(keys::shopItem(props->itemIndex)) != 1) continue;
+        if (auto* r = item->get<Renderer>()) r->setColor(Color{0, 1, 0, 1});
+        // A bought item lets the pick ray pass through it.
+        if (auto* box = item->get<BoxCollider>()) box->setEnabled(false);
+    }
+    showMoney();
+}
+
+void ShopController::start() {
+    AudioSource* music = MainMenuSound.component();
+    if (!music) return;
+    const int sound = engine().settings().getInt(keys::kSound);
+    if (sound == 2) music->setVolume(0.0f);
+    else if (sound == 1) music->setVolume(1.0f);
+}
+
+void ShopController::update() {
+    if (canTap) startRoutine(tapManager());
+}
+
+GameObject* ShopController::tappedObject() {
+    Vec2 point;
+    if (!tapPoint(engine().input(), TapMoment::Lift, point)) return nullptr;
+    RaycastHit hit;
+    const bool any = engine().physics().pick(point, hit, &ray);
+    hitInfo = any && hit.object ? hit.object->ref() : ObjRef{};
+    return any ? hit.object : nullptr;
+}
+
+Routine ShopController::tapManager() {
+    bool leaving = false;
+    {
+        GameObject* obj = tappedObject();  // not kept across the wait below
+        if (!obj) co_return;
+        if (obj->name() == "BackButton") {
+            leaving = true;
+            playSfx(tapSfx);
+            startRoutine(animateButton(obj->ref()));
+        } else {
+            bool bought = false;
+            for (int i = 1; i <= kItemCount; ++i)
+                if (obj->name() == keys::shopItem(i))
+                    if (auto* props = obj->get<ShopItemProperties>()) bought = buy(*obj, *props);
+            if (!bought) co_return;
+        }
+    }
+    co_await seconds(kReloadDelay);
+    // A purchase reloads the shop, so the bought item comes back green and untappable.
+    engine().scenes().load(leaving ? std::string("Menu-vx") : engine().scenes().activeName());
+}
+
+bool ShopController::buy(GameObject& item, const ShopItemProperties& props) {
+    if (!engine().app().networkReachable()) return false;
+    if (availableMoney < props.itemPrice) return false;
+    startRoutine(animateButton(item.ref()));
+    availableMoney -= props.itemPrice;
+    // The price comes off the balance that was checked, so no item is free.
+    SettingsStore& store = engine().settings();
+    store.setInt(keys::kPlayerMoney, availableMoney);
+    store.setInt(keys::kCoin, availableMoney);
+    saveName = keys::shopItem(props.itemIndex);
+    store.setInt(saveName, 1);
+    playSfx(coinsCheckout);
+    showMoney();
+    return true;
+}
+
+Routine ShopController::animateButton(ObjRef _btn) {
+    canTap = false;
+    GameObject* btn = _btn.get();
+    if (!btn) co_return;
+    const Vec3 from = btn->localScale();
+    const Vec3 to = from * 1.1f;
+    float t = 0;
+    while (t <= 1) {
+        t += engine().time().deltaTime() * buttonAnimationSpeed;
+        btn->setLocalScale(Vec3(eased(from.x, to.x, t), eased(from.y, to.y, t), btn->localScale().z));
+        co_await nextFrame();
+        if (!(btn = _btn.get())) co_return;
+    }
+    float r = 0;
+    // Something else changed the button meanwhile: leave it as it is.
+    if (btn->localScale().x < to.x) co_return;
+    while (r <= 1) {
+        r += engine().time().deltaTime() * buttonAnimationSpeed;
+        btn->setLocalScale(Vec3(eased(to.x, from.x, r), eased(to.y, from.y, r), btn->localScale().z));
+        co_await nextFrame();
+        if (!(btn = _btn.get())) co_return;
+    }
+    if (r >= 1) canTap = true;
+}
+
+void ShopController::playSfx(ClipRef _sfx) {
+    AudioSource* source = get<AudioSource>();
+    if (!source) return;
+    source->setClip(_sfx);
+    if (!source->isPlaying()) source->play();
+}
+
+void ShopController::OpenClassicShop() {
+    playSfx(tapSfx);
+    engine().scenes().load("Shop-ui");
+}
+
+void ShopController::showMoney() {
+    if (GameObject* label = playerMoney.get())
+        if (auto* text = label->get<TextMesh>()) text->setText("Coins: " + std::to_string(availableMoney));
+}
+
+SH_REGISTER_COMPONENT(ShopController);
+
+}  // namespace sh

@@ -1,0 +1,69 @@
+#pragma once
+// The 3D shop: items tapped through a pick ray when the finger lifts. A
+// purchase needs a network connection and enough money; it takes the price from
+// the balance it checked ("coin" and "PlayerMoney" both become the new
+// balance), records "shopItem-" + itemIndex = 1 and reloads the scene 1 s later,
+// so the item comes back green and untappable. "BackButton" returns to the menu.
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/core/game_object.h"
+#include "platform/core/registry.h"
+
+namespace sh {
+
+class ShopItemProperties;
+
+class ShopController : public Component {
+    SH_COMPONENT(ShopController)
+public:
+    float buttonAnimationSpeed = 9;
+    bool canTap = true;
+    ClipRef coinsCheckout;
+    ClipRef tapSfx;
+    // The coin bar (a 3D text label): shows the balance this visit spends.
+    ObjRef playerMoney;
+    int availableMoney = 0;
+    Ref<AudioSource> MainMenuSound;
+    std::vector<ObjRef> totalItemsForSale;
+    // The last pick (the object hit, a handle, and the ray): not scene data.
+    ObjRef hitInfo;
+    Ray ray;
+    std::string saveName;
+
+    void fields(FieldVisitor& f) override {
+        f("buttonAnimationSpeed", buttonAnimationSpeed);
+        f("canTap", canTap);
+        f("coinsCheckout", coinsCheckout);
+        f("tapSfx", tapSfx);
+        f("playerMoney", playerMoney);
+        f("availableMoney", availableMoney);
+        f("MainMenuSound", MainMenuSound);
+        f("totalItemsForSale", totalItemsForSale);
+        f("saveName", saveName);
+    }
+    void methods(MethodTable& m) override { m("OpenClassicShop", [this] { OpenClassicShop(); }); }
+    void validate(Validation& v) override;
+    void awake() override;
+    void start() override;
+    void update() override;
+
+    Routine tapManager();
+    Routine animateButton(ObjRef _btn);
+    void playSfx(ClipRef _sfx);
+    // The UI shop front end, from a UI button of this scene.
+    void OpenClassicShop();
+
+    static constexpr int kItemCount = 3;
+    static constexpr float kReloadDelay = 1.0f;
+
+private:
+    // The object under a finger that lifted in this frame (null when none); stores ray and hitInfo.
+    GameObject* tappedObject();
+    // The immediate part of a purchase; false when nothing was bought.
+    bool buy(GameObject& item, const ShopItemProperties& props);
+    void showMoney();
+};
+
+}  // namespace sh

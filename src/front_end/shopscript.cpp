@@ -1,0 +1,58 @@
+#include "front_end/shopscript.h"
+
+#include "front_end/settings_keys.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_manager.h"
+#include "platform/settings/settings_store.h"
+
+namespace sh {
+
+namespace {
+void play(const Ref<AudioSource>& s) {
+    if (AudioSource* a = s.component()) a->play();
+}
+}  // namespace
+
+void shopscript::start() {
+    SettingsStore& store = engine().settings();
+    engine().log().info(std::to_string(store.getInt(keys::kCoin)));
+    auto lockIfBought = [&](const Ref<UiButton>& button, const char* key, int marker) {
+        if (store.getInt(key) != marker) return;
+        if (UiButton* b = button.component()) b->interactable = false;
+    };
+    lockIfBought(seatbtn, keys::kBuyItemSeat, 1);
+    lockIfBought(jukebtn, keys::kBuyItemJuke, 2);
+    lockIfBought(flowersbtn, keys::kBuyItemFlowers, 3);
+    const int sound = store.getInt(keys::kSound);
+    if (sound == 1 || sound == 2)
+        if (AudioSource* music = MainMenuSound.component()) music->setVolume(store.getFloat(keys::kMusicVolume));
+}
+
+void shopscript::update() {
+    if (UiText* bar = coinbartext.component()) bar->setText(std::to_string(engine().settings().getInt(keys::kCoin)));
+}
+
+void shopscript::purchase_seat() { purchase(kSeatPrice, keys::kBuyItemSeat, 1, seatbtn); }
+void shopscript::purchase_jukebox() { purchase(kJukeboxPrice, keys::kBuyItemJuke, 2, jukebtn); }
+void shopscript::purchase_flowers() { purchase(kFlowersPrice, keys::kBuyItemFlowers, 3, flowersbtn); }
+
+void shopscript::purchase(int price, const char* key, int marker, const Ref<UiButton>& button) {
+    play(tapsfx);
+    SettingsStore& store = engine().settings();
+    if (store.getInt(key) == marker) return;  // bought already: never paid twice
+    if (store.getInt(keys::kCoin) < price) return;
+    play(coinscheckout);
+    currentcoin = store.getInt(keys::kCoin) - price;
+    store.setInt(keys::kCoin, currentcoin);
+    store.setInt(key, marker);
+    if (UiButton* b = button.component()) b->interactable = false;
+}
+
+void shopscript::backbtn() {
+    play(tapsfx);
+    engine().scenes().load("Menu-vx");
+}
+
+SH_REGISTER_COMPONENT(shopscript);
+
+}  // namespace sh
