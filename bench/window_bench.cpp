@@ -35,7 +35,7 @@ struct WindowedGame {
     std::unique_ptr<sh::Engine> engine;
     std::unique_ptr<sh::DesktopBackend> desktop;
 
-    WindowedGame(int w, int h) {
+    WindowedGame(int w, int h, const char* scene = "Sample") {
         sh::EngineConfig cfg;
         cfg.dataDir = STACKHOUSE_DATA_DIR;
         cfg.headless = false;
@@ -48,7 +48,7 @@ struct WindowedGame {
         wc.height = h;
         desktop = sh::createDesktopBackend(*engine, wc);
         sh::ComponentRegistry::instance().runStartupHooks(*engine);
-        engine->scenes().loadNow("Sample");
+        engine->scenes().loadNow(scene);
         engine->time().setTargetFrameRate(-1);
     }
     ~WindowedGame() {
@@ -71,6 +71,16 @@ void BM_SampleFrameUncapped(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SampleFrameUncapped)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+// The game scene with the diner filling up (customers, bubbles, labels, the kitchen).
+void BM_GameFrameUncapped(benchmark::State& state) {
+    if (!haveDisplay()) return state.SkipWithError("no X display: run under xvfb-run");
+    WindowedGame game(1280, 720, "Game-vx");
+    for (int i = 0; i < 10; ++i) game.frame();
+    for (auto _ : state) game.frame();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GameFrameUncapped)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
 // Engine, window, GL and sound set up, the scene loaded and its first frame drawn and read back.
 void BM_StartToFirstFrameInProcess(benchmark::State& state) {
