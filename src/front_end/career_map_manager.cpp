@@ -76,12 +76,7 @@ void CareerMapManager::update() {
     if (canTap) startRoutine(tapManager());
 }
 
-void CareerMapManager::playSfx(ClipRef _sfx) {
-    AudioSource* source = get<AudioSource>();
-    if (!source) return;
-    source->setClip(_sfx);
-    if (!source->isPlaying()) source->play();
-}
+void CareerMapManager::playSfx(ClipRef _sfx) { playIfIdle(get<AudioSource>(), _sfx); }
 
 void CareerMapManager::writeLevel(const CareerLevelSetup& level) {
     SettingsStore& s = engine().settings();

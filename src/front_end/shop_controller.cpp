@@ -137,12 +137,7 @@ Routine ShopController::animateButton(ObjRef _btn) {
     if (r >= 1) canTap = true;
 }
 
-void ShopController::playSfx(ClipRef _sfx) {
-    AudioSource* source = get<AudioSource>();
-    if (!source) return;
-    source->setClip(_sfx);
-    if (!source->isPlaying()) source->play();
-}
+void ShopController::playSfx(ClipRef _sfx) { playIfIdle(get<AudioSource>(), _sfx); }
 
 void ShopController::OpenClassicShop() {
     playSfx(tapSfx);

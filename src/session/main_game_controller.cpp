@@ -255,12 +255,7 @@ void MainGameController::saveCareerProgress() {
     if (advance < level) store.setInt(keys::kUserLevelAdvance, advance + 1);
 }
 
-void MainGameController::playNormalSfx(ClipRef _sfx) {
-    AudioSource* source = get<AudioSource>();
-    if (!source) return;
-    source->setClip(_sfx);
-    if (!source->isPlaying()) source->play();
-}
+void MainGameController::playNormalSfx(ClipRef _sfx) { playIfIdle(get<AudioSource>(), _sfx); }
 
 SH_REGISTER_COMPONENT(MainGameController);
 SH_REGISTER_SHARED(MainGameController, [](FieldVisitor& f) {
