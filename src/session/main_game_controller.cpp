@@ -155,7 +155,7 @@ void MainGameController::update() {
 }
 
 bool MainGameController::monitorAvailableSeats() {
-    freeSeatIndex = {};
+    freeSeatIndex.clear();  // keeps its room: this runs every frame
     for (size_t i = 0; i < availableSeatForCustomers.size(); ++i)
         if (availableSeatForCustomers[i]) freeSeatIndex.push_back(static_cast<int>(i));
     return !freeSeatIndex.empty();
