@@ -337,12 +337,7 @@ Routine CustomerController::animate(ObjRef _go, float _in, float _out) {
     }
 }
 
-void CustomerController::playSfx(ClipRef _sfx) {
-    AudioSource* source = get<AudioSource>();
-    if (!source) return;
-    source->setClip(_sfx);
-    if (!source->isPlaying()) source->play();
-}
+void CustomerController::playSfx(ClipRef _sfx) { playIfIdle(get<AudioSource>(), _sfx); }
 
 SH_REGISTER_COMPONENT(CustomerController);
 

@@ -1,5 +1,6 @@
 #include "effects/heart_beat_animation_effect.h"
 
+#include "effects/eased_scale.h"
 #include "platform/core/engine.h"
 
 namespace sh {
@@ -42,24 +43,21 @@ void HeartBeatAnimationEffect::update() {
 
 Routine HeartBeatAnimationEffect::animatePulse(ObjRef object) {
     co_await seconds(kIdleWait);
-    float t = 0;
-    while (t <= 1) {
-        t += engine().time().deltaTime() * kGrowRate * animSpeed;
+    EasedScaleLeg grow(startScaleX, startScaleY, endScaleX, endScaleY);
+    while (grow.running()) {
         GameObject* o = object.get();
         if (!o) co_return;
-        o->setLocalScale(Vec3(eased(startScaleX, endScaleX, t), eased(startScaleY, endScaleY, t), o->localScale().z));
+        grow.step(*o, engine().time().deltaTime() * kGrowRate * animSpeed);
         co_await nextFrame();
     }
     GameObject* o = object.get();
     if (!o) co_return;
-    float r = 0;
     if (o->localScale().x >= endScaleX) {
-        while (r <= 1) {
-            r += kShrinkRate * engine().time().deltaTime() * animSpeed;
+        EasedScaleLeg shrink(endScaleX, endScaleY, startScaleX, startScaleY);
+        while (shrink.running()) {
             o = object.get();
             if (!o) co_return;
-            o->setLocalScale(
-                Vec3(eased(endScaleX, startScaleX, r), eased(endScaleY, startScaleY, r), o->localScale().z));
+            shrink.step(*o, kShrinkRate * engine().time().deltaTime() * animSpeed);
             co_await nextFrame();
         }
     }

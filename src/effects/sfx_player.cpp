@@ -17,10 +17,7 @@ void SfxPlayer::playSfx(int index) {
                                std::to_string(index) + " (it has " + std::to_string(Sfx.size()) + ")");
         return;
     }
-    AudioSource* source = get<AudioSource>();
-    if (!source) return;
-    source->setClip(Sfx[static_cast<size_t>(index)]);
-    if (!source->isPlaying()) source->play();
+    playIfIdle(get<AudioSource>(), Sfx[static_cast<size_t>(index)]);
 }
 
 SH_REGISTER_COMPONENT(SfxPlayer);

@@ -41,12 +41,7 @@ void BackButton::makeButtonBigger(GameObject& _objectHit) {
     _objectHit.setLocalScale(s + Vec3(0.25f, 0, 0.25f * zSign));
 }
 
-void BackButton::playSFX(ClipRef _sfx) {
-    AudioSource* source = get<AudioSource>();
-    if (!source) return;
-    source->setClip(_sfx);
-    if (!source->isPlaying()) source->play();
-}
+void BackButton::playSFX(ClipRef _sfx) { playIfIdle(get<AudioSource>(), _sfx); }
 
 SH_REGISTER_COMPONENT(BackButton);
 

@@ -1,6 +1,7 @@
 #include "front_end/career_map_manager.h"
 
 #include "ads/korvel_sdk.h"
+#include "effects/eased_scale.h"
 #include "front_end/career_level_setup.h"
 #include "front_end/settings_keys.h"
 #include "front_end/tap_input.h"
@@ -76,12 +77,7 @@ void CareerMapManager::update() {
     if (canTap) startRoutine(tapManager());
 }
 
-void CareerMapManager::playSfx(ClipRef _sfx) {
-    AudioSource* source = get<AudioSource>();
-    if (!source) return;
-    source->setClip(_sfx);
-    if (!source->isPlaying()) source->play();
-}
+void CareerMapManager::playSfx(ClipRef _sfx) { playIfIdle(get<AudioSource>(), _sfx); }
 
 void CareerMapManager::writeLevel(const CareerLevelSetup& level) {
     SettingsStore& s = engine().settings();
@@ -142,19 +138,15 @@ Routine CareerMapManager::animateButton(ObjRef _btn) {
     if (!b) co_return;
     const Vec3 from = b->localScale();
     const Vec3 to = from * kButtonGrowth;
-    float t = 0;
-    while (t <= 1) {
-        t += engine().time().deltaTime() * buttonAnimationSpeed;
+    for (EasedScaleLeg grow(from, to); grow.running();) {
         if (!(b = _btn.get())) co_return;
-        b->setLocalScale(Vec3(eased(from.x, to.x, t), eased(from.y, to.y, t), b->localScale().z));
+        grow.step(*b, engine().time().deltaTime() * buttonAnimationSpeed);
         co_await nextFrame();
     }
     if (!(b = _btn.get()) || b->localScale().x < to.x) co_return;  // something else resized it meanwhile
-    float r = 0;
-    while (r <= 1) {
-        r += engine().time().deltaTime() * buttonAnimationSpeed;
+    for (EasedScaleLeg shrink(to, from); shrink.running();) {
         if (!(b = _btn.get())) co_return;
-        b->setLocalScale(Vec3(eased(to.x, from.x, r), eased(to.y, from.y, r), b->localScale().z));
+        shrink.step(*b, engine().time().deltaTime() * buttonAnimationSpeed);
         co_await nextFrame();
     }
 }

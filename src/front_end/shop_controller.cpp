@@ -1,5 +1,6 @@
 #include "front_end/shop_controller.h"
 
+#include "effects/eased_scale.h"
 #include "front_end/settings_keys.h"
 #include "front_end/shop_item_properties.h"
 #include "front_end/tap_input.h"
@@ -118,31 +119,23 @@ Routine ShopController::animateButton(ObjRef _btn) {
     if (!btn) co_return;
     const Vec3 from = btn->localScale();
     const Vec3 to = from * 1.1f;
-    float t = 0;
-    while (t <= 1) {
-        t += engine().time().deltaTime() * buttonAnimationSpeed;
-        btn->setLocalScale(Vec3(eased(from.x, to.x, t), eased(from.y, to.y, t), btn->localScale().z));
+    for (EasedScaleLeg grow(from, to); grow.running();) {
+        grow.step(*btn, engine().time().deltaTime() * buttonAnimationSpeed);
         co_await nextFrame();
         if (!(btn = _btn.get())) co_return;
     }
-    float r = 0;
     // Something else changed the button meanwhile: leave it as it is.
     if (btn->localScale().x < to.x) co_return;
-    while (r <= 1) {
-        r += engine().time().deltaTime() * buttonAnimationSpeed;
-        btn->setLocalScale(Vec3(eased(to.x, from.x, r), eased(to.y, from.y, r), btn->localScale().z));
+    EasedScaleLeg shrink(to, from);
+    while (shrink.running()) {
+        shrink.step(*btn, engine().time().deltaTime() * buttonAnimationSpeed);
         co_await nextFrame();
         if (!(btn = _btn.get())) co_return;
     }
-    if (r >= 1) canTap = true;
+    if (shrink.progress >= 1) canTap = true;
 }
 
-void ShopController::playSfx(ClipRef _sfx) {
-    AudioSource* source = get<AudioSource>();
-    if (!source) return;
-    source->setClip(_sfx);
-    if (!source->isPlaying()) source->play();
-}
+void ShopController::playSfx(ClipRef _sfx) { playIfIdle(get<AudioSource>(), _sfx); }
 
 void ShopController::OpenClassicShop() {
     playSfx(tapSfx);

@@ -47,12 +47,7 @@ void GrillController::showLight(size_t index) {
     if (r && r->sharedMaterial != statusMat[index]) r->setSharedMaterial(statusMat[index]);
 }
 
-void GrillController::playSfx(ClipRef _sfx) {
-    AudioSource* src = gameObject().get<AudioSource>();
-    if (!src) return;
-    src->setClip(_sfx);
-    if (!src->isPlaying()) src->play();
-}
+void GrillController::playSfx(ClipRef _sfx) { playIfIdle(gameObject().get<AudioSource>(), _sfx); }
 
 SH_REGISTER_COMPONENT(GrillController);
 SH_REGISTER_SHARED(GrillController, [](FieldVisitor& f) {

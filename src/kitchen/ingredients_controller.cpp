@@ -99,12 +99,7 @@ Routine IngredientsController::reactivate() {
     canCreate = true;
 }
 
-void IngredientsController::playSfx(ClipRef _sfx) {
-    AudioSource* src = gameObject().get<AudioSource>();
-    if (!src) return;
-    src->setClip(_sfx);
-    if (!src->isPlaying()) src->play();
-}
+void IngredientsController::playSfx(ClipRef _sfx) { playIfIdle(gameObject().get<AudioSource>(), _sfx); }
 
 SH_REGISTER_COMPONENT(IngredientsController);
 SH_REGISTER_SHARED(IngredientsController,

@@ -114,12 +114,7 @@ void PlateController::setAlpha(float a) {
     }
 }
 
-void PlateController::playSfx(ClipRef _sfx) {
-    AudioSource* src = gameObject().get<AudioSource>();
-    if (!src) return;
-    src->setClip(_sfx);
-    if (!src->isPlaying()) src->play();
-}
+void PlateController::playSfx(ClipRef _sfx) { playIfIdle(gameObject().get<AudioSource>(), _sfx); }
 
 SH_REGISTER_COMPONENT(PlateController);
 SH_REGISTER_SHARED(PlateController, [](FieldVisitor& f) { f("canDeliverOrder", PlateController::canDeliverOrder); });

@@ -52,12 +52,7 @@ void TrashBinController::updateDoorState(int _state) {
     if (auto* r = gameObject().get<Renderer>()) r->setMainTexture(state[index].ptr);
 }
 
-void TrashBinController::playSfx(ClipRef _sfx) {
-    AudioSource* src = gameObject().get<AudioSource>();
-    if (!src) return;
-    src->setClip(_sfx);
-    if (!src->isPlaying()) src->play();
-}
+void TrashBinController::playSfx(ClipRef _sfx) { playIfIdle(gameObject().get<AudioSource>(), _sfx); }
 
 SH_REGISTER_COMPONENT(TrashBinController);
 

@@ -155,7 +155,7 @@ void MainGameController::update() {
 }
 
 bool MainGameController::monitorAvailableSeats() {
-    freeSeatIndex = {};
+    freeSeatIndex.clear();  // keeps its room: this runs every frame
     for (size_t i = 0; i < availableSeatForCustomers.size(); ++i)
         if (availableSeatForCustomers[i]) freeSeatIndex.push_back(static_cast<int>(i));
     return !freeSeatIndex.empty();
@@ -255,12 +255,7 @@ void MainGameController::saveCareerProgress() {
     if (advance < level) store.setInt(keys::kUserLevelAdvance, advance + 1);
 }
 
-void MainGameController::playNormalSfx(ClipRef _sfx) {
-    AudioSource* source = get<AudioSource>();
-    if (!source) return;
-    source->setClip(_sfx);
-    if (!source->isPlaying()) source->play();
-}
+void MainGameController::playNormalSfx(ClipRef _sfx) { playIfIdle(get<AudioSource>(), _sfx); }
 
 SH_REGISTER_COMPONENT(MainGameController);
 SH_REGISTER_SHARED(MainGameController, [](FieldVisitor& f) {

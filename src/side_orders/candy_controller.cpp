@@ -127,7 +127,7 @@ Routine CandyController::reactivate() {
     canCreate = true;
 }
 
-void CandyController::playSfx(ClipRef clip) { side::playOn(get<AudioSource>(), clip); }
+void CandyController::playSfx(ClipRef clip) { playIfIdle(get<AudioSource>(), clip); }
 
 SH_REGISTER_COMPONENT(CandyController);
 SH_REGISTER_SHARED(CandyController, [](FieldVisitor& f) {

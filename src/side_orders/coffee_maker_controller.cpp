@@ -39,7 +39,7 @@ void CoffeeMakerController::show(bool working) {
     if (GameObject* pour = pourGO.get(); pour && pour->activeSelf() != working) pour->setActive(working);
 }
 
-void CoffeeMakerController::playSfx() { side::playOn(get<AudioSource>(), processSfx); }
+void CoffeeMakerController::playSfx() { playIfIdle(get<AudioSource>(), processSfx); }
 
 SH_REGISTER_COMPONENT(CoffeeMakerController);
 SH_REGISTER_SHARED(CoffeeMakerController, [](FieldVisitor& f) {

@@ -65,13 +65,6 @@ inline size_t templateListSize(const Template& t, const std::string& type, const
 // The pointer's world point at the drag depth; `fallback` when the scene has no camera.
 inline Vec3 pointerWorldPoint(Engine& e, const Vec3& fallback) { return Camera::main(e) ? pointerPoint(e) : fallback; }
 
-// Sets the clip and starts it unless the source is still sounding.
-inline void playOn(AudioSource* source, ClipRef clip) {
-    if (!source) return;
-    source->setClip(clip);
-    if (!source->isPlaying()) source->play();
-}
-
 // The last object tagged "customer", in creation order, whose flag is raised.
 template <class Customer>
 Customer* lastCloseCustomer(Engine& e, bool Customer::*flag) {

@@ -121,7 +121,7 @@ Routine SideRequestsController::reactivate() {
     canCreate = true;
 }
 
-void SideRequestsController::playSfx(ClipRef clip) { side::playOn(get<AudioSource>(), clip); }
+void SideRequestsController::playSfx(ClipRef clip) { playIfIdle(get<AudioSource>(), clip); }
 
 SH_REGISTER_COMPONENT(SideRequestsController);
 SH_REGISTER_SHARED(SideRequestsController, [](FieldVisitor& f) {

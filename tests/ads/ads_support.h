@@ -62,12 +62,7 @@ inline void tapNamed(Engine& e, const std::string& name) {
 }
 
 // How many times `text` occurs in the captured log.
-inline int logCount(Engine& e, const std::string& text) {
-    const std::string& log = e.log().captured();
-    int n = 0;
-    for (size_t p = log.find(text); p != std::string::npos; p = log.find(text, p + text.size())) ++n;
-    return n;
-}
+inline int logCount(Engine& e, const std::string& text) { return timesInLog(e, text); }
 
 inline int storedInt(Engine& e, const char* key) { return e.settings().getInt(key); }
 

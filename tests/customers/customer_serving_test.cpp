@@ -25,12 +25,7 @@ protected:
         ASSERT_TRUE(e);
         c = customersOf(*e)[index];
     }
-    int paidLines() {
-        const std::string& log = e->log().captured();
-        int n = 0;
-        for (size_t p = log.find("FinalMoney: "); p != std::string::npos; p = log.find("FinalMoney: ", p + 1)) ++n;
-        return n;
-    }
+    int paidLines() { return test::timesInLog(*e, "FinalMoney: "); }
     GameObject* moneyText() { return test::byName(*e, "MoneyText"); }
     Color tintOf(CustomerController* who) { return who->get<Renderer>()->material().color; }
     std::unique_ptr<Engine> e;

@@ -34,18 +34,7 @@ struct Map {
     AudioSource* sfx() { return obj("CareerMap")->get<AudioSource>(); }
     GameObject* level(int id) { return obj("Level" + std::to_string(id)); }
     // How many log lines read exactly `line`.
-    int logged(const std::string& line) {
-        const std::string& all = e->log().captured();
-        int n = 0;
-        size_t from = 0;
-        while (from < all.size()) {
-            size_t end = all.find('\n', from);
-            if (end == std::string::npos) end = all.size();
-            if (all.compare(from, end - from, line) == 0) ++n;
-            from = end + 1;
-        }
-        return n;
-    }
+    int logged(const std::string& line) { return test::linesLogged(*e, line); }
     void tap(const std::string& name) { test::tapObject(*e, obj(name)); }
     // Frames until the sounds of earlier taps have ended.
     void quiet() {

@@ -116,10 +116,7 @@ TEST_F(GrillTest, BurnsAfterFiveSecondsOfUnheldKeepWarmTime) {
     // One countdown line per frame of keeping warm, from the frame it was cooked to the last
     // before the burn.
     const int frames = static_cast<int>(std::lround((burnt - cooked) / 0.02f));
-    const std::string& all = e->log().captured();
-    int lines = 0;
-    for (size_t at = all.find("Time to OverBurn: "); at != std::string::npos; at = all.find("Time to OverBurn: ", at + 1))
-        ++lines;
+    const int lines = test::timesInLog(*e, "Time to OverBurn: ");
     EXPECT_EQ(lines, frames);
 }
 

@@ -100,18 +100,7 @@ protected:
     }
     Color colorOf(GameObject* o) { return o->get<Renderer>()->material().color; }
     bool logHas(const std::string& line) { return logCount(line) > 0; }
-    int logCount(const std::string& line) {
-        const std::string& all = e->log().captured();
-        int n = 0;
-        size_t from = 0;
-        while (from < all.size()) {
-            size_t end = all.find('\n', from);
-            if (end == std::string::npos) end = all.size();
-            n += all.compare(from, end - from, line) == 0;
-            from = end + 1;
-        }
-        return n;
-    }
+    int logCount(const std::string& line) { return test::linesLogged(*e, line); }
     int count(const std::string& name) {
         int n = 0;
         e->world().forEach([&](GameObject& o) { n += o.name() == name && !o.destroyed(); });

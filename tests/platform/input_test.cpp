@@ -102,7 +102,9 @@ TEST(PlatformInput, ScriptedDragGivesEachFramesState) {
         const InputFrame& f = s.probe->frames[i];
         const Row& r = expected[i];
         EXPECT_EQ(f.touches, r.touches);
-        if (r.touches > 0) EXPECT_EQ(f.phase, r.phase);
+        if (r.touches > 0) {
+            EXPECT_EQ(f.phase, r.phase);
+        }
         EXPECT_EQ(f.held, r.held);
         EXPECT_EQ(f.down, r.down);
         EXPECT_EQ(f.up, r.up);

@@ -50,7 +50,7 @@ void lift(Engine& e, const Vec2& p) {
 }
 
 TEST(PlatformUi, BoundButtonIsCalledOncePerTap) {
-    for (const auto [w, h] : {std::pair{1280, 720}, std::pair{1000, 1000}, std::pair{2400, 900}}) {
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1000, 1000}, std::pair{2400, 900}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         UiScene s = loadUi(w, h);
         GameObject* play = s.obj("Play Button");

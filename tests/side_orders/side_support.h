@@ -81,17 +81,6 @@ inline std::string lookOf(GameObject* o) {
     return r && r->sharedMaterial ? r->sharedMaterial->name : std::string();
 }
 // How many captured log lines read exactly `line`.
-inline int timesLogged(Engine& e, const std::string& line) {
-    const std::string& all = e.log().captured();
-    int n = 0;
-    size_t start = 0;
-    while (start < all.size()) {
-        size_t end = all.find('\n', start);
-        if (end == std::string::npos) end = all.size();
-        if (all.compare(start, end - start, line) == 0 && end - start == line.size()) ++n;
-        start = end + 1;
-    }
-    return n;
-}
+inline int timesLogged(Engine& e, const std::string& line) { return test::linesLogged(e, line); }
 
 }  // namespace sh::sidetest

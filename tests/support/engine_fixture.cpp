@@ -78,6 +78,26 @@ GameObject* byName(Engine& e, const std::string& name) {
     return found;
 }
 
+int linesLogged(Engine& e, const std::string& line) {
+    const std::string& all = e.log().captured();
+    int n = 0;
+    size_t from = 0;
+    while (from < all.size()) {
+        size_t end = all.find('\n', from);
+        if (end == std::string::npos) end = all.size();
+        if (all.compare(from, end - from, line) == 0) ++n;
+        from = end + 1;
+    }
+    return n;
+}
+
+int timesInLog(Engine& e, const std::string& text) {
+    const std::string& log = e.log().captured();
+    int n = 0;
+    for (size_t p = log.find(text); p != std::string::npos; p = log.find(text, p + text.size())) ++n;
+    return n;
+}
+
 std::string fixturePath(const std::string& rel) { return std::string(STACKHOUSE_FIXTURES_DIR) + "/" + rel; }
 
 std::string tempPath(const std::string& name) {

@@ -40,6 +40,11 @@ void tapObject(Engine& e, GameObject* o);
 Vec2 screenOf(Engine& e, GameObject* o);
 
 GameObject* byName(Engine& e, const std::string& name);
+
+// How many captured log lines read exactly `line`.
+int linesLogged(Engine& e, const std::string& line);
+// How many times `text` stands in the captured log (occurrences do not overlap).
+int timesInLog(Engine& e, const std::string& text);
 std::string fixturePath(const std::string& rel);
 std::string tempPath(const std::string& name);
 

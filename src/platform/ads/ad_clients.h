@@ -58,44 +58,39 @@ struct AdReward {
     std::string type;
 };
 
-class BannerView {
-public:
-    virtual ~BannerView() = default;  // a destroyed view leaves the screen
+// The events every network ad raises: loaded or failed to load, opened, closed,
+// and left for another app.
+struct AdLifecycleEvents {
     AdEvent<> onAdLoaded;
     AdEvent<const std::string&> onAdFailedToLoad;
     AdEvent<> onAdOpening;
     AdEvent<> onAdClosed;
     AdEvent<> onAdLeavingApplication;
+};
+
+class BannerView : public AdLifecycleEvents {
+public:
+    virtual ~BannerView() = default;  // a destroyed view leaves the screen
     virtual void loadAd(const AdRequest& request) = 0;
     // Shown views appear once loaded; hidden ones stay loaded off screen.
     virtual void show() = 0;
     virtual void hide() = 0;
 };
 
-class InterstitialAd {
+class InterstitialAd : public AdLifecycleEvents {
 public:
     virtual ~InterstitialAd() = default;
-    AdEvent<> onAdLoaded;
-    AdEvent<const std::string&> onAdFailedToLoad;
-    AdEvent<> onAdOpening;
-    AdEvent<> onAdClosed;
-    AdEvent<> onAdLeavingApplication;
     virtual void loadAd(const AdRequest& request) = 0;
     virtual bool isLoaded() const = 0;
     // Each interstitial shows once; nothing happens when it is not loaded.
     virtual void show() = 0;
 };
 
-class RewardBasedVideoAd {
+class RewardBasedVideoAd : public AdLifecycleEvents {
 public:
     virtual ~RewardBasedVideoAd() = default;
-    AdEvent<> onAdLoaded;
-    AdEvent<const std::string&> onAdFailedToLoad;
-    AdEvent<> onAdOpening;
     AdEvent<> onAdStarted;
     AdEvent<const AdReward&> onAdRewarded;
-    AdEvent<> onAdClosed;
-    AdEvent<> onAdLeavingApplication;
     virtual void loadAd(const AdRequest& request, const std::string& adUnitId) = 0;
     virtual bool isLoaded() const = 0;
     virtual void show() = 0;

@@ -14,16 +14,30 @@ namespace {
 
 const char* kNoFill = "No fill";
 
+enum class AdState { Idle, Loading, Loaded, Shown };
+
 // Registers with the service for as long as it lives, so late events find it gone.
 class LocalAd {
 protected:
     explicit LocalAd(std::shared_ptr<LocalAdService> s) : svc_(std::move(s)), id_(svc_->registerAd()) {}
     ~LocalAd() { svc_->unregisterAd(id_); }
+
+    // Starts a load of a full-screen ad: filled, it is Loaded and says so;
+    // unfilled, it is Idle again (a new load may follow) and says why.
+    void loadFullScreen(AdState& state, const LocalAdFormat& format, AdLifecycleEvents& events) {
+        state = AdState::Loading;
+        svc_->load(id_, format, [&state, &events](bool filled) {
+            state = filled ? AdState::Loaded : AdState::Idle;
+            if (filled)
+                events.onAdLoaded.raise();
+            else
+                events.onAdFailedToLoad.raise(kNoFill);
+        });
+    }
+
     std::shared_ptr<LocalAdService> svc_;
     int id_;
 };
-
-enum class AdState { Idle, Loading, Loaded, Shown };
 
 class LocalBanner final : public BannerView, private LocalAd {
 public:
@@ -66,14 +80,7 @@ public:
 
     void loadAd(const AdRequest&) override {
         if (state_ != AdState::Idle) return;
-        state_ = AdState::Loading;
-        svc_->load(id_, svc_->settings().interstitial, [this](bool filled) {
-            state_ = filled ? AdState::Loaded : AdState::Idle;
-            if (filled)
-                onAdLoaded.raise();
-            else
-                onAdFailedToLoad.raise(kNoFill);
-        });
+        loadFullScreen(state_, svc_->settings().interstitial, *this);
     }
     bool isLoaded() const override { return state_ == AdState::Loaded; }
     void show() override {
@@ -99,14 +106,7 @@ public:
     void loadAd(const AdRequest&, const std::string& adUnitId) override {
         if (state_ == AdState::Loading || state_ == AdState::Loaded) return;
         unitId_ = adUnitId;
-        state_ = AdState::Loading;
-        svc_->load(id_, svc_->settings().rewarded, [this](bool filled) {
-            state_ = filled ? AdState::Loaded : AdState::Idle;
-            if (filled)
-                onAdLoaded.raise();
-            else
-                onAdFailedToLoad.raise(kNoFill);
-        });
+        loadFullScreen(state_, svc_->settings().rewarded, *this);
     }
     bool isLoaded() const override { return state_ == AdState::Loaded; }
     void show() override {

@@ -57,7 +57,7 @@ nlohmann::json readJsonFile(const std::string& file) {
     }
 }
 
-int run(const Options& o, const std::string& dataDir) {
+EngineConfig engineConfig(const Options& o, const std::string& dataDir) {
     EngineConfig cfg;
     cfg.dataDir = dataDir;
     cfg.headless = o.headless;
@@ -65,9 +65,11 @@ int run(const Options& o, const std::string& dataDir) {
     cfg.seed = o.seed;
     cfg.width = o.width;
     cfg.height = o.height;
-    Engine engine(cfg);
-    if (o.log && !engine.log().openFile(*o.log)) return fail("--log: cannot write " + *o.log);
+    return cfg;
+}
 
+// Opens the store (--settings or the platform's folder) and writes the --set values.
+void openSettings(Engine& engine, const Options& o) {
     const std::string store = o.settings ? *o.settings : AppServices::userDataFolder() + "/settings.db";
     engine.setSettings(std::make_unique<SettingsStore>(store, [&](const std::string& w) { engine.log().warning(w); }));
     for (const SettingAssignment& s : o.sets) {
@@ -75,6 +77,22 @@ int run(const Options& o, const std::string& dataDir) {
         else if (s.type == 'f') engine.settings().setFloat(s.key, s.floatValue);
         else engine.settings().setString(s.key, s.text);
     }
+}
+
+bool writeDumps(const std::string& file, const std::vector<std::string>& dumps) {
+    std::ofstream out(file, std::ios::binary);
+    if (!out) return false;
+    out << "{\"frames\": [";
+    for (size_t i = 0; i < dumps.size(); ++i) out << (i ? ", " : "") << dumps[i];
+    out << "]}\n";
+    return true;
+}
+
+int run(const Options& o, const std::string& dataDir) {
+    Engine engine(engineConfig(o, dataDir));
+    if (o.log && !engine.log().openFile(*o.log)) return fail("--log: cannot write " + *o.log);
+
+    openSettings(engine, o);
     if (o.printSettings) {
         engine.settings().flush();
         printSettings(engine.settings());
@@ -128,13 +146,7 @@ int run(const Options& o, const std::string& dataDir) {
         }
     }
 
-    if (o.dump) {
-        std::ofstream out(*o.dump, std::ios::binary);
-        if (!out) return fail("--dump: cannot write " + *o.dump);
-        out << "{\"frames\": [";
-        for (size_t i = 0; i < dumps.size(); ++i) out << (i ? ", " : "") << dumps[i];
-        out << "]}\n";
-    }
+    if (o.dump && !writeDumps(*o.dump, dumps)) return fail("--dump: cannot write " + *o.dump);
     return 0;
 }
 

@@ -49,6 +49,12 @@ bool AudioSource::isPlaying() const {
     return loop || engine().time().unscaledMicros() < endsAtUs;
 }
 
+void playIfIdle(AudioSource* source, ClipRef clip) {
+    if (!source) return;
+    source->setClip(clip);
+    if (!source->isPlaying()) source->play();
+}
+
 void AudioSource::setVolume(float v) {
     volume = std::clamp(v, 0.0f, 1.0f);
     if (playing) engine().audio().backend().setVolume(*this);

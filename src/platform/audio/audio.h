@@ -51,6 +51,11 @@ public:
     void* backendVoice = nullptr;
 };
 
+// Sets the clip and starts it unless the source is still sounding: a sound
+// asked for while another plays replaces the clip but does not cut it off.
+// Nothing happens without a source.
+void playIfIdle(AudioSource* source, ClipRef clip);
+
 class AudioSystem {
 public:
     explicit AudioSystem(Engine& e);

@@ -165,9 +165,9 @@ void Gles3Renderer::drawText(const TextMesh& t, const Mat4& viewProj, const Vec3
     const Vec3 origin = o.position(), scale = o.lossyScale();
     const float s = t.characterSize / font_->lineHeight();
     const Vec3 ax = right * (s * scale.x), ay = up * (s * scale.y);
-    std::vector<GlyphQuad> glyphs;
-    font_->layout(t.text, parseTextAlign(t.alignment), glyphs);
-    for (const GlyphQuad& g : glyphs) {
+    glyphs_.clear();
+    font_->layout(t.text, parseTextAlign(t.alignment), glyphs_);
+    for (const GlyphQuad& g : glyphs_) {
         auto at = [&](float x, float y) { return origin + ax * x + ay * y; };
         batch_->add({at(g.p0.x, g.p0.y), at(g.p1.x, g.p0.y), at(g.p1.x, g.p1.y), at(g.p0.x, g.p1.y)}, g.uv0, g.uv1,
                     t.color);

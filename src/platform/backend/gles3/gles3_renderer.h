@@ -18,6 +18,7 @@
 
 #include <GLES3/gl3.h>
 
+#include "platform/backend/gles3/font_atlas.h"
 #include "platform/render/render.h"
 
 namespace sh {
@@ -30,7 +31,6 @@ class UnlitProgram;
 class TextureCache;
 class MeshBuffers;
 class QuadBatch;
-class FontAtlas;
 
 class Gles3Renderer : public RenderBackend {
 public:
@@ -64,6 +64,7 @@ private:
     int targetW_ = 0, targetH_ = 0;
     bool drawn_ = false;
     std::vector<Item> items_;
+    std::vector<GlyphQuad> glyphs_;  // laid-out text, reused by every text drawn
 };
 
 }  // namespace sh::gles3

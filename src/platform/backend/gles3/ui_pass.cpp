@@ -63,9 +63,9 @@ void Gles3Renderer::drawUiText(const std::string& text, float fontPx, const std:
     const float s = fontPx / font_->lineHeight();
     const float ox = align == TextAlign::Left ? rect.x : align == TextAlign::Right ? rect.x + rect.z : rect.x + rect.z * 0.5f;
     const float oy = rect.y + rect.w * 0.5f;
-    std::vector<GlyphQuad> glyphs;
-    font_->layout(text, align, glyphs);
-    for (const GlyphQuad& g : glyphs)
+    glyphs_.clear();
+    font_->layout(text, align, glyphs_);
+    for (const GlyphQuad& g : glyphs_)
         batch_->addRect(Vec4(ox + g.p0.x * s, oy + g.p0.y * s, (g.p1.x - g.p0.x) * s, (g.p1.y - g.p0.y) * s), g.uv0,
                         g.uv1, color);
     program_->setAlphaOnly(true);
