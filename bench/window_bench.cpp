@@ -49,7 +49,7 @@ struct WindowedGame {
         desktop = sh::createDesktopBackend(*engine, wc);
         sh::ComponentRegistry::instance().runStartupHooks(*engine);
         engine->scenes().loadNow(scene);
-        engine->time().setTargetFrameRate(-1);
+        engine->time().setTargetFrameRate(0);  // no cap
     }
     ~WindowedGame() {
         desktop.reset();  // the window goes before the engine, as in the game

@@ -19,7 +19,7 @@ public:
     virtual ~DesktopBackend() = default;
     // Turns window events into input; false once the window was closed.
     virtual bool pumpEvents() = 0;
-    // Waits so the loop runs at the engine's target frame rate (no cap when it is -1);
+    // Waits so the loop runs at the engine's target frame rate (-1: the platform's 60, 0: no cap);
     // returns the real length of the frame in microseconds.
     virtual long long paceFrame() = 0;
 };

@@ -20,6 +20,7 @@ public:
 
     float timeScale() const { return scale_; }
     void setTimeScale(float s) { scale_ = s < 0 ? 0 : s; }
+    // Frames per second a window keeps to: -1 the platform's own rate (60), 0 no cap.
     int targetFrameRate() const { return targetFps_; }
     void setTargetFrameRate(int fps) { targetFps_ = fps; }
 

@@ -140,7 +140,10 @@ bool SdlDesktop::pumpEvents() {
 }
 
 long long SdlDesktop::paceFrame() {
-    const int fps = engine_.time().targetFrameRate();
+    // -1 asks for the platform's own rate: a menu that never sets one still keeps a steady beat.
+    constexpr int kPlatformRate = 60;
+    const int asked = engine_.time().targetFrameRate();
+    const int fps = asked < 0 ? kPlatformRate : asked;
     if (!paced_) {
         // The first frame has no previous one to measure: it counts as one frame at the target rate.
         paced_ = true;
