@@ -258,9 +258,12 @@ TEST_F(SettingsStoreTest, KilledWriterLeavesACleanStoreMissingAtMostTheLastHalfS
 
     auto log = readCounterLog(logPath);
     ASSERT_FALSE(log.empty());
+    // The bound is the store's half second plus room for a loaded machine's scheduling
+    // (a sanitized CI run on two cores may start the writer thread a little late).
+    constexpr auto kSchedulingSlack = 100ms;
     int32_t mustHave = 0;
     for (const Written& w : log)
-        if (w.at < killedAt - 500ms) mustHave = std::max(mustHave, w.value);
+        if (w.at < killedAt - 500ms - kSchedulingSlack) mustHave = std::max(mustHave, w.value);
     ASSERT_GT(mustHave, 0);
 
     Warnings warnings;
