@@ -1,0 +1,88 @@
+// Every career level can be won: each level of the career map, with its
+// stored keys written as a tap on its button writes them, is played in the
+// game scene by a scripted cook until the session ends, and ends won.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "front_end/career_level_setup.h"
+#include "front_end/scripted_cook.h"
+#include "front_end/settings_keys.h"
+#include "platform/core/types.h"
+#include "platform/settings/settings_store.h"
+#include "session/main_game_controller.h"
+#include "support/engine_fixture.h"
+
+namespace sh {
+namespace {
+
+// The parameters of one level button, copied out of the career map.
+struct Level {
+    int levelID = 0;
+    int levelPrize = 0;
+    int careerGoalBallance = 0;
+    int careerAvailableTime = 0;
+    bool canUseCandy = false;
+    std::vector<int> availableProducts;
+};
+
+void PrintTo(const Level& level, std::ostream* os) { *os << "level " << level.levelID; }
+
+std::vector<Level> careerLevels() {
+    auto e = test::makeEngine();
+    test::loadGameScene(*e, "LevelSelection-vx");
+    std::vector<Level> levels;
+    e->world().forEach([&](GameObject& o) {
+        if (const auto* s = o.get<CareerLevelSetup>())
+            levels.push_back({s->levelID, s->levelPrize, s->careerGoalBallance, s->careerAvailableTime, s->canUseCandy,
+                              s->availableProducts});
+    });
+    return levels;
+}
+
+// The keys a tap on the level's button stores before the game scene loads.
+void storeLevel(SettingsStore& s, const Level& level) {
+    s.setString(keys::kGameMode, keys::kModeCareer);
+    s.setInt(keys::kCareerLevelId, level.levelID);
+    s.setInt(keys::kCareerPrize, level.levelPrize);
+    s.setInt(keys::kCareerGoalBallance, level.careerGoalBallance);
+    s.setInt(keys::kCareerAvailableTime, level.careerAvailableTime);
+    s.setInt(keys::kAvailableProducts, static_cast<int>(level.availableProducts.size()));
+    for (size_t i = 0; i < level.availableProducts.size(); ++i)
+        s.setInt(keys::careerProduct(static_cast<int>(i)), level.availableProducts[i]);
+    s.setInt(keys::kCanUseCandy, level.canUseCandy ? 1 : 0);
+}
+
+class CareerLevel : public testing::TestWithParam<Level> {};
+
+TEST_P(CareerLevel, IsWonByTheScriptedCook) {
+    const Level& level = GetParam();
+    test::EngineOptions options;
+    options.seed = static_cast<uint64_t>(level.levelID);
+    auto e = test::makeEngine(options);
+    storeLevel(e->settings(), level);
+    test::loadGameScene(*e, "Game-vx");
+    ASSERT_EQ(MainGameController::requiredBalance, level.careerGoalBallance);
+
+    // The whole clock and a little more: a career session ends by itself when its time is up.
+    test::ScriptedCook(*e).playUntilTheEnd((level.careerAvailableTime + 10) * int64_t{1000000} / options.fixedStepUs);
+    RecordProperty("money", MainGameController::totalMoneyMade);
+    RecordProperty("gameSeconds", formatFloat(e->time().timeSinceLevelLoad()));
+    RecordProperty("customersServed", test::timesInLog(*e, "FinalMoney: "));
+
+    ASSERT_TRUE(MainGameController::gameIsFinished) << "level " << level.levelID;
+    EXPECT_GE(MainGameController::totalMoneyMade, level.careerGoalBallance)
+        << "level " << level.levelID << " after " << e->time().timeSinceLevelLoad() << " s";
+    EXPECT_EQ(test::timesInLog(*e, "Wow, You beat the level! :)"), 1);
+    EXPECT_EQ(test::timesInLog(*e, "Order is not correct."), 0) << "the cook serves what was ordered";
+}
+
+INSTANTIATE_TEST_SUITE_P(CareerBot, CareerLevel, testing::ValuesIn(careerLevels()),
+                         [](const testing::TestParamInfo<Level>& info) {
+                             return "Level" + std::to_string(info.param.levelID);
+                         });
+
+}  // namespace
+}  // namespace sh
