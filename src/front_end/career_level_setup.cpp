@@ -2,8 +2,10 @@
 
 #include "effects/heart_beat_animation_effect.h"
 #include "front_end/career_map_manager.h"
+#include "front_end/settings_keys.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
+#include "platform/settings/settings_store.h"
 
 namespace sh {
 
@@ -11,6 +13,18 @@ namespace {
 constexpr Color kOpenColor{1, 1, 1, 1};
 constexpr Color kLockedColor{1, 1, 1, 0.5f};
 }  // namespace
+
+void storeCareerLevel(SettingsStore& s, const CareerLevel& level) {
+    s.setString(keys::kGameMode, keys::kModeCareer);
+    s.setInt(keys::kCareerLevelId, level.levelID);
+    s.setInt(keys::kCareerPrize, level.levelPrize);
+    s.setInt(keys::kCareerGoalBallance, level.careerGoalBallance);
+    s.setInt(keys::kCareerAvailableTime, level.careerAvailableTime);
+    s.setInt(keys::kAvailableProducts, static_cast<int>(level.availableProducts.size()));
+    for (size_t i = 0; i < level.availableProducts.size(); ++i)
+        s.setInt(keys::careerProduct(static_cast<int>(i)), level.availableProducts[i]);
+    s.setInt(keys::kCanUseCandy, level.canUseCandy ? 1 : 0);
+}
 
 void CareerLevelSetup::fields(FieldVisitor& f) {
     f("label", label);

@@ -10,7 +10,22 @@
 
 namespace sh {
 
+class SettingsStore;
 class TextMesh;
+
+// A level's parameters, as the career map hands them to the game scene.
+struct CareerLevel {
+    int levelID = 0;
+    int levelPrize = 0;
+    int careerGoalBallance = 0;
+    int careerAvailableTime = 0;
+    bool canUseCandy = false;
+    std::vector<int> availableProducts;
+};
+
+// Stores the keys the game scene reads for a career level; "careerProduct_" keys of
+// positions beyond the list keep an earlier level's values (they are not read).
+void storeCareerLevel(SettingsStore& s, const CareerLevel& level);
 
 class CareerLevelSetup : public Component {
     SH_COMPONENT(CareerLevelSetup)
@@ -33,6 +48,9 @@ public:
     void start() override;
 
     bool locked() const;
+    CareerLevel level() const {
+        return {levelID, levelPrize, careerGoalBallance, careerAvailableTime, canUseCandy, availableProducts};
+    }
 };
 
 }  // namespace sh

@@ -79,18 +79,7 @@ void CareerMapManager::update() {
 
 void CareerMapManager::playSfx(ClipRef _sfx) { playIfIdle(get<AudioSource>(), _sfx); }
 
-void CareerMapManager::writeLevel(const CareerLevelSetup& level) {
-    SettingsStore& s = engine().settings();
-    s.setString(keys::kGameMode, keys::kModeCareer);
-    s.setInt(keys::kCareerLevelId, level.levelID);
-    s.setInt(keys::kCareerPrize, level.levelPrize);
-    s.setInt(keys::kCareerGoalBallance, level.careerGoalBallance);
-    s.setInt(keys::kCareerAvailableTime, level.careerAvailableTime);
-    s.setInt(keys::kAvailableProducts, static_cast<int>(level.availableProducts.size()));
-    for (size_t i = 0; i < level.availableProducts.size(); ++i)
-        s.setInt(keys::careerProduct(static_cast<int>(i)), level.availableProducts[i]);
-    s.setInt(keys::kCanUseCandy, level.canUseCandy ? 1 : 0);
-}
+void CareerMapManager::writeLevel(const CareerLevelSetup& level) { storeCareerLevel(engine().settings(), level.level()); }
 
 Routine CareerMapManager::tapManager() {
     Vec2 point;

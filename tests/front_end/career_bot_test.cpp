@@ -16,19 +16,12 @@
 #include "support/engine_fixture.h"
 
 namespace sh {
+
+void PrintTo(const CareerLevel& level, std::ostream* os) { *os << "level " << level.levelID; }
+
 namespace {
 
-// The parameters of one level button, copied out of the career map.
-struct Level {
-    int levelID = 0;
-    int levelPrize = 0;
-    int careerGoalBallance = 0;
-    int careerAvailableTime = 0;
-    bool canUseCandy = false;
-    std::vector<int> availableProducts;
-};
-
-void PrintTo(const Level& level, std::ostream* os) { *os << "level " << level.levelID; }
+using Level = CareerLevel;
 
 std::vector<Level> careerLevels() {
     auto e = test::makeEngine();
@@ -36,33 +29,19 @@ std::vector<Level> careerLevels() {
     std::vector<Level> levels;
     e->world().forEach([&](GameObject& o) {
         if (const auto* s = o.get<CareerLevelSetup>())
-            levels.push_back({s->levelID, s->levelPrize, s->careerGoalBallance, s->careerAvailableTime, s->canUseCandy,
-                              s->availableProducts});
+            levels.push_back(s->level());
     });
     return levels;
 }
 
-// The keys a tap on the level's button stores before the game scene loads.
-void storeLevel(SettingsStore& s, const Level& level) {
-    s.setString(keys::kGameMode, keys::kModeCareer);
-    s.setInt(keys::kCareerLevelId, level.levelID);
-    s.setInt(keys::kCareerPrize, level.levelPrize);
-    s.setInt(keys::kCareerGoalBallance, level.careerGoalBallance);
-    s.setInt(keys::kCareerAvailableTime, level.careerAvailableTime);
-    s.setInt(keys::kAvailableProducts, static_cast<int>(level.availableProducts.size()));
-    for (size_t i = 0; i < level.availableProducts.size(); ++i)
-        s.setInt(keys::careerProduct(static_cast<int>(i)), level.availableProducts[i]);
-    s.setInt(keys::kCanUseCandy, level.canUseCandy ? 1 : 0);
-}
+class CareerLevelRun : public testing::TestWithParam<Level> {};
 
-class CareerLevel : public testing::TestWithParam<Level> {};
-
-TEST_P(CareerLevel, IsWonByTheScriptedCook) {
+TEST_P(CareerLevelRun, IsWonByTheScriptedCook) {
     const Level& level = GetParam();
     test::EngineOptions options;
     options.seed = static_cast<uint64_t>(level.levelID);
     auto e = test::makeEngine(options);
-    storeLevel(e->settings(), level);
+    storeCareerLevel(e->settings(), level);  // as a tap on the level's button stores them
     test::loadGameScene(*e, "Game-vx");
     ASSERT_EQ(MainGameController::requiredBalance, level.careerGoalBallance);
 
@@ -79,7 +58,7 @@ TEST_P(CareerLevel, IsWonByTheScriptedCook) {
     EXPECT_EQ(test::timesInLog(*e, "Order is not correct."), 0) << "the cook serves what was ordered";
 }
 
-INSTANTIATE_TEST_SUITE_P(CareerBot, CareerLevel, testing::ValuesIn(careerLevels()),
+INSTANTIATE_TEST_SUITE_P(CareerBot, CareerLevelRun, testing::ValuesIn(careerLevels()),
                          [](const testing::TestParamInfo<Level>& info) {
                              return "Level" + std::to_string(info.param.levelID);
                          });
