@@ -57,23 +57,32 @@ TEST(CommandLine, SetThenPrintSettingsAcrossTwoRuns) {
 }
 
 TEST(CommandLine, TwoHeadlessRunsGiveTheSameLogAndDump) {
-    std::string logs[2], dumps[2];
-    for (int i = 0; i < 2; ++i) {
-        const std::string base = test::tempPath("det" + std::to_string(i));
-        std::remove((base + ".db").c_str());
-        const auto r = test::runGame({"--headless", "--frames", "400", "--seed", "7", "--scene", "Sample",
-                                      "--settings", base + ".db", "--log", base + ".log", "--dump", base + ".json",
-                                      "--dump-at", "1,200,400"});
-        ASSERT_EQ(r.status, 0) << r.err;
-        logs[i] = test::readFile(base + ".log");
-        dumps[i] = test::readFile(base + ".json");
+    // The sample scene, and the game scene with customers, a scripted order and the ad service.
+    const std::vector<std::vector<std::string>> runs = {
+        {"--frames", "400", "--seed", "7", "--scene", "Sample", "--dump-at", "1,200,400"},
+        {"--frames", "1500", "--seed", "5", "--scene", "Game-vx", "--dump-at", "500,1500", "--input",
+         test::fixturePath("scripts/plain_burger_seed11.txt")},
+    };
+    for (const auto& args : runs) {
+        std::string logs[2], dumps[2];
+        for (int i = 0; i < 2; ++i) {
+            const std::string base = test::tempPath("det" + args[5] + std::to_string(i));
+            std::remove((base + ".db").c_str());
+            std::vector<std::string> all = {"--headless", "--settings", base + ".db", "--log", base + ".log", "--dump",
+                                            base + ".json"};
+            all.insert(all.end(), args.begin(), args.end());
+            const auto r = test::runGame(all);
+            ASSERT_EQ(r.status, 0) << r.err;
+            logs[i] = test::readFile(base + ".log");
+            dumps[i] = test::readFile(base + ".json");
+        }
+        EXPECT_EQ(logs[0], logs[1]) << args[5];
+        EXPECT_EQ(dumps[0], dumps[1]) << args[5];
+        const auto doc = nlohmann::json::parse(dumps[0]);
+        EXPECT_EQ(doc["frames"].back()["frame"], std::stoi(args[1]));
+        EXPECT_EQ(doc["frames"][0]["scene"], args[5]);
+        EXPECT_FALSE(logs[0].empty());
     }
-    EXPECT_EQ(logs[0], logs[1]);
-    EXPECT_EQ(dumps[0], dumps[1]);
-    const auto doc = nlohmann::json::parse(dumps[0]);
-    ASSERT_EQ(doc["frames"].size(), 3u);
-    EXPECT_EQ(doc["frames"][2]["frame"], 400);
-    EXPECT_EQ(doc["frames"][0]["scene"], "Sample");
 }
 
 }  // namespace
