@@ -1,6 +1,5 @@
 // Session set-up from the stored settings: mode, goal, time limit, candy,
 // shop decorations, music volume and the clean state of every load.
-#include <regex>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -36,14 +35,27 @@ TEST_F(SessionSetup, NoStoredModeIsFreePlayWithTheScenesGoalAndCandy) {
 TEST_F(SessionSetup, TheGameSceneSeatsCustomersWhoOrderItsBurgersByName) {
     test::loadGameScene(*e, "Game-vx");
     test::runFrames(*e, 3000);
-    const std::regex order(
-        "Customer_[1-9][0-9]{2,3} would like a (Plain Burger|Cheeseburger|Salad Burger|Garden Burger|Onion Burger|"
-        "Pickle Cheeseburger|Double Burger|Deluxe Burger) and can wait for 30 seconds");
+    // "Customer_<100..9999> would like a <product> and can wait for 30 seconds"
+    const std::vector<std::string> products = {"Plain Burger",  "Cheeseburger",        "Salad Burger",  "Garden Burger",
+                                               "Onion Burger",  "Pickle Cheeseburger", "Double Burger", "Deluxe Burger"};
+    auto isOrderLine = [&](const std::string& line) {
+        const std::string head = "Customer_", mid = " would like a ", tail = " and can wait for 30 seconds";
+        if (line.rfind(head, 0) != 0) return false;
+        const size_t numEnd = line.find(mid);
+        if (numEnd == std::string::npos) return false;
+        const std::string number = line.substr(head.size(), numEnd - head.size());
+        if (number.size() < 3 || number.size() > 4 || number[0] == '0' ||
+            number.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        for (const std::string& p : products)
+            if (line.substr(numEnd + mid.size()) == p + tail) return true;
+        return false;
+    };
     std::istringstream lines(e->log().captured());
     int orders = 0;
     for (std::string line; std::getline(lines, line);)
         if (line.find(" would like a ") != std::string::npos) {
-            EXPECT_TRUE(std::regex_match(line, order)) << line;
+            EXPECT_TRUE(isOrderLine(line)) << line;
             ++orders;
         }
     EXPECT_GE(orders, 4);  // one at 2 s, then one every 11 s while seats are free
