@@ -182,7 +182,10 @@ Routine ProductMover::followInputTimeIndependent() {
                 landOnPlate(*plate);
                 co_return;
             }
+            // The drag is over. Looping on until the in-hand flag clears would let a drag
+            // that starts in the very next frame carry this item along with it.
             backToGrill();
+            co_return;
         }
         co_await nextFrame();
     }
@@ -288,7 +291,8 @@ Routine ProductMover::discardIngredient() {
                 engine().destroy(&gameObject());
                 co_return;
             }
-            backToGrill();
+            backToGrill();  // and the drag is over, as for a cooked item
+            co_return;
         }
         co_await nextFrame();
     }
