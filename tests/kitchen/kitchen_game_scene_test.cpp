@@ -1,5 +1,7 @@
 // The kitchen of the shipped game scene, by finger: a patty put back on the
-// grill and grabbed again at once.
+// grill and grabbed again at once, and the drop highlights as the player sees
+// them.
+#include "customers/customer_controller.h"
 #include "effects/text_mesh_controller.h"
 #include "kitchen/kitchen_support.h"
 
@@ -42,6 +44,11 @@ protected:
         int n = 0;
         for (const ObjRef& c : plate()->children()) n += c && c->name() == "Ingredient2";
         return n;
+    }
+    Color pictureColor(const std::string& path) {
+        GameObject* o = e->world().findByPath(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o ? o->get<Renderer>()->material().color : Color{};
     }
 };
 
@@ -98,6 +105,47 @@ TEST_F(KitchenInTheGame, PattyPutBackOnTheGrillIsNotCarriedByTheNextDrag) {
         else
             EXPECT_EQ(MainGameController::deliveryQueueItemsContent, (std::vector<int>{1, 2}));
     }
+}
+
+// The grill's picture is a child of the grill object: that picture is what greys.
+// The plate and the seated customer show theirs on their own objects.
+TEST_F(KitchenInTheGame, DropTargetsHighlightThePictureThePlayerSees) {
+    const std::string grillArt = "Grill/Art";
+    EXPECT_EQ(pictureColor(grillArt), kWhite);
+    press(obj("Dispenser-Patty")->position());
+    e->runFrame();
+    moveTo(grill()->position(), 2);
+    EXPECT_EQ(pictureColor(grillArt), kGrey);
+    moveTo(grill()->position() + Vec3(0, 1.2f, 0), 2);
+    EXPECT_EQ(pictureColor(grillArt), kWhite);
+    moveTo(grill()->position(), 2);
+    EXPECT_EQ(pictureColor(grillArt), kGrey);
+    release();
+    EXPECT_EQ(pictureColor(grillArt), kWhite);  // every drop leaves it white
+
+    press(obj("Dispenser-BottomBun")->position());
+    e->runFrame();
+    moveTo(plate()->position() + Vec3(0, 1.2f, 0), 2);
+    EXPECT_EQ(colorOf(plate()), kWhite);
+    moveTo(plate()->position(), 2);
+    EXPECT_EQ(colorOf(plate()), kGrey);
+    release();
+    EXPECT_EQ(colorOf(plate()), kWhite);
+
+    GameObject* customer = nullptr;
+    runUntil(
+        [&] {
+            customer = e->findWithTag("customer");
+            return customer && customer->get<CustomerController>()->isOnSeat;
+        },
+        600);
+    const Vec3 seat = customer->position();
+    press(plate()->position());
+    moveTo(seat, 2);
+    EXPECT_EQ(colorOf(customer), kGrey);
+    moveTo(seat + Vec3(0, -2.5f, 0), 2);
+    EXPECT_EQ(colorOf(customer), kWhite);
+    release();
 }
 
 }  // namespace
