@@ -118,6 +118,7 @@ void CustomerController::awake() {
     moodIndex = 0;
     currentCustomerPatience = customerPatience;
     creationTime = engine().time().time();
+    creationMicros_ = engine().time().gameMicros();
     startingPosition = gameObject().position();
     gameController = engine().findWithTag("GameController");
     deliveryPlate = engine().findWithTag("serverPlate");

@@ -4,6 +4,7 @@
 // items and the candy, its payment, and its walk out of the diner.
 //   customer_controller.cpp  creation, order, walk, patience, mood, leaving
 //   customer_serving.cpp     proximity checks, hand-overs, payment
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,9 @@ private:
     void buildIngredientIcons();
     void tint(bool close);
     void freeSeat();
+
+    // The creation time on the engine's whole-microsecond clock; the payment counts from it.
+    int64_t creationMicros_ = 0;
 };
 
 }  // namespace sh

@@ -1,5 +1,6 @@
 // CustomerController: what a customer accepts and what it pays.
 #include <algorithm>
+#include <cmath>
 
 #include "customers/customer_controller.h"
 #include "customers/product_manager.h"
@@ -132,9 +133,12 @@ void CustomerController::receiveCandy() {
 
 void CustomerController::settle() {
     moodIndex = 2;
-    // Counted from creation: the walk in counts, a candy refill does not.
-    const float left = customerPatience - (engine().time().time() - creationTime);
-    const int patienceBonus = static_cast<int>(roundHalfEven(left));
+    // Counted from creation: the walk in counts, a candy refill does not. Taken on the
+    // whole-microsecond clock, so that 15.5 s left is exactly 15.5 (a difference of two
+    // 32-bit time readings can read 15.49998 and lose a coin); ties go to the even neighbour.
+    const double elapsed = static_cast<double>(engine().time().gameMicros() - creationMicros_) / 1e6;
+    const double left = static_cast<double>(customerPatience) - elapsed;
+    const int patienceBonus = static_cast<int>(std::nearbyint(left));
     SettingsStore& store = engine().settings();
     int shopBonus = 0;
     if (store.getInt(keys::shopItem(1)) == 1) shopBonus += 2;
