@@ -89,6 +89,11 @@ public:
     Routine animate(ObjRef _go, float _in, float _out);
     void playSfx(ClipRef _sfx);
 
+    // Whether a carried item may be handed to this customer: only while it sits on its
+    // seat with its order showing and is not leaving (one walking in has shown nothing
+    // to judge against). The proximity checks and every carrier's hand-over ask this.
+    bool acceptsItems() const { return isOnSeat && !isLeaving; }
+
     // Proximity to the carried plate, candy and side item.
     void checkDistanceToDelivery();
     void checkDistanceToCandy();

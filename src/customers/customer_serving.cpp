@@ -50,8 +50,7 @@ void CustomerController::checkDistanceToDelivery() {
     }
     distanceToDelivery = distance(gameObject().position(), plate->position());
     frameDistanceToDelivery = distance(requestBubble->position(), plate->position());
-    // A leaving customer never offers to take the plate.
-    isCloseEnoughToDelivery = !isLeaving && (distanceToDelivery < 1.0f || frameDistanceToDelivery < 1.0f);
+    isCloseEnoughToDelivery = acceptsItems() && (distanceToDelivery < 1.0f || frameDistanceToDelivery < 1.0f);
     tint(isCloseEnoughToDelivery);
 }
 
@@ -64,7 +63,7 @@ void CustomerController::checkDistanceToCandy() {
         return;
     }
     distanceToCandy = distance(gameObject().position(), candy->position());
-    isCloseEnoughToCandy = distanceToCandy < 2.0f;
+    isCloseEnoughToCandy = acceptsItems() && distanceToCandy < 2.0f;
     tint(isCloseEnoughToCandy);
 }
 
@@ -82,7 +81,7 @@ void CustomerController::checkDistanceToSideRequest() {
     }
     distanceToSideRequest = distance(gameObject().position(), item->position());
     frameDistanceToSideRequest = distance(requestBubble->position(), item->position());
-    isCloseEnoughToSideRequest = distanceToSideRequest < 2.0f || frameDistanceToSideRequest < 2.0f;
+    isCloseEnoughToSideRequest = acceptsItems() && (distanceToSideRequest < 2.0f || frameDistanceToSideRequest < 2.0f);
     tint(isCloseEnoughToSideRequest);
 }
 

@@ -64,7 +64,7 @@ Routine PlateController::createDeliveryPackage() {
 void PlateController::handOver() {
     CustomerController* chosen = nullptr;
     for (GameObject* c : engine().findAllWithTag("customer"))
-        if (auto* cc = c->get<CustomerController>(); cc && cc->isCloseEnoughToDelivery) chosen = cc;
+        if (auto* cc = c->get<CustomerController>(); cc && cc->isCloseEnoughToDelivery && cc->acceptsItems()) chosen = cc;
     if (!chosen) return;
     const auto& content = MainGameController::deliveryQueueItemsContent;
     for (size_t i = 0; i < content.size(); ++i)

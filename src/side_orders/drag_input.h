@@ -65,12 +65,13 @@ inline size_t templateListSize(const Template& t, const std::string& type, const
 // The pointer's world point at the drag depth; `fallback` when the scene has no camera.
 inline Vec3 pointerWorldPoint(Engine& e, const Vec3& fallback) { return Camera::main(e) ? pointerPoint(e) : fallback; }
 
-// The last object tagged "customer", in creation order, whose flag is raised.
+// The last object tagged "customer", in creation order, whose flag is raised and which
+// takes items now (a flag raised last frame may belong to one that has begun to leave).
 template <class Customer>
 Customer* lastCloseCustomer(Engine& e, bool Customer::*flag) {
     Customer* chosen = nullptr;
     for (GameObject* o : e.findAllWithTag("customer"))
-        if (Customer* c = o->get<Customer>(); c && c->*flag) chosen = c;
+        if (Customer* c = o->get<Customer>(); c && c->*flag && c->acceptsItems()) chosen = c;
     return chosen;
 }
 

@@ -158,7 +158,7 @@ TEST_F(CustomerServing, PlateNearTheBubbleCountsCandyNearTheBubbleOnlyDoesNot) {
     EXPECT_EQ(tintOf(c), kWhite);          // the mood look replaces the tint
 }
 
-TEST_F(CustomerServing, ALeavingCustomerTakesNoPlateButStillMeasuresSideItems) {
+TEST_F(CustomerServing, ALeavingCustomerOffersToTakeNeitherPlateNorSideItem) {
     load(kCheese, true);
     test::runUntil(*e, [&] { return c->isOnSeat; }, 1000);
     GameObject* plate = e->findWithTag("serverPlate");
@@ -177,7 +177,8 @@ TEST_F(CustomerServing, ALeavingCustomerTakesNoPlateButStillMeasuresSideItems) {
         item->setPosition(c->gameObject().position());
         test::runFrames(*e, 1);
         EXPECT_FALSE(c->isCloseEnoughToDelivery);
-        EXPECT_TRUE(c->isCloseEnoughToSideRequest);
+        EXPECT_FALSE(c->isCloseEnoughToSideRequest);
+        EXPECT_EQ(tintOf(c), kWhite);
     }
 }
 
