@@ -91,7 +91,7 @@ void CustomerController::validate(Validation& v) {
     const int ingredientCount = static_cast<int>(availableIngredients.size());
     for (const TemplateRef& product : availableProducts) {
         ProductManager record;
-        if (!product || !ProductManager::readTemplate(*product.ptr, record)) {
+        if (!product || !ProductManager::readTemplate(engine(), *product.ptr, record)) {
             v.fail("availableProducts", "template \"" + (product ? product->name : std::string("?")) + "\" has no ProductManager");
             continue;
         }

@@ -11,6 +11,7 @@
 #include "platform/settings/settings_store.h"
 #include "session/main_game_controller.h"
 #include "kitchen/plate_controller.h"
+#include "kitchen/station_rules.h"
 #include "side_orders/candy_controller.h"
 #include "side_orders/side_requests_controller.h"
 
@@ -36,9 +37,7 @@ void CustomerController::lateUpdate() {
     if (sideRequestIsFulfilled && mainOrderIsFulfilled && !isLeaving) settle();
 }
 
-void CustomerController::tint(bool close) {
-    if (Renderer* r = get<Renderer>()) r->setColor(close ? Color{0.5f, 0.5f, 0.5f, 1.0f} : Color{1.0f, 1.0f, 1.0f, 1.0f});
-}
+void CustomerController::tint(bool close) { showDropHighlight(&gameObject(), close); }
 
 void CustomerController::checkDistanceToDelivery() {
     if (!deliveryPlate) deliveryPlate = engine().findWithTag(kPlateTag);
@@ -145,7 +144,7 @@ void CustomerController::settle() {
     if (store.getInt(keys::shopItem(3)) == 1) shopBonus += 8;
     ProductManager record;
     const ProductManager* product = productImage ? productImage->get<ProductManager>() : nullptr;
-    if (!product && ProductManager::readTemplate(*availableProducts[customerNeeds].ptr, record)) product = &record;
+    if (!product && ProductManager::readTemplate(engine(), *availableProducts[customerNeeds].ptr, record)) product = &record;
     const int price = product ? product->price : record.price;
     // A late customer pays less than the price, but never less than nothing.
     const int amount = std::max(0, patienceBonus + shopBonus + price);

@@ -84,9 +84,8 @@ void CareerMapManager::writeLevel(const CareerLevelSetup& level) { storeCareerLe
 Routine CareerMapManager::tapManager() {
     Vec2 point;
     if (!tapPoint(engine().input(), TapMoment::Lift, point)) co_return;
-    hitInfo = {};
-    if (!engine().physics().pick(point, hitInfo, &ray) || !hitInfo.object) co_return;
-    ObjRef hit = hitInfo.object->ref();
+    if (!engine().physics().pick(point, hitInfo, &ray)) co_return;
+    const ObjRef hit = hitInfo.object;
     engine().log().info(hitInfo.object->name());
 
     if (hitInfo.object->tag() == kLevelTag) {

@@ -35,7 +35,7 @@ public:
     ClipRef menuTap;
     bool canTap = false;
     float buttonAnimationSpeed = 9;
-    RaycastHit hitInfo;
+    PickHit hitInfo;  // the last pick
     Ray ray;
 
     void fields(FieldVisitor& f) override;

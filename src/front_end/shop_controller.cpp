@@ -69,10 +69,7 @@ void ShopController::update() {
 GameObject* ShopController::tappedObject() {
     Vec2 point;
     if (!tapPoint(engine().input(), TapMoment::Lift, point)) return nullptr;
-    RaycastHit hit;
-    const bool any = engine().physics().pick(point, hit, &ray);
-    hitInfo = any && hit.object ? hit.object->ref() : ObjRef{};
-    return any ? hit.object : nullptr;
+    return engine().physics().pick(point, hitInfo, &ray) ? hitInfo.object.get() : nullptr;
 }
 
 Routine ShopController::tapManager() {

@@ -10,6 +10,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/physics/physics.h"
 
 namespace sh {
 
@@ -28,7 +29,7 @@ public:
     Ref<AudioSource> MainMenuSound;
     std::vector<ObjRef> totalItemsForSale;
     // The last pick (the object hit, a handle, and the ray): not scene data.
-    ObjRef hitInfo;
+    PickHit hitInfo;
     Ray ray;
     std::string saveName;
 

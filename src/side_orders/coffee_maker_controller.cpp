@@ -2,7 +2,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/render/render.h"
-#include "side_orders/drag_input.h"
+#include "kitchen/station_rules.h"
 
 namespace sh {
 
@@ -23,7 +23,8 @@ void CoffeeMakerController::validate(Validation& v) {
     else if (!lightGO->get<Renderer>()) v.fail("lightGO", "the status light \"" + lightGO->path() + "\" has no Renderer");
     if (!pourGO) v.fail("pourGO", "names no pouring object");
     if (gameObject().tag() != "coffeeMaker") v.fail("tag", "the coffee maker is tagged \"coffeeMaker\"");
-    if (!get<Renderer>()) v.fail("statusMat", "the coffee maker needs a Renderer (side items tint it)");
+    if (!dropTargetPicture(gameObject()))
+        v.failObject("the coffee maker greys while a raw item is held over it: it needs a Renderer, on its object or on a child");
     if (!get<AudioSource>()) v.fail("processSfx", "the coffee maker needs an AudioSource to play it");
 }
 
