@@ -339,8 +339,20 @@ void KorvelSDK::FaceBook() { openAndLog(engine().buildString("socialPageUrl"), "
 void KorvelSDK::Twitter() { openAndLog("", "Visited Twitter link"); }
 void KorvelSDK::Gmail() { openAndLog(engine().buildString("socialHomeUrl"), "Visited Gamil link"); }
 
+namespace {
+// The address goes into the link percent-encoded around its "@"s, so a configured
+// value can add no header ("?cc=", "&bcc=") and no second recipient.
+std::string mailtoAddress(const std::string& address) {
+    std::string out;
+    size_t from = 0;
+    for (size_t at; (at = address.find('@', from)) != std::string::npos; from = at + 1)
+        out += AppServices::percentEncode(address.substr(from, at - from)) + "@";
+    return out + AppServices::percentEncode(address.substr(from));
+}
+}  // namespace
+
 void KorvelSDK::SendEmail() {
-    const std::string url = "mailto:" + engine().buildString("contactAddress") + "?subject=" +
+    const std::string url = "mailto:" + mailtoAddress(engine().buildString("contactAddress")) + "?subject=" +
                             MyEscapeURL(bundleIdentifier) + "&body=" + MyEscapeURL("Regarding Game\n");
     openAndLog(url, nullptr);
 }

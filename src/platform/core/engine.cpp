@@ -166,11 +166,25 @@ void Engine::runTimedDestroys() {
 
 void Engine::runFrame() {
     ++frame_;
-    time_.advance(cfg_.headless ? cfg_.fixedStepUs : realStepUs_);
+    const bool wasSuspended = suspended_;
+    suspended_ = std::any_of(suspendChecks_.begin(), suspendChecks_.end(), [](auto& fn) { return fn(); });
+    const int64_t step = cfg_.headless ? cfg_.fixedStepUs : realStepUs_;
+    if (suspended_)
+        time_.advanceUnscaled(step);
+    else
+        time_.advance(step);
     for (auto& fn : inputFeed_) fn();
+    if (wasSuspended && !suspended_) input_->releaseHeldFocus();
     input_->beginFrame();
     ui_->process();
     for (auto& fn : frameBegin_) fn();
+    if (suspended_) {
+        // The scene reads nothing of this frame; a focus change waits for it to run again.
+        input_->holdFocus();
+        input_->swallowKeys();
+        finishFrame();
+        return;
+    }
 
     runPendingStarts();
 
@@ -189,6 +203,10 @@ void Engine::runFrame() {
     eachActive([](Component& c) { c.lateUpdate(); });
 
     runTimedDestroys();
+    finishFrame();
+}
+
+void Engine::finishFrame() {
     world_->flushDestroys();
     audio_->update();
     for (auto& fn : frameEnd_) fn();

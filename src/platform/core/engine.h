@@ -16,6 +16,11 @@
 //   6. deferred destroys (and timed destroys that are due)
 //   7. frame-end hooks (the state dump), then a requested scene change (the last request wins)
 //   8. draw
+// A SUSPENDED frame (the app covered by a full-screen ad, as a phone suspends an app
+// under another screen) runs only steps 1 (unscaled time alone advances), 6, 7 and 8:
+// game time, starts, per-frame steps, routines and timers stand still, and the scene
+// reads no input. Whether a frame is suspended is decided as it begins, so the frame
+// in which the cover goes away is still suspended and the scene goes on in the next.
 #include <functional>
 #include <memory>
 #include <string>
@@ -109,6 +114,10 @@ public:
     // Runs after input is read, before any component step (ad-client events).
     void addFrameBeginHook(std::function<void()> fn) { frameBegin_.push_back(std::move(fn)); }
     void addFrameEndHook(std::function<void()> fn) { frameEnd_.push_back(std::move(fn)); }
+    // Asked as each frame begins: true while something covers the app (a full-screen ad).
+    void addSuspendCheck(std::function<bool()> fn) { suspendChecks_.push_back(std::move(fn)); }
+    // Whether the frame that runs now (or the last one) is suspended.
+    bool suspended() const { return suspended_; }
     // Steps the frame's real length for a windowed run (ignored when headless).
     void setRealStep(int64_t us) { realStepUs_ = us; }
 
@@ -128,6 +137,7 @@ private:
     };
     void runRoutines();
     void runTimedDestroys();
+    void finishFrame();  // destroys, frame-end hooks, scene change, draw
     bool routineAlive(const RoutineSlot& s) const;
 
     EngineConfig cfg_;
@@ -156,6 +166,8 @@ private:
     };
     std::vector<TimedDestroy> timedDestroys_;
     std::vector<std::function<void()>> inputFeed_, frameBegin_, frameEnd_;
+    std::vector<std::function<bool()>> suspendChecks_;
+    bool suspended_ = false;
     int64_t frame_ = 0;
     int64_t realStepUs_ = 20000;
     bool quit_ = false;
