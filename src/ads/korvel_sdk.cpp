@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "front_end/settings_keys.h"
+#include "front_end/wallet.h"
 #include "platform/ads/ad_services.h"
 #include "platform/app/app_services.h"
 #include "platform/core/engine.h"
@@ -25,8 +26,6 @@ std::string numberText(double v) {
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
-
-void addMoney(Engine& e, const char* key, int amount) { e.settings().setInt(key, e.settings().getInt(key) + amount); }
 
 }  // namespace
 
@@ -179,13 +178,13 @@ void KorvelSDK::Admob_Rewarded_Start() {
         v.onAdOpening.add([&log] { log.info("HandleRewardBasedVideoOpened event received"); }),
         v.onAdStarted.add([&log] { log.info("HandleRewardBasedVideoStarted event received"); }),
         v.onAdRewarded.add([this](const AdReward& reward) {
-            addMoney(engine(), keys::kPlayerMoney, kRewardMoney);
+            wallet::add(engine().settings(), kRewardMoney);
             engine().log().info("HandleRewardBasedVideoRewarded event received for " + numberText(reward.amount) +
                                 " " + reward.type);
             FireRewardedVideoEvent(true);
         }),
         v.onAdClosed.add([this] {
-            addMoney(engine(), keys::kPlayerMoney, kRewardMoney);
+            wallet::add(engine().settings(), kRewardMoney);
             engine().log().info("HandleRewardBasedVideoClosed event received");
         }),
         v.onAdLeavingApplication.add([&log] { log.info("HandleRewardBasedVideoLeftApplication event received"); }),

@@ -84,6 +84,9 @@ public:
     AppServices& app() { return *app_; }
     AdServices& ads() { return *ads_; }
     // data/build.json: build order and build settings (addresses, ids, ad service settings).
+    // Its shape is checked when the engine starts: an object whose "scenes" is a list,
+    // "ads" an object of strings (and a boolean "testMode"), "localAds" and "houseAds"
+    // objects (their readers check them), and every other setting a string.
     const nlohmann::json& buildSettings() const { return build_; }
     std::string buildString(const std::string& key) const;
     // Replaces one build setting for this run (--ads replaces "localAds").
@@ -123,7 +126,7 @@ public:
 
     // Routines and components (used by Component and the loader).
     void addRoutine(Component& owner, Routine r);
-    void addPendingStart(Component& c) { pendingStart_.push_back(&c); }
+    void addPendingStart(Component& c);
     void forgetComponent(Component& c);
     size_t routineCount() const { return routines_.size(); }
     // Starts the components waiting for their first frame (scene loads call it).

@@ -67,13 +67,26 @@ private:
         std::unique_ptr<GameObject> obj;
         uint32_t generation = 1;
     };
-    void destroyNow(GameObject* obj);
+    // The objects carrying one tag, in creation order (serials rise). A destroyed
+    // object's entry stays behind as stale until the list is compacted, so
+    // destroying a whole scene costs O(n), not O(n) per object.
+    struct TagEntry {
+        uint64_t serial;
+        ObjectId id;
+    };
+    struct TagList {
+        std::vector<TagEntry> entries;
+        size_t stale = 0;
+    };
+    static void eraseEntry(TagList& list, uint64_t serial);
+    void markStale(TagList& list);
+    void destroyNow(GameObject* obj, bool withParent = false);
 
     Engine& engine_;
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     std::vector<ObjectId> order_;
-    std::unordered_map<std::string, std::vector<ObjectId>> byTag_;
+    std::unordered_map<std::string, TagList> byTag_;
     std::vector<ObjRef> destroyQueue_;
     uint64_t nextSerial_ = 1;
     size_t live_ = 0;
