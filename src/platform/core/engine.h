@@ -150,6 +150,7 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::vector<RoutineSlot> routines_;
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> spareStarts_;  // runPendingStarts' second list, kept for its room
     struct TimedDestroy {
         ObjRef obj;
         int64_t atUs;

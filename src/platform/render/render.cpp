@@ -36,18 +36,25 @@ void Renderer::validate(Validation& v) {
 }
 
 Material& Renderer::material() {
-    if (!own_) {
-        own_ = std::make_unique<Material>(sharedMaterial ? *sharedMaterial.ptr : Material{});
-        if (!sharedMaterial) own_->name = "default";
+    if (!ownInUse_) {
+        // The copy's room is kept when a shared material is put back: a component that
+        // tints every frame what another one resets every frame allocates nothing.
+        if (!own_) own_ = std::make_unique<Material>();
+        if (sharedMaterial) *own_ = *sharedMaterial.ptr;
+        else {
+            *own_ = Material{};
+            own_->name = "default";
+        }
+        ownInUse_ = true;
     }
     return *own_;
 }
 
-const Material* Renderer::currentMaterial() const { return own_ ? own_.get() : sharedMaterial.ptr; }
+const Material* Renderer::currentMaterial() const { return ownInUse_ ? own_.get() : sharedMaterial.ptr; }
 
 void Renderer::setSharedMaterial(MaterialRef m) {
     sharedMaterial = m;
-    own_.reset();
+    ownInUse_ = false;
 }
 
 void TextMesh::fields(FieldVisitor& f) {
