@@ -50,6 +50,8 @@ struct EngineConfig {
     int64_t fixedStepUs = 20000;  // headless step; a window uses real time
     uint64_t seed = 0;
     int width = 1280, height = 720;
+    // --bot: the game's own player plays (the game installs it from a startup hook).
+    bool bot = false;
 };
 
 class Engine {

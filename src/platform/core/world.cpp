@@ -71,6 +71,13 @@ GameObject* World::findByPath(const std::string& path) const {
     return nullptr;
 }
 
+const std::string& World::internTag(std::string_view tag) {
+    for (const auto& t : tags_)
+        if (*t == tag) return *t;
+    tags_.push_back(std::make_unique<std::string>(tag));
+    return *tags_.back();
+}
+
 void World::onTagChanged(GameObject& o, const std::string& oldTag) {
     auto& oldList = byTag_[oldTag];
     oldList.erase(std::remove(oldList.begin(), oldList.end(), o.id()), oldList.end());
@@ -166,6 +173,7 @@ void World::destroyNow(GameObject* obj) {
     if (s.generation == 0) s.generation = 1;
     freeSlots_.push_back(obj->id().index);
     --live_;
+    ++destroyed_;
     orderDirty_ = true;
     s.obj.reset();
 }

@@ -14,6 +14,7 @@
 //   "box", "cylinder" (axis y), "sphere"
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/registry.h"
@@ -35,6 +36,7 @@ public:
     // code that sets the object's scale keeps the look the artist gave the mesh.
     Vec3 meshScale{1, 1, 1};
 
+    ~Renderer() override;
     void fields(FieldVisitor& f) override;
     void validate(Validation& v) override;
 
