@@ -155,8 +155,11 @@ void Engine::forgetComponent(Component& c) {
 }
 
 void Engine::runPendingStarts() {
-    // Components created by a start step wait for the next pass.
+    // Components created by a start step wait for the next pass. The two lists trade
+    // their room every pass, so a steady frame allocates nothing (a scene load run from
+    // inside a start step finds the spare list taken and uses a fresh one).
     std::vector<Component*> batch;
+    batch.swap(spareStarts_);
     batch.swap(pendingStart_);
     for (Component* c : batch) {
         if (!c) continue;
@@ -169,6 +172,8 @@ void Engine::runPendingStarts() {
         c->started_ = true;
         c->start();
     }
+    batch.clear();
+    spareStarts_.swap(batch);
 }
 
 void Engine::runRoutines() {

@@ -55,6 +55,8 @@ struct EngineConfig {
     int64_t fixedStepUs = 20000;  // headless step; a window uses real time
     uint64_t seed = 0;
     int width = 1280, height = 720;
+    // --bot: the game's own player plays (the game installs it from a startup hook).
+    bool bot = false;
 };
 
 class Engine {
@@ -163,6 +165,7 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::vector<RoutineSlot> routines_;
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> spareStarts_;  // runPendingStarts' second list, kept for its room
     struct TimedDestroy {
         ObjRef obj;
         int64_t atUs;
