@@ -139,8 +139,11 @@ int run(const Options& o, const std::string& dataDir) {
             if (!desktop->pumpEvents()) break;
             engine.setRealStep(desktop->paceFrame());
         }
+        const long long shotFrame = o.screenshotAt ? *o.screenshotAt : o.frames.value_or(1);
+        if (o.screenshot && engine.frameCount() + 1 == shotFrame && engine.render().backend())
+            engine.render().backend()->keepNextFrame();
         engine.runFrame();
-        if (o.screenshot && engine.frameCount() == (o.screenshotAt ? *o.screenshotAt : o.frames.value_or(1))) {
+        if (o.screenshot && engine.frameCount() == shotFrame) {
             std::string err;
             if (!engine.render().backend() || !engine.render().backend()->screenshot(*o.screenshot, err))
                 engine.log().error("screenshot not written: " + err);
