@@ -8,7 +8,7 @@
 //                           game time is at least T + s (stands still at time scale 0)
 // A routine ends when its object is destroyed or made inactive; disabling the
 // component does not stop it.
-#include <coroutine>
+#include "platform/core/coroutine.h"
 #include <cstdint>
 #include <exception>
 

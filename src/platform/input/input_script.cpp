@@ -7,16 +7,14 @@
 
 #include "platform/app/screen.h"
 #include "platform/core/engine.h"
+#include "platform/core/number_text.h"
 #include "platform/render/render.h"
 
 namespace sh {
 
 namespace {
 
-bool parseNumber(const std::string& s, float& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
-}
+bool parseNumber(const std::string& s, float& out) { return parseFloat(s, out); }
 
 }  // namespace
 
