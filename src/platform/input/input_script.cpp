@@ -67,7 +67,7 @@ InputScript InputScript::parse(const std::string& text, const std::string& fileN
             const bool px0 = w[at].size() > 2 && w[at].ends_with("px");
             const bool px1 = w[at + 1].size() > 2 && w[at + 1].ends_with("px");
             if (px0 != px1) fail("both coordinates must be pixels (\"px\") or both world units");
-            float x, y;
+            float x = 0, y = 0;
             if (!parseNumber(px0 ? w[at].substr(0, w[at].size() - 2) : w[at], x) ||
                 !parseNumber(px1 ? w[at + 1].substr(0, w[at + 1].size() - 2) : w[at + 1], y))
                 fail("bad coordinates \"" + w[at] + " " + w[at + 1] + "\"");
