@@ -35,7 +35,7 @@ target_link_options(stackhouse PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sMINIFY_HTML=0
-  -sEXPORTED_RUNTIME_METHODS=[]
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -lopenal
   --shell-file ${WEB_PAGE}/shell.html
   --preload-file ${WEB_DATA_DIR}@/data

@@ -18,6 +18,7 @@
 #include "platform/backend/gles3/gles3_renderer.h"
 #include "platform/backend/openal/openal_audio.h"
 #include "platform/backend/web/web_input.h"
+#include "platform/backend/web/web_probe.h"
 #include "platform/backend/web/web_settings_store.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
@@ -109,6 +110,7 @@ WebPlatform::WebPlatform(Engine& engine) : engine_(engine), input_(engine.input(
     emscripten_set_webglcontextlost_callback(kCanvas, this, EM_TRUE,
                                              reinterpret_cast<em_webgl_context_callback>(&WebPlatform::onContextLost));
     shOnPageHide(reinterpret_cast<intptr_t>(&WebPlatform::onPageHide), this);
+    web::installProbes(&engine);
 }
 
 void WebPlatform::openCanvas() {
@@ -132,6 +134,7 @@ void WebPlatform::openCanvas() {
 }
 
 WebPlatform::~WebPlatform() {
+    web::installProbes(nullptr);
     engine_.render().setBackend(nullptr);
     engine_.audio().setBackend(std::make_unique<NullAudioBackend>());
     engine_.app().setScreenKeeper(nullptr);
