@@ -135,7 +135,8 @@ void ProductMover::changeTargetsColor(GameObject* _target) {
 }
 
 void ProductMover::landOnPlate(GameObject& plate) {
-    engine().log().info("Landed on Plate in: " + formatFloat(engine().time().time()));
+    char line[64];
+    engine().log().info(formatFloatLine(line, "Landed on Plate in: ", engine().time().time()));
     if (GrillController* gc = grillController()) {
         gc->isEmpty = true;
         gc->isWarm = false;
@@ -245,9 +246,10 @@ Routine ProductMover::processRawIngredient() {
     // Keeping warm counts only the frames in which nothing at all is held; it goes on
     // after the item has landed on the plate, where its end changes nothing.
     float v = 0;
+    char line[64];
     do {
         if (!IngredientsController::itemIsInHand) v += engine().time().deltaTime() / keepWarmTime;
-        engine().log().info("Time to OverBurn: " + formatFloat(1 - v));
+        engine().log().info(formatFloatLine(line, "Time to OverBurn: ", 1 - v));
         co_await nextFrame();
     } while (v < 1);
     // Held at the very end, the item is saved for good.

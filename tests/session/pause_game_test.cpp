@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "customers/customer_controller.h"
+#include "platform/ads/local_ad_service.h"
 #include "platform/audio/audio.h"
 #include "session/main_game_controller.h"
 #include "session/pause_manager.h"
@@ -40,6 +41,15 @@ TEST(PauseInGame, ClockWalkAndPatienceStandStillWhilePaused) {
     ASSERT_TRUE(PauseManager::isPaused);
     EXPECT_EQ(e->time().timeScale(), 0);
     EXPECT_EQ(e->audio().masterVolume(), 0);
+    // The pause's ad card is up and takes the back key once it offers its close; the game
+    // stays paused under it.
+    test::runFrames(*e, 300);
+    ASSERT_NE(LocalAdService::of(*e)->fullScreen(), LocalAdService::FullScreen::None);
+    pressKey(*e, Key::Escape);
+    EXPECT_EQ(LocalAdService::of(*e)->fullScreen(), LocalAdService::FullScreen::None);
+    EXPECT_TRUE(PauseManager::isPaused);
+
+    // With the card gone, only the pause holds the game still.
     const float x = walker->position().x, patience = seated->currentCustomerPatience, clock = e->time().timeSinceLevelLoad();
     const float barLength = bar->localScale().x;
     test::runFrames(*e, 300);
@@ -47,7 +57,6 @@ TEST(PauseInGame, ClockWalkAndPatienceStandStillWhilePaused) {
     EXPECT_EQ(seated->currentCustomerPatience, patience);
     EXPECT_EQ(bar->localScale().x, barLength);
     EXPECT_EQ(e->time().timeSinceLevelLoad(), clock);
-
     pressKey(*e, Key::P);  // the second press resumes
     EXPECT_FALSE(PauseManager::isPaused);
     EXPECT_EQ(e->time().timeScale(), 1);

@@ -9,6 +9,7 @@
 //   update     every frame;  lateUpdate  every frame after the routines
 //   onDisable  when disabled, deactivated or destroyed (listeners unsubscribe here)
 //   onDestroy  when the object is destroyed
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -107,6 +108,7 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    size_t pendingSlot_ = SIZE_MAX;  // index in the engine's pending-start list, or SIZE_MAX
     bool enableNotified_ = false;  // onEnable ran without a matching onDisable
 };
 
