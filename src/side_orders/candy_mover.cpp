@@ -1,8 +1,8 @@
 #include "side_orders/candy_mover.h"
 
 #include "customers/customer_controller.h"
-#include "side_orders/candy_controller.h"
 #include "kitchen/station_rules.h"
+#include "side_orders/candy_controller.h"
 
 namespace sh {
 
