@@ -44,7 +44,7 @@ const BackCase kCases[] = {
     {"Sample", "Sample"},                  //
 };
 
-TEST(BackKey, EverySceneOfTheBuildHasItsAnswer) {
+TEST(BackKeyEverywhere, EverySceneOfTheBuildHasItsAnswer) {
     auto e = test::makeEngine();
     std::set<std::string> inTable;
     for (const BackCase& c : kCases) inTable.insert(c.scene);
@@ -58,13 +58,16 @@ TEST(BackKey, EverySceneOfTheBuildHasItsAnswer) {
         pressBack(*g);
         test::runFrames(*g, 15);  // past a back control's own short wait
         EXPECT_EQ(g->scenes().activeName(), c.leadsTo);
-        if (std::string(c.scene) == "Game-vx") EXPECT_TRUE(PauseManager::isPaused);
-        if (std::string(c.scene) == "LevelSelection-vx")
+        if (std::string(c.scene) == "Game-vx") {
+            EXPECT_TRUE(PauseManager::isPaused);
+        }
+        if (std::string(c.scene) == "LevelSelection-vx") {
             EXPECT_EQ(g->settings().getString(keys::kGameMode), keys::kModeFreeplay);
+        }
     }
 }
 
-TEST(BackKey, OnTheMainMenuItAsksWhetherToQuit) {
+TEST(BackKeyEverywhere, OnTheMainMenuItAsksWhetherToQuit) {
     auto e = test::makeEngine();
     test::loadGameScene(*e, "Menu-vx");
     test::runFrames(*e, 3);
@@ -85,7 +88,7 @@ TEST(BackKey, OnTheMainMenuItAsksWhetherToQuit) {
     EXPECT_TRUE(e->quitRequested());
 }
 
-TEST(BackKey, OnAMenuPanelItGoesBackToTheMenu) {
+TEST(BackKeyEverywhere, OnAMenuPanelItGoesBackToTheMenu) {
     const std::pair<const char*, const char*> panels[] = {{"Btn-Settings", "SettingPanel"},
                                                           {"Btn-RateUs", "RateUsPanel"}};
     for (const auto& [button, panel] : panels) {

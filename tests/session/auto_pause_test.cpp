@@ -124,8 +124,12 @@ TEST(AutoPause, ScriptedFocusLostPausesTheRealBinary) {
     EXPECT_EQ(doc["frames"][0]["shared"]["PauseManager.isPaused"], false);
     EXPECT_EQ(doc["frames"][1]["shared"]["PauseManager.isPaused"], true);
     for (const auto& o : doc["frames"][1]["objects"]) {
-        if (o["name"] == "PausePanel") EXPECT_EQ(o["active"], true);
-        if (o["name"] == "AdScreen" || o["name"] == "AdVideoScreen") EXPECT_EQ(o["active"], false) << o["name"];
+        if (o["name"] == "PausePanel") {
+            EXPECT_EQ(o["active"], true);
+        }
+        if (o["name"] == "AdScreen" || o["name"] == "AdVideoScreen") {
+            EXPECT_EQ(o["active"], false) << o["name"];
+        }
     }
     EXPECT_EQ(run.err.find("Game in Paused..."), run.err.rfind("Game in Paused...")) << "one pause";
     EXPECT_NE(run.err.find("Game in Paused..."), std::string::npos);
