@@ -2,6 +2,7 @@
 
 #include "ads/korvel_sdk.h"
 #include "front_end/settings_keys.h"
+#include "front_end/wallet.h"
 #include "platform/app/app_services.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
@@ -55,7 +56,7 @@ void MainMenuScript::awake() { engine().time().setTimeScale(1); }
 
 void MainMenuScript::start() {
     SettingsStore& s = engine().settings();
-    if (s.getInt(keys::kCoin) == 0) s.setInt(keys::kCoin, kStartingCoins);
+    if (wallet::balance(s) == 0) wallet::set(s, kStartingCoins);
     if (s.getFloat(keys::kSound) == 2.0f)
         s.setFloat(keys::kMusicVolume, 0.5f);
     else if (s.getInt(keys::kSound) == 1)

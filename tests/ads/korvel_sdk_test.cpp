@@ -141,7 +141,7 @@ TEST(KorvelSDK, RewardedVideoPaysFourHundredWatchedAndTwoHundredClosedEarly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto e = readyEngine();
-        e->settings().setInt(keys::kPlayerMoney, 1000);
+        e->settings().setInt(keys::kCoin, 1000);
         auto* rewarder = e->createObject("Rewarder")->add<Rewarder_Ad>();
         rewarder->ShowRewardedAd();
         EXPECT_TRUE(test::manager().isRewardBasedAd);
@@ -150,6 +150,7 @@ TEST(KorvelSDK, RewardedVideoPaysFourHundredWatchedAndTwoHundredClosedEarly) {
         if (c.skip) test::tapNamed(*e, "AdSkip");
         ASSERT_TRUE(test::runUntil(*e, 30, [&] { return test::logCount(*e, "HandleRewardBasedVideoClosed") == 1; }));
         EXPECT_EQ(test::storedInt(*e, keys::kPlayerMoney), 1000 + c.money);
+        EXPECT_EQ(test::storedInt(*e, keys::kCoin), 1000 + c.money) << "one wallet";
         EXPECT_EQ(test::storedInt(*e, keys::kCoins), c.coins);
         EXPECT_EQ(test::logCount(*e, "HandleRewardBasedVideoRewarded event received for 10 coins"), c.rewardedLines);
         const std::string& log = e->log().captured();

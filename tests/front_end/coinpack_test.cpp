@@ -1,6 +1,6 @@
 // The coin packs: a pack asks for its ad, credits its coins to "coin" at once
 // whatever the ad does, and reloads the screen; without a network a pack only
-// plays the tap sound. The "Coins: " label shows "PlayerMoney".
+// plays the tap sound. The "Coins: " label shows the wallet and follows it.
 #include <gtest/gtest.h>
 
 #include "ads/korvel_sdk.h"
@@ -97,7 +97,10 @@ TEST_P(Coinpack, CreditsTheSameWhenItsAdShows) {
     EXPECT_EQ(LocalAdService::of(*e)->fullScreen(), LocalAdService::FullScreen::None);
     e->runFrame();
     EXPECT_EQ(e->scenes().activeName(), "BuyCoinPack-vx");
-    EXPECT_EQ(coinBar(*e), std::to_string(50 + GetParam().coins));
+    // One wallet: a video closed (here skipped) pays its reward on top of the pack.
+    const int videoReward = card ? 0 : 200;
+    EXPECT_EQ(e->settings().getInt(keys::kCoin), 50 + GetParam().coins + videoReward);
+    EXPECT_EQ(coinBar(*e), std::to_string(50 + GetParam().coins + videoReward));
 }
 
 TEST(Coinpack, WithoutANetworkOnlyTheTapSoundPlays) {
@@ -126,17 +129,18 @@ TEST(Coinpack, SecondPackTwiceFromZeroGivesFourHundred) {
     EXPECT_EQ(e->settings().getInt(keys::kCoin), 400);
 }
 
-TEST(Coinpack, LabelShowsPlayerMoneyWhichPacksLeaveAlone) {
+TEST(Coinpack, LabelShowsTheWalletWhichPacksCredit) {
     auto e = test::makeEngine();
-    e->settings().setInt(keys::kPlayerMoney, 420);
+    e->settings().setInt(keys::kCoin, 420);
     test::loadGameScene(*e, "BuyCoinPack-vx");
     e->runFrame();
     EXPECT_EQ(test::byName(*e, "PlayerMoney")->get<TextMesh>()->text, "Coins: 420");
     EXPECT_EQ(test::byName(*e, "CoinPacks")->get<MoneyController>()->availableMoney, 420);
     test::tapObject(*e, test::byName(*e, "coinpack_3"));
     e->runFrame();
-    EXPECT_EQ(test::byName(*e, "PlayerMoney")->get<TextMesh>()->text, "Coins: 420");
-    EXPECT_EQ(e->settings().getInt(keys::kCoin), 300);
+    EXPECT_EQ(test::byName(*e, "PlayerMoney")->get<TextMesh>()->text, "Coins: 720");
+    EXPECT_EQ(e->settings().getInt(keys::kCoin), 720);
+    EXPECT_EQ(e->settings().getInt(keys::kPlayerMoney), 720);
 }
 
 }  // namespace

@@ -55,6 +55,8 @@ struct EngineConfig {
     int64_t fixedStepUs = 20000;  // headless step; a window uses real time
     uint64_t seed = 0;
     int width = 1280, height = 720;
+    // --bot: the game's own player plays (the game installs it from a startup hook).
+    bool bot = false;
 };
 
 class Engine {
@@ -84,12 +86,17 @@ public:
     AppServices& app() { return *app_; }
     AdServices& ads() { return *ads_; }
     // data/build.json: build order and build settings (addresses, ids, ad service settings).
+    // Its shape is checked when the engine starts: an object whose "scenes" is a list,
+    // "ads" an object of strings (and a boolean "testMode"), "localAds" and "houseAds"
+    // objects (their readers check them), and every other setting a string.
     const nlohmann::json& buildSettings() const { return build_; }
     std::string buildString(const std::string& key) const;
     // Replaces one build setting for this run (--ads replaces "localAds").
     void overrideBuildSetting(const std::string& key, nlohmann::json value) { build_[key] = std::move(value); }
 
-    // Facilities installed by the runner (main or a test) before the first scene.
+    // Facilities installed by the runner (main or a test) before the first scene. A new
+    // engine already has all it needs: an in-memory store, the local ad service of the
+    // build settings and the analytics log beside the store (it follows a new store).
     void setSettings(std::unique_ptr<SettingsStore> s);
     void setApp(std::unique_ptr<AppServices> a);
     void setAds(std::unique_ptr<AdServices> a);
@@ -123,7 +130,7 @@ public:
 
     // Routines and components (used by Component and the loader).
     void addRoutine(Component& owner, Routine r);
-    void addPendingStart(Component& c) { pendingStart_.push_back(&c); }
+    void addPendingStart(Component& c);
     void forgetComponent(Component& c);
     size_t routineCount() const { return routines_.size(); }
     // Starts the components waiting for their first frame (scene loads call it).
@@ -160,6 +167,7 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::vector<RoutineSlot> routines_;
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> spareStarts_;  // runPendingStarts' second list, kept for its room
     struct TimedDestroy {
         ObjRef obj;
         int64_t atUs;
