@@ -101,6 +101,8 @@ std::string Invariants::deliveryQueue() const {
 std::string Invariants::hand() const {
     const Input& in = e_.input();
     if (in.touchCount() != 0 || in.mouseHeld()) return "";
+    // Under a full-screen ad the game stands still: a finger lifted there is seen once it runs again.
+    if (e_.suspended()) return "";
     // Outside the kitchen nothing reads or clears the flags.
     if (!firstLive<IngredientsController>(e_)) return "";
     if (IngredientsController::itemIsInHand) return "an item is in hand with no finger on the screen";
