@@ -147,6 +147,15 @@ void OpenAlAudio::setVolume(AudioSource& s) {
     if (Voice* v = voiceOf(s, false)) alSourcef(v->source, AL_GAIN, s.volume);
 }
 
+void OpenAlAudio::pause(AudioSource& s) {
+    if (Voice* v = voiceOf(s, false)) alSourcePause(v->source);
+}
+
+// A paused AL source plays on from where it was paused.
+void OpenAlAudio::resume(AudioSource& s) {
+    if (Voice* v = voiceOf(s, false)) alSourcePlay(v->source);
+}
+
 void OpenAlAudio::setMasterVolume(float v) { alListenerf(AL_GAIN, v); }
 
 void OpenAlAudio::forget(AudioSource& s) {
