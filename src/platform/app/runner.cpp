@@ -23,8 +23,9 @@ namespace {
 
 constexpr const char* kVersion = "stackhouse 0.1.0";
 
+// One line, whatever bytes the message quotes.
 int fail(const std::string& msg) {
-    std::fprintf(stderr, "stackhouse: %s\n", msg.c_str());
+    std::fprintf(stderr, "stackhouse: %s\n", printable(msg).c_str());
     return 2;
 }
 
@@ -48,6 +49,8 @@ void printSettings(SettingsStore& store) {
 }
 
 nlohmann::json readJsonFile(const std::string& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) throw DataError(file + ": cannot be read (it is a folder)");
     std::ifstream in(file);
     if (!in) throw DataError(file + ": cannot be read");
     try {
@@ -79,6 +82,12 @@ void openSettings(Engine& engine, const Options& o) {
     }
 }
 
+void takeScreenshot(Engine& engine, const std::string& file) {
+    std::string err;
+    if (!engine.render().backend() || !engine.render().backend()->screenshot(file, err))
+        engine.log().error("screenshot not written: " + err);
+}
+
 bool writeDumps(const std::string& file, const std::vector<std::string>& dumps) {
     std::ofstream out(file, std::ios::binary);
     if (!out) return false;
@@ -105,15 +114,22 @@ int run(const Options& o, const std::string& dataDir) {
     if (o.input) script = InputScript::load(*o.input);
     if (script) engine.addInputFeedHook([&] { script->feed(engine, engine.frameCount()); });
 
+    // Without --dump-at the dump is of the last frame that runs: frame --frames, or the
+    // frame in which the game quits.
     std::vector<std::string> dumps;
+    long long dumpedFrame = 0;
     const std::set<long long> dumpAt(o.dumpAt.begin(), o.dumpAt.end());
     if (o.dump)
         engine.addFrameEndHook([&] {
             const long long f = engine.frameCount();
-            const bool last = o.frames && f == *o.frames;
-            if (dumpAt.empty() ? last : dumpAt.count(f) != 0) dumps.push_back(dumpFrame(engine));
+            const bool last = (o.frames && f == *o.frames) || engine.quitRequested();
+            if (dumpAt.empty() ? last : dumpAt.count(f) != 0) {
+                dumps.push_back(dumpFrame(engine));
+                dumpedFrame = f;
+            }
         });
 
+    bool shot = false;
     std::unique_ptr<DesktopBackend> desktop;
     if (!o.headless) {
         WindowConfig wc;
@@ -139,12 +155,20 @@ int run(const Options& o, const std::string& dataDir) {
             engine.setRealStep(desktop->paceFrame());
         }
         engine.runFrame();
-        if (o.screenshot && engine.frameCount() == (o.screenshotAt ? *o.screenshotAt : o.frames.value_or(1))) {
-            std::string err;
-            if (!engine.render().backend() || !engine.render().backend()->screenshot(*o.screenshot, err))
-                engine.log().error("screenshot not written: " + err);
+        // Without --screenshot-at the picture is of the last frame: --frames, or the one that quits.
+        const bool lastFrame = engine.frameCount() == o.frames.value_or(1) || engine.quitRequested();
+        if (o.screenshot && (o.screenshotAt ? engine.frameCount() == *o.screenshotAt : lastFrame) && !shot) {
+            takeScreenshot(engine, *o.screenshot);
+            shot = true;
         }
     }
+    // The window was closed between frames: the last frame that ran is the one kept.
+    const long long ran = engine.frameCount();
+    if (o.screenshot && !o.screenshotAt && !shot && ran > 0) takeScreenshot(engine, *o.screenshot);
+    if (o.screenshotAt && !shot)
+        engine.log().error("screenshot not written: the game ended at frame " + std::to_string(ran) +
+                           ", before frame " + std::to_string(*o.screenshotAt));
+    if (o.dump && dumpAt.empty() && dumpedFrame != ran && ran > 0) dumps.push_back(dumpFrame(engine));
 
     if (o.dump && !writeDumps(*o.dump, dumps)) return fail("--dump: cannot write " + *o.dump);
     return 0;

@@ -39,6 +39,10 @@ float roundHalfEven(float v);
 // The shortest text that reads back as the same 32-bit float ("30", "12.5", "0.1").
 std::string formatFloat(float v);
 
+// The text with its control bytes (below 0x20, and 0x7f) written as \xNN, so a
+// message quoting outside input stays one readable line.
+std::string printable(const std::string& text);
+
 inline float distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
 
 }  // namespace sh
