@@ -176,13 +176,22 @@ int run(const Options& o, const std::string& dataDir) {
 
 }  // namespace
 
+// The build tree keeps data/ beside (or above) the program; an installed game keeps it
+// at <prefix>/share/stackhouse beside <prefix>/bin. Either is found from the program's
+// own path, so the game runs the same from any working folder.
 std::string findDataDir(const std::string& argv0) {
+    namespace fs = std::filesystem;
     if (const char* env = std::getenv("STACKHOUSE_DATA"); env && *env) return env;
     std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) exe = std::filesystem::absolute(argv0, ec);
-    for (std::filesystem::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-        if (std::filesystem::exists(dir / "data/build.json")) return (dir / "data").string();
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(argv0, ec);
+    const fs::path bin = exe.parent_path();
+    if (bin.filename() == fs::path(STACKHOUSE_INSTALL_BIN).filename()) {
+        const fs::path installed = bin.parent_path() / STACKHOUSE_INSTALL_DATA;
+        if (fs::exists(installed / "build.json", ec)) return installed.string();
+    }
+    for (fs::path dir = bin; !dir.empty(); dir = dir.parent_path()) {
+        if (fs::exists(dir / "data/build.json", ec)) return (dir / "data").string();
         if (dir == dir.root_path()) break;
     }
     return "data";
@@ -197,6 +206,7 @@ int runFromCommandLine(const std::vector<std::string>& args) {
     }
     if (o.help) {
         std::fputs(usageText(), stdout);
+        std::fputs(optionsHelp(), stdout);
         return 0;
     }
     if (o.version) {
