@@ -5,6 +5,7 @@
 
 #include "customers/customer_controller.h"
 #include "front_end/settings_keys.h"
+#include "front_end/wallet.h"
 #include "platform/core/engine.h"
 #include "platform/settings/settings_store.h"
 
@@ -241,10 +242,7 @@ Routine MainGameController::playLoseSfxLater() {
 
 void MainGameController::payCareerPrize() {
     SettingsStore& store = engine().settings();
-    const int prize = store.getInt(keys::kCareerPrize);
-    const int money = store.getInt(keys::kPlayerMoney);
-    store.setInt(keys::kCoin, store.getInt(keys::kCoin) + prize);
-    store.setInt(keys::kPlayerMoney, money + prize);
+    wallet::add(store, store.getInt(keys::kCareerPrize));
 }
 
 void MainGameController::showEndPanel(int textureIndex) {

@@ -57,7 +57,7 @@ TEST(CareerFlow, FromTheMenuThroughLevelOneWonBackToTheMapWithLevelTwoOpen) {
     EXPECT_GE(MainGameController::totalMoneyMade, goal) << "won, not lost on time";
     EXPECT_EQ(f.e->settings().getInt(keys::kUserLevelAdvance), 1);
     EXPECT_EQ(f.e->settings().getInt(keys::kCoin), 100 + prize);
-    EXPECT_EQ(f.e->settings().getInt(keys::kPlayerMoney), prize);
+    EXPECT_EQ(f.e->settings().getInt(keys::kPlayerMoney), 100 + prize) << "one wallet";
 
     f.tap("End-Next");
     f.waitForScene("LevelSelection-vx", 60);

@@ -35,8 +35,19 @@ void GameObject::setTag(std::string_view tag) {
 }
 
 std::string GameObject::path() const {
-    std::string p = name_;
-    for (GameObject* o = parent(); o; o = o->parent()) p = o->name_ + "/" + p;
+    // Collected leaf to root, then joined once: linear in the path's length.
+    std::vector<const std::string*> names;
+    size_t length = 0;
+    for (const GameObject* o = this; o; o = o->parent()) {
+        names.push_back(&o->name_);
+        length += o->name_.size() + 1;
+    }
+    std::string p;
+    p.reserve(length);
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (it != names.rbegin()) p += '/';
+        p += **it;
+    }
     return p;
 }
 

@@ -59,8 +59,8 @@ public:
     void forEachWithTag(const std::string& tag, Fn&& fn) const {
         auto it = byTag_.find(tag);
         if (it == byTag_.end()) return;
-        for (const ObjectId& id : it->second)
-            if (GameObject* o = resolve(id); o && o->activeInHierarchy() && o->tag() == tag) fn(*o);
+        for (const TagEntry& e : it->second.entries)
+            if (GameObject* o = resolve(e.id); o && o->activeInHierarchy() && o->tag() == tag) fn(*o);
     }
     // Objects made and destroyed since the world began (benchmarks tell quiet frames by them).
     uint64_t objectsCreated() const { return nextSerial_ - 1; }
@@ -84,13 +84,26 @@ private:
         std::unique_ptr<GameObject> obj;
         uint32_t generation = 1;
     };
-    void destroyNow(GameObject* obj);
+    // The objects carrying one tag, in creation order (serials rise). A destroyed
+    // object's entry stays behind as stale until the list is compacted, so
+    // destroying a whole scene costs O(n), not O(n) per object.
+    struct TagEntry {
+        uint64_t serial;
+        ObjectId id;
+    };
+    struct TagList {
+        std::vector<TagEntry> entries;
+        size_t stale = 0;
+    };
+    static void eraseEntry(TagList& list, uint64_t serial);
+    void markStale(TagList& list);
+    void destroyNow(GameObject* obj, bool withParent = false);
 
     Engine& engine_;
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     std::vector<ObjectId> order_;
-    std::unordered_map<std::string, std::vector<ObjectId>> byTag_;
+    std::unordered_map<std::string, TagList> byTag_;
     std::vector<std::unique_ptr<std::string>> tags_;
     std::vector<ObjRef> destroyQueue_;
     uint64_t nextSerial_ = 1;
