@@ -6,11 +6,13 @@
 #include <iostream>
 #include <set>
 
+#include "platform/ads/local_ad_service.h"
 #include "platform/app/app_services.h"
 #include "platform/app/options.h"
 #include "platform/app/window.h"
 #include "platform/core/dump.h"
 #include "platform/core/engine.h"
+#include "platform/core/json_file.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
 #include "platform/input/input_script.h"
@@ -45,16 +47,6 @@ void printSettings(SettingsStore& store) {
         text += "}";
     }
     std::printf("%s}\n", text.c_str());
-}
-
-nlohmann::json readJsonFile(const std::string& file) {
-    std::ifstream in(file);
-    if (!in) throw DataError(file + ": cannot be read");
-    try {
-        return nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& e) {
-        throw DataError(file + ": not valid JSON: " + e.what());
-    }
 }
 
 EngineConfig engineConfig(const Options& o, const std::string& dataDir) {
@@ -100,7 +92,10 @@ int run(const Options& o, const std::string& dataDir) {
         return 0;
     }
     engine.app().setNetworkOverride(o.network);
-    if (o.ads) engine.overrideBuildSetting("localAds", readJsonFile(*o.ads));
+    if (o.ads) {
+        engine.overrideBuildSetting("localAds", readJsonFile(*o.ads));
+        LocalAdService::install(engine);  // in place of the one made from data/build.json
+    }
 
     std::optional<InputScript> script;
     if (o.input) script = InputScript::load(*o.input);
@@ -139,8 +134,11 @@ int run(const Options& o, const std::string& dataDir) {
             if (!desktop->pumpEvents()) break;
             engine.setRealStep(desktop->paceFrame());
         }
+        const long long shotFrame = o.screenshotAt ? *o.screenshotAt : o.frames.value_or(1);
+        if (o.screenshot && engine.frameCount() + 1 == shotFrame && engine.render().backend())
+            engine.render().backend()->keepNextFrame();
         engine.runFrame();
-        if (o.screenshot && engine.frameCount() == (o.screenshotAt ? *o.screenshotAt : o.frames.value_or(1))) {
+        if (o.screenshot && engine.frameCount() == shotFrame) {
             std::string err;
             if (!engine.render().backend() || !engine.render().backend()->screenshot(*o.screenshot, err))
                 engine.log().error("screenshot not written: " + err);
