@@ -1,4 +1,4 @@
-#include "platform/settings/settings_store.h"
+#include "platform/settings/sqlite_settings_store.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -26,11 +26,11 @@ namespace sh {
 
 // Reads the writer's bookkeeping, so tests can count commits instead of timing them.
 struct SettingsStoreProbe {
-    static uint64_t commits(SettingsStore& s) {
+    static uint64_t commits(SqliteSettingsStore& s) {
         std::lock_guard lock(s.mu_);
         return s.commits_;
     }
-    static SettingsStore::Clock::time_point lastCommitStart(SettingsStore& s) {
+    static SqliteSettingsStore::Clock::time_point lastCommitStart(SqliteSettingsStore& s) {
         std::lock_guard lock(s.mu_);
         return s.lastCommitStart_;
     }
@@ -40,12 +40,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-using Value = SettingsStore::Value;
+using Value = SqliteSettingsStore::Value;
 using namespace std::chrono_literals;
 
 struct Warnings {
     std::vector<std::string> lines;
-    SettingsStore::WarnFn fn() {
+    SqliteSettingsStore::WarnFn fn() {
         return [this](const std::string& text) { lines.push_back(text); };
     }
 };
@@ -68,7 +68,7 @@ bool sameValue(const Value& a, const Value& b) {
     return a == b;
 }
 
-void set(SettingsStore& store, const std::string& key, const Value& v) {
+void set(SqliteSettingsStore& store, const std::string& key, const Value& v) {
     if (auto* i = std::get_if<int32_t>(&v)) store.setInt(key, *i);
     if (auto* f = std::get_if<float>(&v)) store.setFloat(key, *f);
     if (auto* s = std::get_if<std::string>(&v)) store.setString(key, *s);
@@ -153,11 +153,11 @@ TEST_F(SettingsStoreTest, ValuesOfEveryTypeSurviveReopeningInKeyOrder) {
 
     Warnings warnings;
     {
-        SettingsStore store(path_.string(), warnings.fn());
+        SqliteSettingsStore store(path_.string(), warnings.fn());
         for (const auto& [key, value] : written) set(store, key, value);
     }
     for (int reopening = 0; reopening < 2; ++reopening) {
-        SettingsStore store(path_.string(), warnings.fn());
+        SqliteSettingsStore store(path_.string(), warnings.fn());
         auto entries = store.entries();
         ASSERT_EQ(entries.size(), expected.size());
         auto want = expected.begin();
@@ -190,14 +190,14 @@ TEST_F(SettingsStoreTest, AbsentKeysAndReadsUnderAnotherTypeYieldTheDefault) {
     Warnings warnings;
     for (bool onDisk : {false, true}) {
         const std::string path = onDisk ? path_.string() : std::string();
-        auto store = std::make_unique<SettingsStore>(path, warnings.fn());
+        auto store = std::make_unique<SqliteSettingsStore>(path, warnings.fn());
         store->setInt("coin", 250);
         store->setFloat("SOUND", 2.0f);
         store->setString("gameMode", "FREEPLAY");
         store->setString("emptyText", "");
         if (onDisk) {
             store.reset();
-            store = std::make_unique<SettingsStore>(path, warnings.fn());
+            store = std::make_unique<SqliteSettingsStore>(path, warnings.fn());
         }
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.key) + (onDisk ? " reopened from disk" : " in memory"));
@@ -216,7 +216,7 @@ TEST_F(SettingsStoreTest, AbsentKeysAndReadsUnderAnotherTypeYieldTheDefault) {
 [[noreturn]] void runCounterChild(const std::string& storePath, const std::string& logPath) {
     int fd = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
     if (fd < 0) _exit(3);
-    SettingsStore store(storePath, [](const std::string&) { _exit(4); });
+    SqliteSettingsStore store(storePath, [](const std::string&) { _exit(4); });
     for (int32_t i = 1;; ++i) {
         store.setInt("counter", i);
         const auto commits = static_cast<unsigned long long>(SettingsStoreProbe::commits(store));
@@ -273,7 +273,7 @@ TEST_F(SettingsStoreTest, KilledWriterLeavesACleanStoreWithEveryCommittedWrite) 
     ASSERT_GT(mustHave, 0);
 
     Warnings warnings;
-    SettingsStore store(path_.string(), warnings.fn());
+    SqliteSettingsStore store(path_.string(), warnings.fn());
     EXPECT_TRUE(warnings.lines.empty()) << warnings.lines.front();
     EXPECT_GE(store.getInt("counter"), mustHave);
     EXPECT_LE(store.getInt("counter"), log.back().value + 1);  // at most the one not logged yet
@@ -308,7 +308,7 @@ TEST_F(SettingsStoreTest, UnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
         {"a store with a damaged table page",
          [](const fs::path& p) {
              {
-                 SettingsStore store(p.string());
+                 SqliteSettingsStore store(p.string());
                  for (int i = 0; i < 300; ++i) store.setString("key" + std::to_string(i), std::string(40, 'v'));
              }
              std::string bytes = readFile(p);
@@ -336,7 +336,7 @@ TEST_F(SettingsStoreTest, UnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
 
         Warnings warnings;
         {
-            SettingsStore store(path_.string(), warnings.fn());
+            SqliteSettingsStore store(path_.string(), warnings.fn());
             EXPECT_TRUE(store.entries().empty());
             store.setInt("coin", 100);
         }
@@ -359,7 +359,7 @@ TEST_F(SettingsStoreTest, UnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
                 name = aside + name.substr(path_.string().size());
             EXPECT_EQ(readFile(name), bytes) << name;
         }
-        SettingsStore reopened(path_.string(), warnings.fn());
+        SqliteSettingsStore reopened(path_.string(), warnings.fn());
         EXPECT_EQ(warnings.lines.size(), 1u);
         ASSERT_EQ(reopened.entries().size(), 1u);
         EXPECT_EQ(reopened.getInt("coin"), 100);
@@ -368,7 +368,7 @@ TEST_F(SettingsStoreTest, UnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
 
 TEST_F(SettingsStoreTest, WritesWithinHalfASecondShareOneCommit) {
     using Probe = SettingsStoreProbe;
-    SettingsStore store(path_.string());
+    SqliteSettingsStore store(path_.string());
     store.setInt("counter", 0);
     store.flush();
     const uint64_t before = Probe::commits(store);
@@ -396,7 +396,7 @@ TEST_F(SettingsStoreTest, WritesWithinHalfASecondShareOneCommit) {
 TEST_F(SettingsStoreTest, FailedWriteWarnsOnceKeepsValuesAndSucceedsLater) {
     Warnings warnings;
     {
-        SettingsStore store(path_.string(), warnings.fn());
+        SqliteSettingsStore store(path_.string(), warnings.fn());
         store.setInt("coin", 1);
         store.flush();
 
@@ -429,7 +429,7 @@ TEST_F(SettingsStoreTest, FailedWriteWarnsOnceKeepsValuesAndSucceedsLater) {
         EXPECT_EQ(intOnDisk(path_, "coin"), 3);
     }
     EXPECT_EQ(warnings.lines.size(), 1u);
-    SettingsStore reopened(path_.string(), warnings.fn());
+    SqliteSettingsStore reopened(path_.string(), warnings.fn());
     EXPECT_EQ(reopened.getInt("coin"), 3);
     EXPECT_EQ(reopened.getString("gameMode"), "CAREER");
     EXPECT_EQ(warnings.lines.size(), 1u);

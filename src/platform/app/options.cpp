@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/number_text.h"
+
 namespace sh {
 
 namespace {
@@ -18,8 +20,7 @@ long long parseInt(const std::string& opt, const std::string& v, long long lo, l
 
 double parseReal(const std::string& opt, const std::string& v) {
     double out = 0;
-    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
-    if (ec != std::errc() || p != v.data() + v.size() || !std::isfinite(out))
+    if (!parseDouble(v, out))
         throw UsageError(opt + " needs a number, not \"" + v + "\"");
     return out;
 }

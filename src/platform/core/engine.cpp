@@ -13,7 +13,7 @@
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
-#include "platform/settings/settings_store.h"
+#include "platform/settings/memory_settings_store.h"
 #include "platform/ui/ui.h"
 
 namespace sh {
@@ -85,7 +85,7 @@ Engine::~Engine() {
 }
 
 SettingsStore& Engine::settings() {
-    if (!settings_) settings_ = std::make_unique<SettingsStore>("", nullptr);
+    if (!settings_) settings_ = std::make_unique<MemorySettingsStore>();
     return *settings_;
 }
 

@@ -1,7 +1,6 @@
 #include "platform/core/types.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace sh {
@@ -46,19 +45,5 @@ float eased(float from, float to, float s) {
 }
 
 float roundHalfEven(float v) { return std::nearbyint(v); }
-
-std::string formatFloat(float v) {
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
-}
-
-std::string_view formatFloatLine(std::span<char> buf, std::string_view prefix, float v) {
-    const size_t n = std::min(prefix.size(), buf.size());
-    std::copy_n(prefix.begin(), n, buf.begin());
-    auto res = std::to_chars(buf.data() + n, buf.data() + buf.size(), v);
-    const size_t end = res.ec == std::errc() ? static_cast<size_t>(res.ptr - buf.data()) : n;
-    return std::string_view(buf.data(), end);
-}
 
 }  // namespace sh
