@@ -21,6 +21,7 @@
 #include <GLES3/gl3.h>
 
 #include "platform/backend/gles3/font_atlas.h"
+#include "platform/backend/gles3/layer_cache.h"
 #include "platform/render/render.h"
 
 namespace sh {
@@ -49,7 +50,11 @@ private:
     void ensureTarget(int w, int h);
     void drawScene(Engine& engine, Camera& cam);
     void drawRenderer(const Renderer& r, const Mat4& viewProj);
-    bool minified(MeshKind kind, const Mat4& mvp, const Material& m);
+    bool minified(MeshKind kind, const Mat4& mvp, const Material& m) const;
+    void keyItem(Item& it, const Mat4& viewProj);
+    bool screenRect(MeshKind kind, const Mat4& mvp, PixelRect& out) const;
+    size_t runEnd(size_t first) const;
+    void drawRun(size_t first, size_t end, const Mat4& viewProj);
     void setBlending(bool on);
     void drawText(const TextMesh& t, const Mat4& viewProj, const Vec3& right, const Vec3& up);
     void drawUi(Engine& engine);
@@ -64,12 +69,17 @@ private:
     std::unique_ptr<MeshBuffers> meshes_;
     std::unique_ptr<QuadBatch> batch_;
     std::unique_ptr<FontAtlas> font_;
+    std::unique_ptr<LayerCache> layers_;
     std::string fontFile_;
     GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
     int targetW_ = 0, targetH_ = 0;
     bool keepNext_ = false, kept_ = false;
     bool blending_ = true;
     Vec2 viewportSize_{1, 1};  // the main camera's, in pixels
+    PixelRect viewport_;        // the same, placed in the window
+    GLuint target_ = 0;         // the frame buffer this frame is drawn into
+    Mat4 windowProjection_{1};  // window pixels to clip space
+    std::vector<DrawKey> keys_, previousKeys_;  // this frame's draws and the last one's
     std::vector<Item> items_;
     std::vector<GlyphQuad> glyphs_;  // laid-out text, reused by every text drawn
 };
