@@ -97,7 +97,6 @@ void Gles3Renderer::draw(Engine& engine) {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    blending_ = true;
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_TRUE);
     glViewport(0, 0, w, h);
@@ -124,7 +123,6 @@ void Gles3Renderer::draw(Engine& engine) {
         glDisable(GL_SCISSOR_TEST);
     }
     glDisable(GL_DEPTH_TEST);
-    setBlending(true);
     glViewport(0, 0, w, h);
     drawUi(engine);
 
@@ -253,7 +251,6 @@ void Gles3Renderer::drawRun(size_t first, size_t end, const Mat4& viewProj) {
         glEnable(GL_SCISSOR_TEST);
     }
     glDisable(GL_DEPTH_TEST);
-    setBlending(true);
     program_->setMvp(windowProjection_);
     program_->setUvTransform(Vec2(1), Vec2(0));
     program_->setAlphaOnly(false);
@@ -262,13 +259,6 @@ void Gles3Renderer::drawRun(size_t first, size_t end, const Mat4& viewProj) {
     const PixelRect& r = patch->rect;
     batch_->addRect(Vec4(r.x, r.y, r.w, r.h), Vec2(0), Vec2(1), Color{1, 1, 1, 1});
     batch_->flush();
-}
-
-void Gles3Renderer::setBlending(bool on) {
-    if (on == blending_) return;
-    if (on) glEnable(GL_BLEND);
-    else glDisable(GL_BLEND);
-    blending_ = on;
 }
 
 void Gles3Renderer::drawRenderer(const Renderer& r, const Mat4& viewProj) {
@@ -288,9 +278,6 @@ void Gles3Renderer::drawRenderer(const Renderer& r, const Mat4& viewProj) {
     sampling.repeat = m->textureScale != Vec2(1) || m->textureOffset != Vec2(0);
     sampling.minified = m->texture && minified(kind, mvp, *m);
     textures_->bind(m->texture, sampling);
-    // A fully opaque picture in an opaque colour covers what is behind it: blending would
-    // give the same pixels at the cost of reading them first.
-    setBlending(!(m->color.a >= 1 && textures_->opaque(m->texture)));
     glVertexAttrib4f(kAttribColor, m->color.r, m->color.g, m->color.b, m->color.a);
     meshes_->draw(kind);
 }
@@ -317,7 +304,6 @@ bool Gles3Renderer::minified(MeshKind kind, const Mat4& mvp, const Material& m) 
 void Gles3Renderer::drawText(const TextMesh& t, const Mat4& viewProj, const Vec3& right, const Vec3& up) {
     // Faces the camera: laid out along the camera's right and up, scaled by the object.
     glDisable(GL_DEPTH_TEST);
-    setBlending(true);
     const GameObject& o = t.gameObject();
     const Vec3 origin = o.position(), scale = o.lossyScale();
     const float s = t.characterSize / font_->lineHeight();

@@ -8,8 +8,7 @@
 // A frame: the window is cleared to black, the main camera's viewport to the
 // camera's background (the bars around it stay black). Renderers and 3D text
 // are drawn back to front by their distance along the view, then by
-// sortingOrder, then in creation order, with alpha blending (none for opaque
-// pictures, which look the same without it); flat meshes skip
+// sortingOrder, then in creation order, with alpha blending; flat meshes skip
 // the depth test so transparent pictures composite in that order, closed
 // meshes (box, cylinder, sphere) test and write depth so their faces hide each
 // other. The UI is drawn last, over everything, in its draw order.
@@ -55,7 +54,6 @@ private:
     bool screenRect(MeshKind kind, const Mat4& mvp, PixelRect& out) const;
     size_t runEnd(size_t first) const;
     void drawRun(size_t first, size_t end, const Mat4& viewProj);
-    void setBlending(bool on);
     void drawText(const TextMesh& t, const Mat4& viewProj, const Vec3& right, const Vec3& up);
     void drawUi(Engine& engine);
     void drawUiElement(Engine& engine, UiElement& el);
@@ -74,7 +72,6 @@ private:
     GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
     int targetW_ = 0, targetH_ = 0;
     bool keepNext_ = false, kept_ = false;
-    bool blending_ = true;
     Vec2 viewportSize_{1, 1};  // the main camera's, in pixels
     PixelRect viewport_;        // the same, placed in the window
     GLuint target_ = 0;         // the frame buffer this frame is drawn into
