@@ -48,6 +48,7 @@ void pixelRect(const Vec4& r, GLint& x, GLint& y, GLsizei& w, GLsizei& h) {
 
 Gles3Renderer::Gles3Renderer(Engine& engine, std::function<void()> present) : present_(std::move(present)) {
     program_ = std::make_unique<UnlitProgram>();
+    copy_ = std::make_unique<CopyProgram>();
     textures_ = std::make_unique<TextureCache>();
     meshes_ = std::make_unique<MeshBuffers>();
     batch_ = std::make_unique<QuadBatch>();
@@ -111,12 +112,15 @@ void Gles3Renderer::draw(Engine& engine) {
         pixelRect(cam->viewport(), x, y, vw, vh);
         glViewport(x, y, vw, vh);
         const PixelRect vp{x, y, vw, vh};
-        if (vp.x != viewport_.x || vp.y != viewport_.y || vp.w != viewport_.w || vp.h != viewport_.h) layers_->clear();
+        const Color& bg = cam->background;
+        if (vp.x != viewport_.x || vp.y != viewport_.y || vp.w != viewport_.w || vp.h != viewport_.h ||
+            bg.r != background_.r || bg.g != background_.g || bg.b != background_.b)
+            layers_->clear();
         viewport_ = vp;
+        background_ = bg;
         viewportSize_ = Vec2(static_cast<float>(vw), static_cast<float>(vh));
         glScissor(x, y, vw, vh);
         glEnable(GL_SCISSOR_TEST);
-        const Color& bg = cam->background;
         glClearColor(bg.r, bg.g, bg.b, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         drawScene(engine, *cam);
@@ -239,11 +243,14 @@ size_t Gles3Renderer::runEnd(size_t first) const {
 void Gles3Renderer::drawRun(size_t first, size_t end, const Mat4& viewProj) {
     PixelRect rect;
     for (size_t i = first; i < end; ++i) rect = rect.unite(items_[i].rect);
-    LayerCache::Patch* patch = layers_->find(&keys_[first], end - first);
+    // The frame's first run lies on the bare background: its layer holds the background too.
+    const bool opaque = first == 0;
+    LayerCache::Patch* patch = layers_->find(&keys_[first], end - first, opaque);
     if (!patch) {
         // Drawn once into its layer: the same view, moved so that layer pixels sit on window pixels.
         glDisable(GL_SCISSOR_TEST);
-        patch = &layers_->create(&keys_[first], end - first, rect);
+        const Color base = opaque ? Color{background_.r, background_.g, background_.b, 1} : Color{0, 0, 0, 0};
+        patch = &layers_->create(&keys_[first], end - first, rect, opaque, base);
         glViewport(viewport_.x - rect.x, viewport_.y - rect.y, viewport_.w, viewport_.h);
         for (size_t i = first; i < end; ++i) drawRenderer(*items_[i].renderer, viewProj);
         glBindFramebuffer(GL_FRAMEBUFFER, target_);
@@ -251,14 +258,15 @@ void Gles3Renderer::drawRun(size_t first, size_t end, const Mat4& viewProj) {
         glEnable(GL_SCISSOR_TEST);
     }
     glDisable(GL_DEPTH_TEST);
-    program_->setMvp(windowProjection_);
-    program_->setUvTransform(Vec2(1), Vec2(0));
-    program_->setAlphaOnly(false);
-    program_->setLit(false);
+    copy_->use();
+    copy_->setMvp(windowProjection_);
     layers_->bind(*patch);
     const PixelRect& r = patch->rect;
     batch_->addRect(Vec4(r.x, r.y, r.w, r.h), Vec2(0), Vec2(1), Color{1, 1, 1, 1});
+    if (patch->opaque) glDisable(GL_BLEND);
     batch_->flush();
+    glEnable(GL_BLEND);
+    program_->use();
 }
 
 void Gles3Renderer::drawRenderer(const Renderer& r, const Mat4& viewProj) {

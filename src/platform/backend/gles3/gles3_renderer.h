@@ -30,6 +30,7 @@ class UiElement;
 namespace sh::gles3 {
 
 class UnlitProgram;
+class CopyProgram;
 class TextureCache;
 class MeshBuffers;
 class QuadBatch;
@@ -63,6 +64,7 @@ private:
 
     std::function<void()> present_;
     std::unique_ptr<UnlitProgram> program_;
+    std::unique_ptr<CopyProgram> copy_;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<MeshBuffers> meshes_;
     std::unique_ptr<QuadBatch> batch_;
@@ -74,6 +76,7 @@ private:
     bool keepNext_ = false, kept_ = false;
     Vec2 viewportSize_{1, 1};  // the main camera's, in pixels
     PixelRect viewport_;        // the same, placed in the window
+    Color background_{-1, -1, -1, 1};  // the main camera's, which opaque layers hold
     GLuint target_ = 0;         // the frame buffer this frame is drawn into
     Mat4 windowProjection_{1};  // window pixels to clip space
     std::vector<DrawKey> keys_, previousKeys_;  // this frame's draws and the last one's

@@ -67,19 +67,21 @@ LayerCache::~LayerCache() {
     glDeleteSamplers(1, &nearest_);
 }
 
-LayerCache::Patch* LayerCache::find(const DrawKey* keys, size_t count) {
+LayerCache::Patch* LayerCache::find(const DrawKey* keys, size_t count, bool opaque) {
     for (auto& p : patches_)
-        if (p->keys.size() == count && std::equal(keys, keys + count, p->keys.begin())) {
+        if (p->opaque == opaque && p->keys.size() == count && std::equal(keys, keys + count, p->keys.begin())) {
             p->used = true;
             return p.get();
         }
     return nullptr;
 }
 
-LayerCache::Patch& LayerCache::create(const DrawKey* keys, size_t count, const PixelRect& rect) {
+LayerCache::Patch& LayerCache::create(const DrawKey* keys, size_t count, const PixelRect& rect, bool opaque,
+                                      const Color& base) {
     auto p = std::make_unique<Patch>();
     p->keys.assign(keys, keys + count);
     p->rect = rect;
+    p->opaque = opaque;
     p->used = true;
     glGenTextures(1, &p->texture);
     glBindTexture(GL_TEXTURE_2D, p->texture);
@@ -92,7 +94,7 @@ LayerCache::Patch& LayerCache::create(const DrawKey* keys, size_t count, const P
         throw std::runtime_error("the GL driver refuses a layer of " + std::to_string(rect.w) + "x" +
                                  std::to_string(rect.h));
     }
-    glClearColor(0, 0, 0, 0);
+    glClearColor(base.r, base.g, base.b, base.a);
     glClear(GL_COLOR_BUFFER_BIT);
     patches_.push_back(std::move(p));
     return *patches_.back();

@@ -6,7 +6,9 @@
 // the patch stands for it, copied pixel for pixel and blended over the frame.
 // Premultiplied "over" composites associatively, so the frame comes out the
 // same (to within rounding of a level); the pictures under the run are not
-// sampled again, mipmaps and all. Patches not used in a frame are freed at its end.
+// sampled again, mipmaps and all. A run that opens the frame is drawn over the
+// camera's background in its layer, so that layer covers its rectangle and is
+// copied without blending. Patches not used in a frame are freed at its end.
 #include <memory>
 #include <vector>
 
@@ -48,6 +50,7 @@ public:
         std::vector<DrawKey> keys;
         PixelRect rect;
         GLuint fbo = 0, texture = 0;
+        bool opaque = false;  // drawn over the background: copied, not blended
         bool used = false;
     };
 
@@ -57,9 +60,10 @@ public:
     LayerCache& operator=(const LayerCache&) = delete;
 
     // The patch of this run of draws, or null when there is none yet.
-    Patch* find(const DrawKey* keys, size_t count);
-    // A new patch for the run, its frame buffer bound and cleared to transparent.
-    Patch& create(const DrawKey* keys, size_t count, const PixelRect& rect);
+    Patch* find(const DrawKey* keys, size_t count, bool opaque);
+    // A new patch for the run, its frame buffer bound and cleared to `base`: the background
+    // for an opaque patch, transparent black otherwise.
+    Patch& create(const DrawKey* keys, size_t count, const PixelRect& rect, bool opaque, const Color& base);
     // Binds the patch's picture with the sampler that copies texels to pixels one to one.
     void bind(const Patch& p) const;
     // Frees the patches this frame did not use.
