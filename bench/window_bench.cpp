@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/app/window.h"
+#include "platform/app/platform.h"
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
@@ -33,7 +33,7 @@ std::string shotFile() {
 
 struct WindowedGame {
     std::unique_ptr<sh::Engine> engine;
-    std::unique_ptr<sh::DesktopBackend> desktop;
+    std::unique_ptr<sh::Platform> desktop;
 
     WindowedGame(int w, int h, const char* scene = "Sample") {
         sh::EngineConfig cfg;
@@ -46,7 +46,7 @@ struct WindowedGame {
         sh::WindowConfig wc;
         wc.width = w;
         wc.height = h;
-        desktop = sh::createDesktopBackend(*engine, wc);
+        desktop = sh::openPlatform(*engine, wc);
         sh::ComponentRegistry::instance().runStartupHooks(*engine);
         engine->scenes().loadNow(scene);
         engine->time().setTargetFrameRate(0);  // no cap
