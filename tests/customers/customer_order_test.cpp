@@ -16,7 +16,7 @@ using test::customersOf;
 
 class CustomerOrder : public ::testing::Test {
 protected:
-    void SetUp() override { test::clearCarryFlags(); }
+    void SetUp() override { test::resetSharedFields(); }
     // Customers made from the template in an otherwise empty diner, their orders counted.
     std::map<int, int> drawProducts(int n, int* withSide = nullptr) {
         std::map<int, int> counts;

@@ -16,8 +16,8 @@ const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 class CustomerServing : public ::testing::Test {
 protected:
-    void SetUp() override { test::clearCarryFlags(); }
-    void TearDown() override { test::clearCarryFlags(); }
+    void SetUp() override { test::resetSharedFields(); }
+    void TearDown() override { test::resetSharedFields(); }
     // The counter fixture with the chosen customer ordering (or not) a side.
     void load(size_t index, bool side, const std::function<void(Engine&)>& setUp = {}) {
         e = test::seedWhere(

@@ -101,8 +101,8 @@ std::string Invariants::deliveryQueue() const {
 std::string Invariants::hand() const {
     const Input& in = e_.input();
     if (in.touchCount() != 0 || in.mouseHeld()) return "";
-    // Under a full-screen card the scene runs no step: a finger lifted there is seen, and
-    // the flags cleared, in the first frame the scene runs again.
+    // Under a full-screen ad the scene stands still and reads no input: what was in hand
+    // when the ad came up is let go in the first frame the scene runs again.
     if (e_.suspended()) return "";
     // Outside the kitchen nothing reads or clears the flags.
     if (!firstLive<IngredientsController>(e_)) return "";
