@@ -1,12 +1,15 @@
 #pragma once
 // The 3D shop: items tapped through a pick ray when the finger lifts. A
 // purchase needs a network connection and enough money; it takes the price from
-// the balance it checked ("coin" and "PlayerMoney" both become the new
+// the wallet's balance ("coin" and "PlayerMoney" both become the new
 // balance), records "shopItem-" + itemIndex = 1 and reloads the scene 1 s later,
-// so the item comes back green and untappable. "BackButton" returns to the menu.
+// so the item comes back green and untappable. "BackButton" returns to the menu
+// 1 s after its tap; this controller is its only handler (the scene gives it no
+// back-button component) and also takes the device's back key, which leaves at once.
 #include <string>
 #include <vector>
 
+#include "front_end/wallet.h"
 #include "platform/audio/audio.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
@@ -22,7 +25,7 @@ public:
     bool canTap = true;
     ClipRef coinsCheckout;
     ClipRef tapSfx;
-    // The coin bar (a 3D text label): shows the balance this visit spends.
+    // The coin bar (a 3D text label): shows the wallet and follows it.
     ObjRef playerMoney;
     int availableMoney = 0;
     Ref<AudioSource> MainMenuSound;
@@ -64,6 +67,7 @@ private:
     // The immediate part of a purchase; false when nothing was bought.
     bool buy(GameObject& item, const ShopItemProperties& props);
     void showMoney();
+    WalletLabel coinLabel_{"Coins: "};
 };
 
 }  // namespace sh

@@ -39,6 +39,14 @@ protected:
         loadFixture(*e, fixture);
         runFrames(*e, 1);
     }
+    // The shipped game scene in place of a fixture (its controller resets the session).
+    void loadGame(uint64_t seed = 1) {
+        EngineOptions o;
+        o.seed = seed;
+        e = makeEngine(o);
+        loadGameScene(*e, "Game-vx");
+        runFrames(*e, 1);
+    }
 
     GameObject* obj(const std::string& name) {
         GameObject* o = byName(*e, name);

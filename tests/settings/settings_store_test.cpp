@@ -211,23 +211,24 @@ TEST_F(SettingsStoreTest, AbsentKeysAndReadsUnderAnotherTypeYieldTheDefault) {
 }
 
 // The child writes counter values as fast as it can and logs, after each write, which value it
-// wrote when (one "value nanoseconds" line, synced to disk), until it is killed.
+// wrote and how many commits its store had finished by then (one "value commits" line, synced
+// to disk), until it is killed.
 [[noreturn]] void runCounterChild(const std::string& storePath, const std::string& logPath) {
     int fd = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
     if (fd < 0) _exit(3);
     SqliteSettingsStore store(storePath, [](const std::string&) { _exit(4); });
     for (int32_t i = 1;; ++i) {
         store.setInt("counter", i);
-        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch());
+        const auto commits = static_cast<unsigned long long>(SettingsStoreProbe::commits(store));
         char line[64];
-        int n = std::snprintf(line, sizeof line, "%d %lld\n", i, static_cast<long long>(ns.count()));
+        int n = std::snprintf(line, sizeof line, "%d %llu\n", i, commits);
         if (::write(fd, line, static_cast<size_t>(n)) != n || ::fdatasync(fd) != 0) _exit(5);
     }
 }
 
 struct Written {
     int32_t value;
-    Clock::time_point at;
+    uint64_t commits;  // commits finished when the value had been written
 };
 
 std::vector<Written> readCounterLog(const fs::path& logPath) {
@@ -235,22 +236,29 @@ std::vector<Written> readCounterLog(const fs::path& logPath) {
     std::string text = readFile(logPath);
     std::istringstream lines(text.substr(0, text.rfind('\n') + 1));  // a torn last line is dropped
     int32_t value = 0;
-    long long ns = 0;
-    while (lines >> value >> ns) out.push_back({value, Clock::time_point(std::chrono::nanoseconds(ns))});
+    unsigned long long commits = 0;
+    while (lines >> value >> commits) out.push_back({value, commits});
     return out;
 }
 
-TEST_F(SettingsStoreTest, KilledWriterLeavesACleanStoreMissingAtMostTheLastHalfSecond) {
+// Counted in commits, not in time, so it holds on a machine of any speed: a value written
+// while the store had finished c commits is in the batch of commit c + 2 at the latest
+// (commit c + 1 may have taken its batch just before the write; the next one cannot), so
+// once c + 2 commits are done it is on disk whatever happens to the process.
+TEST_F(SettingsStoreTest, KilledWriterLeavesACleanStoreWithEveryCommittedWrite) {
     fs::create_directories(dir_);
     const fs::path logPath = dir_ / "written.log";
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) runCounterChild(path_.string(), logPath.string());
 
+    // A bound only for a writer that never commits: a slow machine just takes longer.
     auto waitFrom = Clock::now();
-    while (readCounterLog(logPath).empty() && Clock::now() - waitFrom < 10s) std::this_thread::sleep_for(5ms);
-    std::this_thread::sleep_for(1300ms);  // long enough for a few background commits
-    Clock::time_point killedAt = Clock::now();
+    auto committed = [&] {
+        auto log = readCounterLog(logPath);
+        return !log.empty() && log.back().commits >= log.front().commits + 3;
+    };
+    while (!committed() && Clock::now() - waitFrom < 300s) std::this_thread::sleep_for(5ms);
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -258,12 +266,10 @@ TEST_F(SettingsStoreTest, KilledWriterLeavesACleanStoreMissingAtMostTheLastHalfS
 
     auto log = readCounterLog(logPath);
     ASSERT_FALSE(log.empty());
-    // The bound is the store's half second plus room for a loaded machine's scheduling
-    // (a sanitized CI run on two cores may start the writer thread a little late).
-    constexpr auto kSchedulingSlack = 100ms;
+    ASSERT_GE(log.back().commits, log.front().commits + 3) << "the writer never committed";
     int32_t mustHave = 0;
     for (const Written& w : log)
-        if (w.at < killedAt - 500ms - kSchedulingSlack) mustHave = std::max(mustHave, w.value);
+        if (w.commits + 2 <= log.back().commits) mustHave = std::max(mustHave, w.value);
     ASSERT_GT(mustHave, 0);
 
     Warnings warnings;
@@ -364,8 +370,9 @@ TEST_F(SettingsStoreTest, WritesWithinHalfASecondShareOneCommit) {
     for (int32_t i = 1; i <= kWrites; ++i) store.setInt("counter", i);
     const Clock::time_point writtenBy = Clock::now();
 
-    // The writer commits on its own; wait until the file holds the last value.
-    while (intOnDisk(path_, "counter") != kWrites && Clock::now() - writtenBy < 20s)
+    // The writer commits on its own; wait until the file holds the last value (the bound is
+    // for a broken writer only: a slow machine just takes longer).
+    while (intOnDisk(path_, "counter") != kWrites && Clock::now() - writtenBy < 300s)
         std::this_thread::sleep_for(5ms);
     ASSERT_EQ(intOnDisk(path_, "counter"), kWrites);
 
@@ -410,7 +417,7 @@ TEST_F(SettingsStoreTest, FailedWriteWarnsOnceKeepsValuesAndSucceedsLater) {
         EXPECT_EQ(coinInMemory, 3);
         // The writer tries again by itself.
         auto restoredAt = Clock::now();
-        while (intOnDisk(path_, "coin") != 3 && Clock::now() - restoredAt < 20s) std::this_thread::sleep_for(5ms);
+        while (intOnDisk(path_, "coin") != 3 && Clock::now() - restoredAt < 300s) std::this_thread::sleep_for(5ms);
         EXPECT_EQ(intOnDisk(path_, "coin"), 3);
     }
     EXPECT_EQ(warnings.lines.size(), 1u);

@@ -64,6 +64,7 @@ EngineConfig engineConfig(const Options& o, const std::string& dataDir) {
     cfg.seed = o.seed;
     cfg.width = o.width;
     cfg.height = o.height;
+    cfg.bot = o.bot;
     return cfg;
 }
 

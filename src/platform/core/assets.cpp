@@ -1,5 +1,6 @@
 #include "platform/core/assets.h"
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
@@ -30,6 +31,19 @@ uint32_t le32(const unsigned char* p) { return uint32_t(p[0]) | (uint32_t(p[1]) 
 uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 bool fileExists(const std::string& f) { return std::ifstream(f).good(); }
+
+// A list of lo..hi numbers that 32-bit floats hold; `what` names the file, the entry and the key.
+std::vector<float> numbers(const json& j, size_t lo, size_t hi, const std::string& what) {
+    const std::string need = std::to_string(lo) + (lo == hi ? "" : " or " + std::to_string(hi));
+    if (!j.is_array() || j.size() < lo || j.size() > hi) throw DataError(what + " needs a list of " + need + " numbers");
+    std::vector<float> out;
+    for (const json& e : j) {
+        if (!e.is_number()) throw DataError(what + " needs " + need + " numbers, found " + e.dump());
+        out.push_back(e.get<float>());
+        if (!std::isfinite(out.back())) throw DataError(what + " holds " + e.dump() + ", beyond what a 32-bit float holds");
+    }
+    return out;
+}
 
 // Reads a PNG's size from its header; false when the file is not a PNG.
 bool pngSize(const std::string& file, int& w, int& h) {
@@ -116,25 +130,22 @@ Material* AssetDb::material(const std::string& name) {
     if (materialDefs_.contains(name)) {
         const json& d = materialDefs_[name];
         const std::string where = path("materials.json") + ": material \"" + name + "\"";
-        try {
-            if (d.contains("color")) {
-                auto c = d["color"].get<std::vector<float>>();
-                if (c.size() < 3 || c.size() > 4) throw DataError(where + ": \"color\" needs 3 or 4 numbers");
-                m->color = Color{c[0], c[1], c[2], c.size() == 4 ? c[3] : 1.0f};
-            }
-            if (d.contains("texture") && !d["texture"].is_null()) m->texture = texture(d["texture"].get<std::string>());
-            if (d.contains("offset")) {
-                auto o = d["offset"].get<std::vector<float>>();
-                if (o.size() != 2) throw DataError(where + ": \"offset\" needs 2 numbers");
-                m->textureOffset = Vec2(o[0], o[1]);
-            }
-            if (d.contains("tiling")) {
-                auto o = d["tiling"].get<std::vector<float>>();
-                if (o.size() != 2) throw DataError(where + ": \"tiling\" needs 2 numbers");
-                m->textureScale = Vec2(o[0], o[1]);
-            }
-        } catch (const json::exception& e) {
-            throw DataError(where + ": " + e.what());
+        if (!d.is_object()) throw DataError(where + ": must be an object {\"color\", \"texture\", \"offset\", \"tiling\"}");
+        if (d.contains("color")) {
+            auto c = numbers(d["color"], 3, 4, where + ": \"color\"");
+            m->color = Color{c[0], c[1], c[2], c.size() == 4 ? c[3] : 1.0f};
+        }
+        if (d.contains("texture") && !d["texture"].is_null()) {
+            if (!d["texture"].is_string()) throw DataError(where + ": \"texture\" must be a texture name");
+            m->texture = texture(d["texture"].get<std::string>());
+        }
+        if (d.contains("offset")) {
+            auto o = numbers(d["offset"], 2, 2, where + ": \"offset\"");
+            m->textureOffset = Vec2(o[0], o[1]);
+        }
+        if (d.contains("tiling")) {
+            auto o = numbers(d["tiling"], 2, 2, where + ": \"tiling\"");
+            m->textureScale = Vec2(o[0], o[1]);
         }
     } else {
         // A plain texture name is a white material showing that texture.

@@ -17,15 +17,52 @@
 namespace sh {
 
 namespace {
+std::string kindOf(const nlohmann::json& j) {
+    if (j.is_string()) return "a string";
+    if (j.is_boolean()) return "a boolean";
+    if (j.is_number()) return "a number";
+    if (j.is_array()) return "a list";
+    if (j.is_object()) return "an object";
+    return "null";
+}
+
+// Wrong types fail here, once, instead of as a type error deep inside whatever reads them.
+void checkBuildFile(const std::string& file, const nlohmann::json& b) {
+    if (!b.is_object()) throw DataError(file + ": must be a JSON object of build settings, found " + kindOf(b));
+    for (auto it = b.begin(); it != b.end(); ++it) {
+        const std::string& key = it.key();
+        const nlohmann::json& v = it.value();
+        auto bad = [&](const std::string& what) { throw DataError(file + ": \"" + key + "\" " + what); };
+        if (key == "scenes") {
+            if (!v.is_array()) bad("must be a list of scene names, found " + kindOf(v));
+        } else if (key == "localAds" || key == "houseAds") {
+            if (!v.is_object()) bad("must be an object, found " + kindOf(v));
+        } else if (key == "ads") {
+            if (!v.is_object()) bad("must be an object of ad ids, found " + kindOf(v));
+            for (auto a = v.begin(); a != v.end(); ++a) {
+                const bool flag = a.key() == "testMode";
+                if (flag ? !a->is_boolean() : !a->is_string())
+                    throw DataError(file + ": \"ads\", \"" + a.key() + "\" must be " +
+                                    (flag ? "true or false" : "a string") + ", found " + kindOf(*a));
+            }
+        } else if (!v.is_string()) {
+            bad("must be a string, found " + kindOf(v));
+        }
+    }
+}
+
 nlohmann::json readBuildFile(const std::string& dataDir) {
     const std::string file = dataDir + "/build.json";
     std::ifstream in(file);
     if (!in) throw DataError(file + ": cannot be read (is the data folder right?)");
+    nlohmann::json b;
     try {
-        return nlohmann::json::parse(in);
+        b = nlohmann::json::parse(in);
     } catch (const nlohmann::json::exception& e) {
         throw DataError(file + ": not valid JSON: " + e.what());
     }
+    checkBuildFile(file, b);
+    return b;
 }
 }  // namespace
 
@@ -106,24 +143,37 @@ bool Engine::routineAlive(const RoutineSlot& s) const {
     return o && !o->destroyed() && o->activeInHierarchy() && o->activationEpoch() == s.epoch;
 }
 
+void Engine::addPendingStart(Component& c) {
+    c.pendingSlot_ = pendingStart_.size();
+    pendingStart_.push_back(&c);
+}
+
+// O(1): a destroyed component leaves an empty slot (destroying a scene stays linear).
 void Engine::forgetComponent(Component& c) {
-    std::replace(pendingStart_.begin(), pendingStart_.end(), &c, static_cast<Component*>(nullptr));
+    if (c.pendingSlot_ < pendingStart_.size() && pendingStart_[c.pendingSlot_] == &c) pendingStart_[c.pendingSlot_] = nullptr;
+    c.pendingSlot_ = SIZE_MAX;
 }
 
 void Engine::runPendingStarts() {
-    // Components created by a start step wait for the next pass.
+    // Components created by a start step wait for the next pass. The two lists trade
+    // their room every pass, so a steady frame allocates nothing (a scene load run from
+    // inside a start step finds the spare list taken and uses a fresh one).
     std::vector<Component*> batch;
+    batch.swap(spareStarts_);
     batch.swap(pendingStart_);
     for (Component* c : batch) {
         if (!c) continue;
+        c->pendingSlot_ = SIZE_MAX;
         if (c->started_) continue;
         if (!c->enabled_ || !c->object_->activeInHierarchy() || c->object_->destroyed()) {
-            pendingStart_.push_back(c);
+            addPendingStart(*c);
             continue;
         }
         c->started_ = true;
         c->start();
     }
+    batch.clear();
+    spareStarts_.swap(batch);
 }
 
 void Engine::runRoutines() {
@@ -166,11 +216,25 @@ void Engine::runTimedDestroys() {
 
 void Engine::runFrame() {
     ++frame_;
-    time_.advance(cfg_.headless ? cfg_.fixedStepUs : realStepUs_);
+    const bool wasSuspended = suspended_;
+    suspended_ = std::any_of(suspendChecks_.begin(), suspendChecks_.end(), [](auto& fn) { return fn(); });
+    const int64_t step = cfg_.headless ? cfg_.fixedStepUs : realStepUs_;
+    if (suspended_)
+        time_.advanceUnscaled(step);
+    else
+        time_.advance(step);
     for (auto& fn : inputFeed_) fn();
+    if (wasSuspended && !suspended_) input_->releaseHeldFocus();
     input_->beginFrame();
     ui_->process();
     for (auto& fn : frameBegin_) fn();
+    if (suspended_) {
+        // The scene reads nothing of this frame; a focus change waits for it to run again.
+        input_->holdFocus();
+        input_->swallowKeys();
+        finishFrame();
+        return;
+    }
 
     runPendingStarts();
 
@@ -189,6 +253,10 @@ void Engine::runFrame() {
     eachActive([](Component& c) { c.lateUpdate(); });
 
     runTimedDestroys();
+    finishFrame();
+}
+
+void Engine::finishFrame() {
     world_->flushDestroys();
     audio_->update();
     for (auto& fn : frameEnd_) fn();

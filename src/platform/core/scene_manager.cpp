@@ -84,7 +84,7 @@ void SceneManager::loadFromFile(const std::string& file, const std::string& scen
     for (auto& fn : beforeLoad_) fn(sceneName);
 
     SceneLoader loader(engine_, file, false);
-    for (const json& o : doc["objects"]) loader.build(o, nullptr, nullptr);
+    for (size_t i = 0; i < doc["objects"].size(); ++i) loader.build(doc["objects"][i], nullptr, nullptr, i);
     // Large scenes are split into parts (data/scenes/parts/NAME.json) built into the same scene.
     if (doc.contains("include")) {
         if (!doc["include"].is_array()) throw DataError(file + ": \"include\" must be a list of part names");
@@ -103,7 +103,7 @@ void SceneManager::loadFromFile(const std::string& file, const std::string& scen
             if (!part.is_object() || !part.contains("objects") || !part["objects"].is_array())
                 throw DataError(partFile + ": a scene part needs an \"objects\" list");
             loader.setFile(partFile);
-            for (const json& o : part["objects"]) loader.build(o, nullptr, nullptr);
+            for (size_t i = 0; i < part["objects"].size(); ++i) loader.build(part["objects"][i], nullptr, nullptr, i);
         }
     }
     loader.link();

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/core/number_text.h"  // formatFloat: "30", "12.5", "0.1"
+#include "platform/core/number_text.h"  // formatFloat: "30", "12.5", "0.1"; formatFloatLine
 
 namespace sh {
 
