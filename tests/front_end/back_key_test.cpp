@@ -58,9 +58,10 @@ TEST(BackKey, EverySceneOfTheBuildHasItsAnswer) {
         pressBack(*g);
         test::runFrames(*g, 15);  // past a back control's own short wait
         EXPECT_EQ(g->scenes().activeName(), c.leadsTo);
-        if (std::string(c.scene) == "Game-vx") EXPECT_TRUE(PauseManager::isPaused);
-        if (std::string(c.scene) == "LevelSelection-vx")
+        if (std::string(c.scene) == "Game-vx") { EXPECT_TRUE(PauseManager::isPaused); }
+        if (std::string(c.scene) == "LevelSelection-vx") {
             EXPECT_EQ(g->settings().getString(keys::kGameMode), keys::kModeFreeplay);
+        }
     }
 }
 

@@ -97,7 +97,10 @@ TEST_P(Coinpack, CreditsTheSameWhenItsAdShows) {
     EXPECT_EQ(LocalAdService::of(*e)->fullScreen(), LocalAdService::FullScreen::None);
     e->runFrame();
     EXPECT_EQ(e->scenes().activeName(), "BuyCoinPack-vx");
-    EXPECT_EQ(coinBar(*e), std::to_string(50 + GetParam().coins));
+    // One wallet: a video closed (here skipped) pays its reward on top of the pack.
+    const int videoReward = card ? 0 : 200;
+    EXPECT_EQ(e->settings().getInt(keys::kCoin), 50 + GetParam().coins + videoReward);
+    EXPECT_EQ(coinBar(*e), std::to_string(50 + GetParam().coins + videoReward));
 }
 
 TEST(Coinpack, WithoutANetworkOnlyTheTapSoundPlays) {

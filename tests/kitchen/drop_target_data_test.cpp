@@ -84,8 +84,8 @@ TEST(DropTargetData, TargetWithNothingToTintIsRefusedAtLoad) {
         auto e = makeEngine();
         e->assets().addTemplateDir(templates);
         const std::string msg = loadError(*e, scene);
-        if (c.message.empty()) EXPECT_EQ(msg, "");
-        if (!c.message.empty()) EXPECT_NE(msg, "") << "the scene was accepted";
+        if (c.message.empty()) { EXPECT_EQ(msg, ""); }
+        if (!c.message.empty()) { EXPECT_NE(msg, "") << "the scene was accepted"; }
         for (const std::string& part : c.message) EXPECT_NE(msg.find(part), std::string::npos) << msg;
     }
 }

@@ -317,6 +317,14 @@ TEST_F(SettingsStoreTest, UnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
              writeFile(p, bytes);
          },
          nullptr, ".unreadable-1"},
+        {"a store whose schema format SQLite does not know",
+         [](const fs::path& p) {
+             { SqliteSettingsStore(p.string()).setInt("coin", 7); }
+             std::string bytes = readFile(p);
+             bytes.replace(44, 4, std::string("\0\0\0\x09", 4));  // the schema format number
+             writeFile(p, bytes);
+         },
+         "unsupported file format", ".unreadable-1"},
     };
     for (const UnreadableCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -28,6 +28,8 @@ std::unique_ptr<Engine> makeEngine(const EngineOptions& o) {
     return e;
 }
 
+void resetSharedFields() { ComponentRegistry::instance().resetShared(); }
+
 void loadFixture(Engine& e, const std::string& name) {
     e.scenes().loadFile(fixturePath("scenes/" + name + ".json"), name);
 }

@@ -207,9 +207,4 @@ LocalAdService* LocalAdService::of(Engine& e) {
     return c ? &c->service() : nullptr;
 }
 
-SH_REGISTER_STARTUP(LocalAds, [](Engine& e) {
-    LocalAdService::install(e);
-    e.ads().setAnalytics(FileAnalyticsClient::besideStore(e));
-});
-
 }  // namespace sh

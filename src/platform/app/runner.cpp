@@ -6,11 +6,13 @@
 #include <iostream>
 #include <set>
 
+#include "platform/ads/local_ad_service.h"
 #include "platform/app/app_services.h"
 #include "platform/app/options.h"
 #include "platform/app/platform.h"
 #include "platform/core/dump.h"
 #include "platform/core/engine.h"
+#include "platform/core/json_file.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
 #include "platform/input/input_script.h"
@@ -44,16 +46,6 @@ void printSettings(SettingsStore& store) {
         text += "}";
     }
     std::printf("%s}\n", text.c_str());
-}
-
-nlohmann::json readJsonFile(const std::string& file) {
-    std::ifstream in(file);
-    if (!in) throw DataError(file + ": cannot be read");
-    try {
-        return nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& e) {
-        throw DataError(file + ": not valid JSON: " + e.what());
-    }
 }
 
 EngineConfig engineConfig(const Options& o, const std::string& dataDir) {
@@ -125,7 +117,10 @@ std::optional<int> GameRun::prepare() {
         return 0;
     }
     engine.app().setNetworkOverride(o.network);
-    if (o.ads) engine.overrideBuildSetting("localAds", readJsonFile(*o.ads));
+    if (o.ads) {
+        engine.overrideBuildSetting("localAds", readJsonFile(*o.ads));
+        LocalAdService::install(engine);  // in place of the one made from data/build.json
+    }
 
     if (o.input) script_ = InputScript::load(*o.input);
     if (script_) engine.addInputFeedHook([this] { script_->feed(engine_, engine_.frameCount()); });
@@ -177,8 +172,11 @@ bool GameRun::step() {
         if (!platform_->pumpEvents()) return false;
         engine_.setRealStep(platform_->paceFrame());
     }
+    const long long shotFrame = o_.screenshotAt ? *o_.screenshotAt : o_.frames.value_or(1);
+    if (o_.screenshot && engine_.frameCount() + 1 == shotFrame && engine_.render().backend())
+        engine_.render().backend()->keepNextFrame();
     engine_.runFrame();
-    if (o_.screenshot && engine_.frameCount() == (o_.screenshotAt ? *o_.screenshotAt : o_.frames.value_or(1))) {
+    if (o_.screenshot && engine_.frameCount() == shotFrame) {
         std::string err;
         if (!engine_.render().backend() || !engine_.render().backend()->screenshot(*o_.screenshot, err))
             engine_.log().error("screenshot not written: " + err);

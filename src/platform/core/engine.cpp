@@ -1,12 +1,14 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "platform/ads/ad_services.h"
+#include "platform/ads/file_analytics.h"
+#include "platform/ads/local_ad_service.h"
 #include "platform/app/app_services.h"
 #include "platform/app/screen.h"
 #include "platform/audio/audio.h"
+#include "platform/core/json_file.h"
 #include "platform/core/scene_manager.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
@@ -51,23 +53,11 @@ void checkBuildFile(const std::string& file, const nlohmann::json& b) {
     }
 }
 
-nlohmann::json readBuildFile(const std::string& dataDir) {
-    const std::string file = dataDir + "/build.json";
-    std::ifstream in(file);
-    if (!in) throw DataError(file + ": cannot be read (is the data folder right?)");
-    nlohmann::json b;
-    try {
-        b = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& e) {
-        throw DataError(file + ": not valid JSON: " + e.what());
-    }
-    checkBuildFile(file, b);
-    return b;
-}
 }  // namespace
 
 Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), random_(cfg_.seed) {
-    build_ = readBuildFile(cfg_.dataDir);
+    build_ = readJsonFile(cfg_.dataDir + "/build.json", "cannot be read (is the data folder right?)");
+    checkBuildFile(cfg_.dataDir + "/build.json", build_);
     assets_ = std::make_unique<AssetDb>(cfg_.dataDir);
     world_ = std::make_unique<World>(*this);
     screen_ = std::make_unique<Screen>(cfg_.width, cfg_.height);
@@ -81,6 +71,8 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), random_(cfg_.seed) {
     ads_ = std::make_unique<AdServices>();
     scenes_ = std::make_unique<SceneManager>(*this);
     realStepUs_ = cfg_.fixedStepUs;
+    LocalAdService::install(*this);
+    ads_->setAnalytics(FileAnalyticsClient::besideStore(*this));
 }
 
 Engine::~Engine() {
@@ -103,7 +95,10 @@ std::string Engine::buildString(const std::string& key) const {
     return it->get<std::string>();
 }
 
-void Engine::setSettings(std::unique_ptr<SettingsStore> s) { settings_ = std::move(s); }
+void Engine::setSettings(std::unique_ptr<SettingsStore> s) {
+    settings_ = std::move(s);
+    if (dynamic_cast<FileAnalyticsClient*>(ads_->analytics())) ads_->setAnalytics(FileAnalyticsClient::besideStore(*this));
+}
 void Engine::setApp(std::unique_ptr<AppServices> a) { app_ = std::move(a); }
 void Engine::setAds(std::unique_ptr<AdServices> a) { ads_ = std::move(a); }
 

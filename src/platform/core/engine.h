@@ -94,7 +94,9 @@ public:
     // Replaces one build setting for this run (--ads replaces "localAds").
     void overrideBuildSetting(const std::string& key, nlohmann::json value) { build_[key] = std::move(value); }
 
-    // Facilities installed by the runner (main or a test) before the first scene.
+    // Facilities installed by the runner (main or a test) before the first scene. A new
+    // engine already has all it needs: an in-memory store, the local ad service of the
+    // build settings and the analytics log beside the store (it follows a new store).
     void setSettings(std::unique_ptr<SettingsStore> s);
     void setApp(std::unique_ptr<AppServices> a);
     void setAds(std::unique_ptr<AdServices> a);

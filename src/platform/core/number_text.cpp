@@ -126,6 +126,15 @@ bool parseDouble(std::string_view text, double& out) { return parse(text, out); 
 
 #ifdef SH_NO_FLOAT_CHARCONV
 
+std::string_view formatFloatLine(std::span<char> buf, std::string_view prefix, float v) {
+    const size_t n = std::min(prefix.size(), buf.size());
+    std::copy_n(prefix.begin(), n, buf.begin());
+    const std::string text = portable::formatFloat(v);
+    if (text.size() > buf.size() - n) return std::string_view(buf.data(), n);
+    std::copy_n(text.begin(), text.size(), buf.begin() + n);
+    return std::string_view(buf.data(), n + text.size());
+}
+
 std::string formatFloat(float v) { return portable::formatFloat(v); }
 std::string formatDouble(double v) { return portable::formatDouble(v); }
 bool parseFloat(std::string_view text, float& out) { return portable::parseFloat(text, out); }
@@ -159,6 +168,14 @@ bool parse(std::string_view text, T& out) {
 }
 
 }  // namespace
+
+std::string_view formatFloatLine(std::span<char> buf, std::string_view prefix, float v) {
+    const size_t n = std::min(prefix.size(), buf.size());
+    std::copy_n(prefix.begin(), n, buf.begin());
+    auto res = std::to_chars(buf.data() + n, buf.data() + buf.size(), v);
+    const size_t end = res.ec == std::errc() ? static_cast<size_t>(res.ptr - buf.data()) : n;
+    return std::string_view(buf.data(), end);
+}
 
 std::string formatFloat(float v) { return format(v); }
 std::string formatDouble(double v) { return format(v); }

@@ -24,6 +24,9 @@ std::string_view formatFloatLine(std::span<char> buf, std::string_view prefix, f
 // False (out untouched) unless the whole text is one finite number in range.
 bool parseFloat(std::string_view text, float& out);
 bool parseDouble(std::string_view text, double& out);
+// `prefix` then formatFloat(v), written into `buf` (the prefix alone if the number does not
+// fit), without touching the heap where to_chars is there: for log lines written every frame.
+std::string_view formatFloatLine(std::span<char> buf, std::string_view prefix, float v);
 
 namespace portable {
 std::string formatFloat(float v);

@@ -12,8 +12,9 @@
 // Routine frames come from a pool that keeps freed frames for the next routine
 // of the same size class, so the routines a steady frame starts (a drag's
 // follow, a cooldown) allocate nothing. Routines live on the main thread only.
-#include "platform/core/coroutine.h"
 #include <cstddef>
+
+#include "platform/core/coroutine.h"
 #include <cstdint>
 #include <exception>
 

@@ -193,12 +193,6 @@ Ray Camera::screenPointToRay(const Vec2& screen) const {
     return Ray{a, glm::normalize(b - a)};
 }
 
-// A scene's cameras exist before their creation steps run: components created
-// ahead of them in the file already find the main camera.
-SH_REGISTER_STARTUP(MainCameraOnLoad, [](Engine& e) {
-    e.scenes().addBeforeLoadHook([&e](const std::string&) { e.mainCameraCache().invalidate(); });
-});
-
 SH_REGISTER_COMPONENT(Renderer);
 SH_REGISTER_COMPONENT(TextMesh);
 SH_REGISTER_COMPONENT(Camera);

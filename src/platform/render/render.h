@@ -118,7 +118,10 @@ class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
     virtual void draw(Engine& engine) = 0;
-    // Writes the last drawn frame as PNG; false with a message when it cannot.
+    // Keeps the next frame drawn for screenshot(): a window's frames are gone once shown, so
+    // a frame that is to be written must be asked for before it is drawn.
+    virtual void keepNextFrame() {}
+    // Writes the last kept frame as PNG; false with a message when it cannot.
     virtual bool screenshot(const std::string& file, std::string& error) = 0;
 };
 

@@ -389,7 +389,11 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::checkStore(std::string& rea
         int rc = check.prepared() ? check.step() : check.rc();
         if (rc != SQLITE_ROW) {
             reason = errorText(db_, rc);
-            return isUnreadableCode(rc) ? OpenResult::unreadable : OpenResult::failed;
+            // A plain error here comes from the file's own bytes (a schema format SQLite
+            // does not know, say): the file will never read, so it goes aside like a
+            // damaged one, or nothing would ever be stored again.
+            const bool unreadable = isUnreadableCode(rc) || (rc & 0xff) == SQLITE_ERROR;
+            return unreadable ? OpenResult::unreadable : OpenResult::failed;
         }
         std::string verdict = check.text(0);
         if (verdict != "ok") {
