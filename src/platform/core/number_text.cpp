@@ -140,13 +140,6 @@ std::string formatDouble(double v) { return portable::formatDouble(v); }
 bool parseFloat(std::string_view text, float& out) { return portable::parseFloat(text, out); }
 bool parseDouble(std::string_view text, double& out) { return portable::parseDouble(text, out); }
 
-std::string_view formatFloatLine(std::span<char> buf, std::string_view prefix, float v) {
-    const std::string text = std::string(prefix) + portable::formatFloat(v);
-    const size_t n = std::min(text.size(), buf.size());
-    std::copy_n(text.begin(), n, buf.begin());
-    return std::string_view(buf.data(), n);
-}
-
 #else
 
 namespace {
@@ -181,14 +174,6 @@ std::string formatFloat(float v) { return format(v); }
 std::string formatDouble(double v) { return format(v); }
 bool parseFloat(std::string_view text, float& out) { return parse(text, out); }
 bool parseDouble(std::string_view text, double& out) { return parse(text, out); }
-
-std::string_view formatFloatLine(std::span<char> buf, std::string_view prefix, float v) {
-    const size_t n = std::min(prefix.size(), buf.size());
-    std::copy_n(prefix.begin(), n, buf.begin());
-    auto res = std::to_chars(buf.data() + n, buf.data() + buf.size(), v);
-    const size_t end = res.ec == std::errc() ? static_cast<size_t>(res.ptr - buf.data()) : n;
-    return std::string_view(buf.data(), end);
-}
 
 #endif
 

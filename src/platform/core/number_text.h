@@ -17,10 +17,6 @@ namespace sh {
 
 std::string formatFloat(float v);
 std::string formatDouble(double v);
-// `prefix` then formatFloat(v), written into `buf` (cut short if it does not fit), without
-// touching the heap where the standard library formats floats itself: for log lines written
-// every frame.
-std::string_view formatFloatLine(std::span<char> buf, std::string_view prefix, float v);
 // False (out untouched) unless the whole text is one finite number in range.
 bool parseFloat(std::string_view text, float& out);
 bool parseDouble(std::string_view text, double& out);
