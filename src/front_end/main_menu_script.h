@@ -2,7 +2,9 @@
 // The main menu: four panels (the menu itself, settings, rate us, exit
 // confirmation) of which one is shown at a time, the music volume slider, and
 // the operations its UI buttons are bound to. Every operation first plays the
-// tap sound. The slider drives the menu music and "musicvolume" every frame.
+// tap sound. The music slider drives the menu music and "musicvolume" every
+// frame; the effects slider beside it drives every sound effect and
+// "sfxvolume". "How to play" has the first-order guide shown again.
 #include <string>
 
 #include "platform/core/game_object.h"
@@ -12,6 +14,7 @@ namespace sh {
 
 class AudioSource;
 class UiSlider;
+class UiText;
 
 class MainMenuScript : public Component {
     SH_COMPONENT(MainMenuScript)
@@ -24,6 +27,8 @@ public:
     Ref<AudioSource> MainMenuSound;
     Ref<AudioSource> tapSfx;
     Ref<UiSlider> soundslider;
+    Ref<UiSlider> sfxslider;
+    Ref<UiText> howToPlayLabel;  // says so once the guide will show again
 
     void fields(FieldVisitor& f) override;
     void methods(MethodTable& m) override;
@@ -43,6 +48,7 @@ public:
     void gameexitbtn();
     void gameexit_yes();
     void gameexit_no();
+    void howtoplaybtn();
 
     // The store pages, from the build settings ("" when a setting is missing).
     std::string appPageUrl() const;
@@ -50,6 +56,7 @@ public:
 
 private:
     void playTap();
+    void showStoredVolumes();
     void switchPanel(const ObjRef& from, const ObjRef& to);
     void openStorePage(const std::string& url);
 };

@@ -1,7 +1,9 @@
 #pragma once
 // Sound sources and the master volume. A clip plays for its length in
 // unscaled time (real time in a window, the fixed step when headless); the
-// pause silences everything through the master volume. The backend mixes:
+// pause silences everything through the master volume. The effects volume
+// scales every one-shot source (loop off): the sound effects; looping sources
+// are music and keep their own volume. The backend mixes:
 // OpenAL in a window, a null backend (exact clip lengths, no output) otherwise.
 #include <memory>
 #include <vector>
@@ -64,6 +66,11 @@ public:
     AudioBackend& backend() { return *backend_; }
     float masterVolume() const { return master_; }
     void setMasterVolume(float v);
+    float effectsVolume() const { return effects_; }
+    // Clamped to 0..1; applies at once to the effects that are sounding.
+    void setEffectsVolume(float v);
+    // What the backend plays a source at, before the master volume.
+    float gain(const AudioSource& s) const { return s.loop ? s.volume : s.volume * effects_; }
     // Ends finished playbacks (called once a frame by the engine).
     void update();
     Engine& engine() { return engine_; }
@@ -75,6 +82,7 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     std::vector<AudioSource*> playing_;
     float master_ = 1;
+    float effects_ = 1;
 };
 
 // No output; playback lasts exactly the clip's length.
