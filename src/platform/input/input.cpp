@@ -4,6 +4,7 @@ namespace sh {
 
 void Input::beginFrame() {
     wentDown_ = wentUp_ = false;
+    focusLost_ = focusGained_ = false;
     keyDown_.fill(false);
     keyUp_.fill(false);
     // A touch that ended last frame is gone now.
@@ -56,6 +57,12 @@ void Input::beginFrame() {
             case T::KeyUp:
                 keyUp_[static_cast<int>(e.key)] = true;
                 keyHeld_[static_cast<int>(e.key)] = false;
+                break;
+            case T::FocusLost:
+                focusLost_ = true;
+                break;
+            case T::FocusGained:
+                focusGained_ = true;
                 break;
         }
     }

@@ -8,6 +8,9 @@
 // button and the mouse position, as on a phone. A touch still counts in the
 // frame in which it ends (its phase is Ended), so "no touch and button up" is
 // seen one frame after a finger lifts. With a mouse alone there are no touches.
+// The backends also report the app losing focus (hidden, minimised, another
+// window or tab in front) and regaining it: FocusLost / FocusGained, seen as
+// focusLost() / focusGained() in the frame they arrive.
 #include <array>
 #include <vector>
 
@@ -19,7 +22,8 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
 enum class Key { P, R, Escape, Count };
 
 struct InputEvent {
-    enum class Type { TouchDown, TouchMove, TouchUp, TouchCancel, MouseDown, MouseMove, MouseUp, KeyDown, KeyUp };
+    enum class Type { TouchDown, TouchMove, TouchUp, TouchCancel, MouseDown, MouseMove, MouseUp, KeyDown, KeyUp,
+                      FocusLost, FocusGained };
     Type type;
     Vec2 position{0};
     Key key = Key::P;
@@ -46,6 +50,10 @@ public:
 
     bool fingerDown() const { return fingerDown_; }
 
+    // True in the frame the platform reported the app losing / regaining focus.
+    bool focusLost() const { return focusLost_; }
+    bool focusGained() const { return focusGained_; }
+
 private:
     std::vector<InputEvent> queue_;
     bool fingerDown_ = false;  // a finger is on the screen after this frame's events
@@ -54,6 +62,7 @@ private:
     Vec2 touchPos_{0};
     bool held_ = false, wentDown_ = false, wentUp_ = false;
     Vec2 mousePos_{0};
+    bool focusLost_ = false, focusGained_ = false;
     std::array<bool, static_cast<int>(Key::Count)> keyDown_{}, keyUp_{}, keyHeld_{};
 };
 

@@ -98,6 +98,9 @@ InputScript InputScript::parse(const std::string& text, const std::string& fileN
             else if (w[3] == "R") l.key = Key::R;
             else if (w[3] == "Escape") l.key = Key::Escape;
             else fail("unknown key \"" + w[3] + "\" (P, R or Escape)");
+        } else if (ev == "focus") {
+            if (w.size() != 3 || (w[2] != "lost" && w[2] != "gained")) fail("expected \"focus lost\" or \"focus gained\"");
+            l.type = w[2] == "lost" ? InputEvent::Type::FocusLost : InputEvent::Type::FocusGained;
         } else {
             fail("unknown event \"" + ev + "\"");
         }

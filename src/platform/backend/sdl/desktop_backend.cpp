@@ -39,6 +39,7 @@ private:
     void syncSize();
     void toggleFullscreen();
     bool handleWindowKeys(const SDL_Event& ev);
+    void handleWindowEvent(Uint8 what);
 
     Engine& engine_;
     SDL_Window* window_ = nullptr;
@@ -122,15 +123,36 @@ bool SdlDesktop::handleWindowKeys(const SDL_Event& ev) {
     return true;
 }
 
+// Losing the window (focus taken, minimised, hidden) lifts the finger and tells
+// the game, which pauses itself; getting it back is reported too.
+void SdlDesktop::handleWindowEvent(Uint8 what) {
+    switch (what) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            input_.cancelTouch(engine_.input());
+            engine_.input().push({InputEvent::Type::FocusLost});
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+            engine_.input().push({InputEvent::Type::FocusGained});
+            break;
+        default: break;
+    }
+}
+
 bool SdlDesktop::pumpEvents() {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         if (ev.type == SDL_QUIT) {
             open_ = false;
         } else if (ev.type == SDL_WINDOWEVENT) {
-            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.cancelTouch(engine_.input());
+            handleWindowEvent(ev.window.event);
         } else if (ev.type == SDL_APP_WILLENTERBACKGROUND) {
             input_.cancelTouch(engine_.input());
+            engine_.input().push({InputEvent::Type::FocusLost});
+        } else if (ev.type == SDL_APP_DIDENTERFOREGROUND) {
+            engine_.input().push({InputEvent::Type::FocusGained});
         } else if (!handleWindowKeys(ev)) {
             input_.handle(ev, window_, engine_.input());
         }
