@@ -2,6 +2,7 @@
 
 #include "effects/eased_scale.h"
 #include "front_end/settings_keys.h"
+#include "front_end/shop_feedback.h"
 #include "front_end/shop_item_properties.h"
 #include "front_end/tap_input.h"
 #include "platform/app/app_services.h"
@@ -55,6 +56,12 @@ void ShopController::awake() {
 }
 
 void ShopController::start() {
+    // After every item's own set-up, which writes its price on the tag.
+    for (const ObjRef& ref : totalItemsForSale)
+        if (GameObject* item = ref.get())
+            if (auto* props = item->get<ShopItemProperties>();
+                props && engine().settings().getInt(keys::shopItem(props->itemIndex)) == 1)
+                if (TextMesh* tag = props->priceTag.component()) tag->setText(kOwnedText);
     AudioSource* music = MainMenuSound.component();
     if (!music) return;
     const int sound = engine().settings().getInt(keys::kSound);
@@ -99,7 +106,10 @@ Routine ShopController::tapManager() {
 
 bool ShopController::buy(GameObject& item, const ShopItemProperties& props) {
     if (!engine().app().networkReachable()) return false;
-    if (availableMoney < props.itemPrice) return false;
+    if (availableMoney < props.itemPrice) {
+        startRoutine(showMessage(moreCoinsNeeded(props.itemPrice, availableMoney)));
+        return false;
+    }
     startRoutine(animateButton(item.ref()));
     availableMoney -= props.itemPrice;
     // The price comes off the balance that was checked, so no item is free.
@@ -145,6 +155,16 @@ void ShopController::OpenClassicShop() {
 void ShopController::showMoney() {
     if (GameObject* label = playerMoney.get())
         if (auto* text = label->get<TextMesh>()) text->setText("Coins: " + std::to_string(availableMoney));
+}
+
+Routine ShopController::showMessage(std::string text) {
+    TextMesh* label = messageLabel.component();
+    if (!label) co_return;
+    label->setText(text);
+    const int serial = ++messageSerial_;
+    co_await seconds(kShopMessageSeconds);
+    if (serial == messageSerial_)  // a later message keeps the label
+        if (TextMesh* l = messageLabel.component()) l->setText("");
 }
 
 SH_REGISTER_COMPONENT(ShopController);

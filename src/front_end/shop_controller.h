@@ -3,7 +3,9 @@
 // purchase needs a network connection and enough money; it takes the price from
 // the balance it checked ("coin" and "PlayerMoney" both become the new
 // balance), records "shopItem-" + itemIndex = 1 and reloads the scene 1 s later,
-// so the item comes back green and untappable. "BackButton" returns to the menu.
+// so the item comes back green and untappable, its price tag reading "Owned".
+// A tap without enough coins says how many more are needed. "BackButton"
+// returns to the menu.
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 namespace sh {
 
 class ShopItemProperties;
+class TextMesh;
 
 class ShopController : public Component {
     SH_COMPONENT(ShopController)
@@ -31,6 +34,7 @@ public:
     ObjRef hitInfo;
     Ray ray;
     std::string saveName;
+    Ref<TextMesh> messageLabel;  // the shop's answer to a tap it cannot serve
 
     void fields(FieldVisitor& f) override {
         f("buttonAnimationSpeed", buttonAnimationSpeed);
@@ -42,6 +46,7 @@ public:
         f("MainMenuSound", MainMenuSound);
         f("totalItemsForSale", totalItemsForSale);
         f("saveName", saveName);
+        f("messageLabel", messageLabel);
     }
     void methods(MethodTable& m) override { m("OpenClassicShop", [this] { OpenClassicShop(); }); }
     void validate(Validation& v) override;
@@ -64,6 +69,8 @@ private:
     // The immediate part of a purchase; false when nothing was bought.
     bool buy(GameObject& item, const ShopItemProperties& props);
     void showMoney();
+    Routine showMessage(std::string text);
+    int messageSerial_ = 0;
 };
 
 }  // namespace sh
