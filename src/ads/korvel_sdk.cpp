@@ -1,12 +1,13 @@
 #include "ads/korvel_sdk.h"
 
-#include <charconv>
 #include <filesystem>
 
 #include "front_end/settings_keys.h"
+#include "front_end/wallet.h"
 #include "platform/ads/ad_services.h"
 #include "platform/app/app_services.h"
 #include "platform/core/engine.h"
+#include "platform/core/number_text.h"
 #include "platform/core/scene_manager.h"
 #include "platform/settings/settings_store.h"
 
@@ -20,13 +21,7 @@ constexpr int kRewardMoney = 200;
 constexpr float kInterstitialRetry = 10.0f;
 
 // A number in its default text form: the shortest that reads back the same ("10", "2.5").
-std::string numberText(double v) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
-void addMoney(Engine& e, const char* key, int amount) { e.settings().setInt(key, e.settings().getInt(key) + amount); }
+std::string numberText(double v) { return formatDouble(v); }
 
 }  // namespace
 
@@ -179,13 +174,13 @@ void KorvelSDK::Admob_Rewarded_Start() {
         v.onAdOpening.add([&log] { log.info("HandleRewardBasedVideoOpened event received"); }),
         v.onAdStarted.add([&log] { log.info("HandleRewardBasedVideoStarted event received"); }),
         v.onAdRewarded.add([this](const AdReward& reward) {
-            addMoney(engine(), keys::kPlayerMoney, kRewardMoney);
+            wallet::add(engine().settings(), kRewardMoney);
             engine().log().info("HandleRewardBasedVideoRewarded event received for " + numberText(reward.amount) +
                                 " " + reward.type);
             FireRewardedVideoEvent(true);
         }),
         v.onAdClosed.add([this] {
-            addMoney(engine(), keys::kPlayerMoney, kRewardMoney);
+            wallet::add(engine().settings(), kRewardMoney);
             engine().log().info("HandleRewardBasedVideoClosed event received");
         }),
         v.onAdLeavingApplication.add([&log] { log.info("HandleRewardBasedVideoLeftApplication event received"); }),
@@ -339,8 +334,20 @@ void KorvelSDK::FaceBook() { openAndLog(engine().buildString("socialPageUrl"), "
 void KorvelSDK::Twitter() { openAndLog("", "Visited Twitter link"); }
 void KorvelSDK::Gmail() { openAndLog(engine().buildString("socialHomeUrl"), "Visited Gamil link"); }
 
+namespace {
+// The address goes into the link percent-encoded around its "@"s, so a configured
+// value can add no header ("?cc=", "&bcc=") and no second recipient.
+std::string mailtoAddress(const std::string& address) {
+    std::string out;
+    size_t from = 0;
+    for (size_t at; (at = address.find('@', from)) != std::string::npos; from = at + 1)
+        out += AppServices::percentEncode(address.substr(from, at - from)) + "@";
+    return out + AppServices::percentEncode(address.substr(from));
+}
+}  // namespace
+
 void KorvelSDK::SendEmail() {
-    const std::string url = "mailto:" + engine().buildString("contactAddress") + "?subject=" +
+    const std::string url = "mailto:" + mailtoAddress(engine().buildString("contactAddress")) + "?subject=" +
                             MyEscapeURL(bundleIdentifier) + "&body=" + MyEscapeURL("Regarding Game\n");
     openAndLog(url, nullptr);
 }

@@ -37,7 +37,8 @@ void Vexa_Ads::start() {
     if (video) video->setMetaData("gdpr", "consent", "true");
     if (video && video->isSupported()) {
         const nlohmann::json& b = engine().buildSettings();
-        const bool test = b.contains("ads") && b["ads"].is_object() && b["ads"].value("testMode", false);
+        const bool test = b.contains("ads") && b["ads"].is_object() && b["ads"].contains("testMode") &&
+                          b["ads"]["testMode"].get<bool>();  // a boolean: checked when the build file was read
         video->initialize(vexaAdsId, test);
         engine().log().info("Advertiesment Supported");
     } else {

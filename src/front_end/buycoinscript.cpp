@@ -4,6 +4,7 @@
 
 #include "ads/korvel_sdk.h"
 #include "front_end/settings_keys.h"
+#include "front_end/wallet.h"
 #include "platform/app/app_services.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
@@ -22,11 +23,11 @@ void buycoinscript::start() {
     const int sound = store.getInt(keys::kSound);
     if (sound == 1 || sound == 2)
         if (AudioSource* music = MainMenuSound.component()) music->setVolume(store.getFloat(keys::kMusicVolume));
-    availableMoney = store.getInt(keys::kCoin);
+    availableMoney = wallet::balance(store);
 }
 
 void buycoinscript::update() {
-    if (UiText* bar = coinbartext.component()) bar->setText(std::to_string(engine().settings().getInt(keys::kCoin)));
+    if (UiText* bar = coinbartext.component()) bar->setText(std::to_string(wallet::balance(engine().settings())));
 }
 
 void buycoinscript::reward() { pack(&KorvelSDK::ShowVexaAd, 100, true); }
@@ -38,8 +39,9 @@ void buycoinscript::pack(void (KorvelSDK::*ad)(), int coins, bool tapAgain) {
     if (!engine().app().networkReachable()) return;
     // The coins are credited at once: the ad's outcome never changes them.
     if (KorvelSDK* ads = KorvelSDK::get()) (ads->*ad)();
-    availableMoney += coins;
-    engine().settings().setInt(keys::kCoin, availableMoney);
+    // Credited to the balance as it stands now, so coins a video paid since the
+    // screen opened are kept.
+    availableMoney = wallet::add(engine().settings(), coins);
     play(coinsCheckout);
     if (tapAgain) play(tapSfx);
     engine().scenes().load(engine().scenes().activeName());

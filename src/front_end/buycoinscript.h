@@ -1,6 +1,6 @@
 #pragma once
 // The coin packs: each pack asks the advertising manager for its ad, credits
-// its coins to "coin" at once, whatever becomes of the ad, and reloads the
+// its coins to the wallet at once, whatever becomes of the ad, and reloads the
 // screen. Without a network connection a pack only plays the tap sound.
 #include "platform/audio/audio.h"
 #include "platform/core/game_object.h"

@@ -3,10 +3,12 @@
 #include "ads/korvel_sdk.h"
 #include "front_end/settings_keys.h"
 #include "front_end/sound_settings.h"
+#include "front_end/wallet.h"
 #include "platform/app/app_services.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
+#include "platform/input/input.h"
 #include "platform/settings/settings_store.h"
 #include "platform/ui/ui.h"
 
@@ -58,7 +60,7 @@ void MainMenuScript::awake() { engine().time().setTimeScale(1); }
 
 void MainMenuScript::start() {
     SettingsStore& s = engine().settings();
-    if (s.getInt(keys::kCoin) == 0) s.setInt(keys::kCoin, kStartingCoins);
+    if (wallet::balance(s) == 0) wallet::set(s, kStartingCoins);
     if (s.getFloat(keys::kSound) == 2.0f)
         s.setFloat(keys::kMusicVolume, 0.5f);
     else if (s.getInt(keys::kSound) == 1)
@@ -80,11 +82,27 @@ void MainMenuScript::update() {
         engine().audio().setEffectsVolume(effects->value);
         engine().settings().setFloat(keys::kSfxVolume, engine().audio().effectsVolume());
     }
+    if (engine().input().keyWentDown(Key::Escape)) backKey();
     UiSlider* slider = soundslider.component();
     AudioSource* music = MainMenuSound.component();
     if (!slider || !music) return;
     music->setVolume(slider->value);
     engine().settings().setFloat(keys::kMusicVolume, music->volume);
+}
+
+void MainMenuScript::backKey() {
+    auto shown = [](const ObjRef& panel) {
+        GameObject* o = panel.get();
+        return o && o->activeSelf();
+    };
+    if (shown(exitpanel))
+        gameexit_no();
+    else if (shown(settingpanel))
+        settingbtn_ok();
+    else if (shown(rateuspanel))
+        rateus_later();
+    else
+        gameexitbtn();
 }
 
 void MainMenuScript::playTap() {

@@ -5,6 +5,8 @@
 // tap sound. The music slider drives the menu music and "musicvolume" every
 // frame; the effects slider beside it drives every sound effect and
 // "sfxvolume". "How to play" has the first-order guide shown again.
+// The device's back key leads back one panel the way the panel's own button
+// does, and on the menu itself asks whether to quit (the exit panel).
 #include <string>
 
 #include "platform/core/game_object.h"
@@ -57,6 +59,7 @@ public:
 private:
     void playTap();
     void showStoredVolumes();
+    void backKey();  // the device's back key: one panel back, or the exit panel
     void switchPanel(const ObjRef& from, const ObjRef& to);
     void openStorePage(const std::string& url);
 };

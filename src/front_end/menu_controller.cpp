@@ -18,9 +18,11 @@ void MenuController::fields(FieldVisitor& f) {
 
 void MenuController::awake() {
     engine().time().setTimeScale(1);
-    if (TextMesh* label = playerMoney.component())
-        label->setText("Coins: $" + std::to_string(engine().settings().getInt(keys::kPlayerMoney)));
+    coinLabel_.follow(engine(), playerMoney.component());
 }
+
+// The first-start grant of the menu lands before the first frame: the label shows it from frame 1.
+void MenuController::update() { coinLabel_.follow(engine(), playerMoney.component()); }
 
 SH_REGISTER_COMPONENT(MenuController);
 

@@ -1,6 +1,7 @@
 #pragma once
-// The main menu's second half: restores normal time flow and shows the second
-// coin balance ("PlayerMoney") on a 3D label, once, when the menu is created.
+// The main menu's second half: restores normal time flow and shows the coin
+// balance on a 3D label ("Coins: $" and the value), following it while the menu runs.
+#include "front_end/wallet.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/physics/physics.h"
@@ -25,6 +26,10 @@ public:
 
     void fields(FieldVisitor& f) override;
     void awake() override;
+    void update() override;
+
+private:
+    WalletLabel coinLabel_{"Coins: $"};
 };
 
 }  // namespace sh

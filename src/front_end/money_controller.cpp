@@ -8,9 +8,11 @@
 
 namespace sh {
 
-void MoneyController::awake() {
-    availableMoney = engine().settings().getInt(keys::kPlayerMoney);
-    if (TextMesh* label = playerMoney.component()) label->setText("Coins: " + std::to_string(availableMoney));
+void MoneyController::awake() { update(); }
+
+void MoneyController::update() {
+    availableMoney = wallet::balance(engine().settings());
+    coinLabel_.follow(engine(), playerMoney.component());
 }
 
 SH_REGISTER_COMPONENT(MoneyController);

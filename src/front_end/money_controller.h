@@ -1,7 +1,8 @@
 #pragma once
-// Shows the second balance, "PlayerMoney", on a 3D label ("Coins: " and the
-// value) when created. The coin-pack screen takes its taps through UI buttons,
+// Shows the coin balance on a 3D label ("Coins: " and the value) from its
+// creation on, following it while the screen runs. The coin-pack screen takes its taps through UI buttons,
 // so the tap fields are kept for the scene but not used.
+#include "front_end/wallet.h"
 #include "platform/audio/audio.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
@@ -33,6 +34,10 @@ public:
         f("availableMoney", availableMoney);
     }
     void awake() override;
+    void update() override;
+
+private:
+    WalletLabel coinLabel_{"Coins: "};
 };
 
 }  // namespace sh

@@ -8,6 +8,7 @@
 #include "platform/app/app_services.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
+#include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/settings/settings_store.h"
@@ -42,7 +43,7 @@ void ShopController::validate(Validation& v) {
 
 void ShopController::awake() {
     SettingsStore& store = engine().settings();
-    availableMoney = store.getInt(keys::kCoin);
+    availableMoney = wallet::balance(store);
     for (const ObjRef& ref : totalItemsForSale) {
         GameObject* item = ref.get();
         if (!item) continue;
@@ -70,6 +71,11 @@ void ShopController::start() {
 }
 
 void ShopController::update() {
+    if (engine().input().keyWentDown(Key::Escape)) {
+        engine().scenes().load("Menu-vx");
+        return;
+    }
+    showMoney();
     if (canTap) startRoutine(tapManager());
 }
 
@@ -106,16 +112,16 @@ Routine ShopController::tapManager() {
 
 bool ShopController::buy(GameObject& item, const ShopItemProperties& props) {
     if (!engine().app().networkReachable()) return false;
+    // The wallet as it stands now: coins paid in since the visit began are spent, never lost.
+    SettingsStore& store = engine().settings();
+    availableMoney = wallet::balance(store);
     if (availableMoney < props.itemPrice) {
         startRoutine(showMessage(moreCoinsNeeded(props.itemPrice, availableMoney)));
         return false;
     }
     startRoutine(animateButton(item.ref()));
-    availableMoney -= props.itemPrice;
     // The price comes off the balance that was checked, so no item is free.
-    SettingsStore& store = engine().settings();
-    store.setInt(keys::kPlayerMoney, availableMoney);
-    store.setInt(keys::kCoin, availableMoney);
+    availableMoney = wallet::add(store, -props.itemPrice);
     saveName = keys::shopItem(props.itemIndex);
     store.setInt(saveName, 1);
     playSfx(coinsCheckout);
@@ -153,8 +159,8 @@ void ShopController::OpenClassicShop() {
 }
 
 void ShopController::showMoney() {
-    if (GameObject* label = playerMoney.get())
-        if (auto* text = label->get<TextMesh>()) text->setText("Coins: " + std::to_string(availableMoney));
+    GameObject* label = playerMoney.get();
+    coinLabel_.follow(engine(), label ? label->get<TextMesh>() : nullptr);
 }
 
 Routine ShopController::showMessage(std::string text) {

@@ -1,14 +1,17 @@
 #pragma once
 // The 3D shop: items tapped through a pick ray when the finger lifts. A
 // purchase needs a network connection and enough money; it takes the price from
-// the balance it checked ("coin" and "PlayerMoney" both become the new
+// the wallet's balance ("coin" and "PlayerMoney" both become the new
 // balance), records "shopItem-" + itemIndex = 1 and reloads the scene 1 s later,
 // so the item comes back green and untappable, its price tag reading "Owned".
 // A tap without enough coins says how many more are needed. "BackButton"
-// returns to the menu.
+// returns to the menu 1 s after its tap; this controller is its only handler
+// (the scene gives it no back-button component) and also takes the device's
+// back key, which leaves at once.
 #include <string>
 #include <vector>
 
+#include "front_end/wallet.h"
 #include "platform/audio/audio.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
@@ -25,7 +28,7 @@ public:
     bool canTap = true;
     ClipRef coinsCheckout;
     ClipRef tapSfx;
-    // The coin bar (a 3D text label): shows the balance this visit spends.
+    // The coin bar (a 3D text label): shows the wallet and follows it.
     ObjRef playerMoney;
     int availableMoney = 0;
     Ref<AudioSource> MainMenuSound;
@@ -71,6 +74,7 @@ private:
     void showMoney();
     Routine showMessage(std::string text);
     int messageSerial_ = 0;
+    WalletLabel coinLabel_{"Coins: "};
 };
 
 }  // namespace sh

@@ -2,6 +2,7 @@
 
 #include "front_end/settings_keys.h"
 #include "front_end/shop_feedback.h"
+#include "front_end/wallet.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
 #include "platform/settings/settings_store.h"
@@ -29,7 +30,7 @@ void shopscript::start() {
 }
 
 void shopscript::update() {
-    if (UiText* bar = coinbartext.component()) bar->setText(std::to_string(engine().settings().getInt(keys::kCoin)));
+    if (UiText* bar = coinbartext.component()) bar->setText(std::to_string(wallet::balance(engine().settings())));
 }
 
 void shopscript::purchase_seat() { purchase(kSeatPrice, keys::kBuyItemSeat, 1, seatbtn); }
@@ -40,13 +41,12 @@ void shopscript::purchase(int price, const char* key, int marker, const Ref<UiBu
     play(tapsfx);
     SettingsStore& store = engine().settings();
     if (store.getInt(key) == marker) return;  // bought already: never paid twice
-    if (store.getInt(keys::kCoin) < price) {
-        startRoutine(showMessage(moreCoinsNeeded(price, store.getInt(keys::kCoin))));
+    if (wallet::balance(store) < price) {
+        startRoutine(showMessage(moreCoinsNeeded(price, wallet::balance(store))));
         return;
     }
     play(coinscheckout);
-    currentcoin = store.getInt(keys::kCoin) - price;
-    store.setInt(keys::kCoin, currentcoin);
+    currentcoin = wallet::add(store, -price);
     store.setInt(key, marker);
     showOwned(button);
 }

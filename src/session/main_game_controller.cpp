@@ -7,6 +7,7 @@
 #include "customers/customer_controller.h"
 #include "front_end/career_results.h"
 #include "front_end/settings_keys.h"
+#include "front_end/wallet.h"
 #include "platform/core/engine.h"
 #include "platform/settings/settings_store.h"
 
@@ -151,7 +152,7 @@ void MainGameController::update() {
     if (!gameIsFinished) {
         manageClock();
         manageGuiTexts();
-        startRoutine(checkGameWinState());
+        checkGameWinState();
     }
     if (canCreateNewCustomer && !gameIsFinished && monitorAvailableSeats()) {
         const int pick = engine().random().range(0, static_cast<int>(freeSeatIndex.size()));
@@ -210,17 +211,17 @@ void MainGameController::manageGuiTexts() {
     if (TextMesh* label = missionText.component()) label->setText("$" + std::to_string(requiredBalance));
 }
 
-Routine MainGameController::checkGameWinState() {
-    if (gameIsFinished) co_return;
+// Runs every frame; only a lost session needs a routine (its second sound comes 2 s later).
+void MainGameController::checkGameWinState() {
+    if (gameIsFinished) return;
     const bool career = gameMode == keys::kModeCareer;
     if (career && gameTime <= 0 && totalMoneyMade < requiredBalance) {
         engine().log().info("Time is up! You have failed :(");
         gameIsFinished = true;
         showEndPanel(1);
         playNormalSfx(timeEndSfx);
-        co_await Component::seconds(2.0f);
-        playNormalSfx(loseSfx);
-        co_return;
+        startRoutine(playLoseSfxLater());
+        return;
     }
     // The goal reached also wins when it is first seen with no time left, so every career session ends.
     if (career && totalMoneyMade >= requiredBalance) {
@@ -232,7 +233,7 @@ Routine MainGameController::checkGameWinState() {
         showEndPanel(0);
         playNormalSfx(winSfx);
         showObject(nextButton, true);
-        co_return;
+        return;
     }
     if (gameMode == keys::kModeFreeplay && totalMoneyMade >= requiredBalance) {
         engine().log().info("Wow, You beat the goal in freeplay mode. But You can continue... :)");
@@ -240,12 +241,14 @@ Routine MainGameController::checkGameWinState() {
     }
 }
 
+Routine MainGameController::playLoseSfxLater() {
+    co_await Component::seconds(2.0f);
+    playNormalSfx(loseSfx);
+}
+
 void MainGameController::payCareerPrize() {
     SettingsStore& store = engine().settings();
-    const int prize = store.getInt(keys::kCareerPrize);
-    const int money = store.getInt(keys::kPlayerMoney);
-    store.setInt(keys::kCoin, store.getInt(keys::kCoin) + prize);
-    store.setInt(keys::kPlayerMoney, money + prize);
+    wallet::add(store, store.getInt(keys::kCareerPrize));
 }
 
 void MainGameController::showEndPanel(int textureIndex) {

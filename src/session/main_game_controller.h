@@ -73,7 +73,7 @@ public:
     Routine reactiveCustomerCreation();
     void manageClock();
     void manageGuiTexts();
-    Routine checkGameWinState();
+    void checkGameWinState();
     void saveCareerProgress();
     // Stores the best money and stars of the career level just won.
     void saveCareerResult();
@@ -82,6 +82,7 @@ public:
 private:
     bool lastWinWasNewBest = false;
     Routine startUp();
+    Routine playLoseSfxLater();
     void readSessionMode();
     void showShopDecorations();
     void showEndPanel(int textureIndex);

@@ -141,7 +141,7 @@ TEST(KorvelSDK, RewardedVideoPaysFourHundredWatchedAndTwoHundredClosedEarly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto e = readyEngine();
-        e->settings().setInt(keys::kPlayerMoney, 1000);
+        e->settings().setInt(keys::kCoin, 1000);
         auto* rewarder = e->createObject("Rewarder")->add<Rewarder_Ad>();
         rewarder->ShowRewardedAd();
         EXPECT_TRUE(test::manager().isRewardBasedAd);
@@ -150,6 +150,7 @@ TEST(KorvelSDK, RewardedVideoPaysFourHundredWatchedAndTwoHundredClosedEarly) {
         if (c.skip) test::tapNamed(*e, "AdSkip");
         ASSERT_TRUE(test::runUntil(*e, 30, [&] { return test::logCount(*e, "HandleRewardBasedVideoClosed") == 1; }));
         EXPECT_EQ(test::storedInt(*e, keys::kPlayerMoney), 1000 + c.money);
+        EXPECT_EQ(test::storedInt(*e, keys::kCoin), 1000 + c.money) << "one wallet";
         EXPECT_EQ(test::storedInt(*e, keys::kCoins), c.coins);
         EXPECT_EQ(test::logCount(*e, "HandleRewardBasedVideoRewarded event received for 10 coins"), c.rewardedLines);
         const std::string& log = e->log().captured();
@@ -237,6 +238,25 @@ TEST(KorvelSDK, EscapesTextLikeAFormThenSpellsSpacesAsPercentTwenty) {
         {"x&y=z?", "x%26y%3Dz%3F"},
     };
     for (auto [in, out] : cases) EXPECT_EQ(KorvelSDK::MyEscapeURL(in), out) << in;
+}
+
+// The configured address is encoded: it can add no header and no recipient to the link.
+TEST(KorvelSDK, SendEmailEncodesTheConfiguredAddress) {
+    auto e = readyEngine();
+    const std::string rest = "?subject=" + KorvelSDK::MyEscapeURL(e->buildString("appStoreId")) + "&body=Regarding%20Game%0A";
+    const std::pair<const char*, const char*> cases[] = {
+        {"support@stackhouse.example.org", "support@stackhouse.example.org"},
+        {"a@b?cc=x", "a@b%3Fcc%3Dx"},
+        {"a@b&bcc=c@d", "a@b%26bcc%3Dc@d"},
+        {"a b,c@d#e%", "a%20b%2Cc@d%23e%25"},
+    };
+    for (auto [address, encoded] : cases) {
+        SCOPED_TRACE(address);
+        e->overrideBuildSetting("contactAddress", address);
+        test::manager().SendEmail();
+        ASSERT_FALSE(e->app().openedUrls().empty());
+        EXPECT_EQ(e->app().openedUrls().back(), std::string("mailto:") + encoded + rest);
+    }
 }
 
 TEST(KorvelSDK, OutboundLinksOpenTheBuildsAddressesThroughTheSafeOpener) {

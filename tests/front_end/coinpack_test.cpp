@@ -1,6 +1,6 @@
 // The coin packs: a pack asks for its ad, credits its coins to "coin" at once
 // whatever the ad does, and reloads the screen; without a network a pack only
-// plays the tap sound. The "Coins: " label shows "PlayerMoney".
+// plays the tap sound. The "Coins: " label shows the wallet and follows it.
 #include <gtest/gtest.h>
 
 #include "ads/korvel_sdk.h"
@@ -23,6 +23,13 @@ std::unique_ptr<Engine> openPacks(int coin) {
     test::loadGameScene(*e, "BuyCoinPack-vx");
     test::runFrames(*e, 2);
     return e;
+}
+
+void pressKey(Engine& e, Key k) {
+    e.input().push({InputEvent::Type::KeyDown, Vec2(0), k});
+    e.runFrame();
+    e.input().push({InputEvent::Type::KeyUp, Vec2(0), k});
+    e.runFrame();
 }
 
 std::string coinBar(Engine& e) { return test::byName(e, "CoinBar")->get<UiText>()->text; }
@@ -77,7 +84,23 @@ TEST_P(Coinpack, CreditsTheSameWhenItsAdShows) {
     e->runFrame();
     EXPECT_NE(LocalAdService::of(*e)->fullScreen(), LocalAdService::FullScreen::None);
     EXPECT_EQ(e->settings().getInt(keys::kCoin), 50 + GetParam().coins);
-    EXPECT_EQ(coinBar(*e), std::to_string(50 + GetParam().coins));
+    // The reloaded screen waits under the ad: the back key goes to the ad (a video skips, a
+    // card still counting down ignores it), never to the screen's own back control.
+    const bool card = LocalAdService::of(*e)->fullScreen() == LocalAdService::FullScreen::Card;
+    pressKey(*e, Key::Escape);
+    EXPECT_EQ(e->scenes().activeName(), "BuyCoinPack-vx");
+    if (card) {
+        EXPECT_EQ(LocalAdService::of(*e)->fullScreen(), LocalAdService::FullScreen::Card);
+        test::runFrames(*e, 110);  // past the card's countdown
+        pressKey(*e, Key::Escape);
+    }
+    EXPECT_EQ(LocalAdService::of(*e)->fullScreen(), LocalAdService::FullScreen::None);
+    e->runFrame();
+    EXPECT_EQ(e->scenes().activeName(), "BuyCoinPack-vx");
+    // One wallet: a video closed (here skipped) pays its reward on top of the pack.
+    const int videoReward = card ? 0 : 200;
+    EXPECT_EQ(e->settings().getInt(keys::kCoin), 50 + GetParam().coins + videoReward);
+    EXPECT_EQ(coinBar(*e), std::to_string(50 + GetParam().coins + videoReward));
 }
 
 TEST(Coinpack, WithoutANetworkOnlyTheTapSoundPlays) {
@@ -106,17 +129,18 @@ TEST(Coinpack, SecondPackTwiceFromZeroGivesFourHundred) {
     EXPECT_EQ(e->settings().getInt(keys::kCoin), 400);
 }
 
-TEST(Coinpack, LabelShowsPlayerMoneyWhichPacksLeaveAlone) {
+TEST(Coinpack, LabelShowsTheWalletWhichPacksCredit) {
     auto e = test::makeEngine();
-    e->settings().setInt(keys::kPlayerMoney, 420);
+    e->settings().setInt(keys::kCoin, 420);
     test::loadGameScene(*e, "BuyCoinPack-vx");
     e->runFrame();
     EXPECT_EQ(test::byName(*e, "PlayerMoney")->get<TextMesh>()->text, "Coins: 420");
     EXPECT_EQ(test::byName(*e, "CoinPacks")->get<MoneyController>()->availableMoney, 420);
     test::tapObject(*e, test::byName(*e, "coinpack_3"));
     e->runFrame();
-    EXPECT_EQ(test::byName(*e, "PlayerMoney")->get<TextMesh>()->text, "Coins: 420");
-    EXPECT_EQ(e->settings().getInt(keys::kCoin), 300);
+    EXPECT_EQ(test::byName(*e, "PlayerMoney")->get<TextMesh>()->text, "Coins: 720");
+    EXPECT_EQ(e->settings().getInt(keys::kCoin), 720);
+    EXPECT_EQ(e->settings().getInt(keys::kPlayerMoney), 720);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "front_end/main_menu_script.h"
 #include "front_end/settings_keys.h"
+#include "front_end/wallet.h"
 #include "platform/app/app_services.h"
 #include "platform/audio/audio.h"
 #include "platform/render/render.h"
@@ -98,22 +99,24 @@ TEST(MenuTime, EnteringTheMenuSetsTheTimeScaleBackToOne) {
     }
 }
 
-TEST(MenuCoinsLabel, ShowsPlayerMoneyOnceWhenTheMenuLoads) {
+TEST(MenuCoinsLabel, ShowsTheWalletAndFollowsIt) {
     struct Case {
         bool present;
         int stored;
         const char* text;
     };
-    const Case cases[] = {{false, 0, "Coins: $0"}, {true, 350, "Coins: $350"}, {true, -5, "Coins: $-5"}};
+    // An absent balance is the first start: the menu's grant of 100 shows from the first frame.
+    const Case cases[] = {{false, 0, "Coins: $100"}, {true, 350, "Coins: $350"}, {true, -5, "Coins: $-5"}};
     for (const Case& c : cases) {
         Menu m;
-        if (c.present) m.e->settings().setInt(keys::kPlayerMoney, c.stored);
+        if (c.present) wallet::set(m.e->settings(), c.stored);
         m.load();
+        m.e->runFrame();
         TextMesh* label = m.obj("PlayerMoney")->get<TextMesh>();
         EXPECT_EQ(label->text, c.text);
-        m.e->settings().setInt(keys::kPlayerMoney, 999);
-        test::runFrames(*m.e, 5);
-        EXPECT_EQ(label->text, c.text) << "the label does not follow later changes";
+        wallet::set(m.e->settings(), 999);
+        test::runFrames(*m.e, 1);
+        EXPECT_EQ(label->text, "Coins: $999") << "the label follows the balance";
     }
 }
 

@@ -39,8 +39,9 @@ TEST(CareerByScript, ALevelWonByAScriptPaysThePrizeIntoBothBalancesAndAdvances) 
     EXPECT_NE(o.log.find("FinalMoney: 103"), std::string::npos);
     EXPECT_NE(o.log.find("Wow, You beat the level! :)"), std::string::npos);
     EXPECT_EQ(o.log.find("Time is up! You have failed :("), std::string::npos);
+    // One wallet: the stored 5 was set to "coin" (30) at start, then both got the prize.
     EXPECT_EQ(o.store["coin"]["value"], 150);
-    EXPECT_EQ(o.store["PlayerMoney"]["value"], 125);
+    EXPECT_EQ(o.store["PlayerMoney"]["value"], 150);
     EXPECT_EQ(o.store["userLevelAdvance"]["value"], 1);
 }
 
@@ -50,7 +51,7 @@ TEST(CareerByScript, ALevelLostByAScriptPaysNothing) {
     EXPECT_NE(o.log.find("Time is up! You have failed :("), std::string::npos);
     EXPECT_EQ(o.log.find("Wow, You beat the level!"), std::string::npos);
     EXPECT_EQ(o.store["coin"]["value"], 30);
-    EXPECT_EQ(o.store["PlayerMoney"]["value"], 5);
+    EXPECT_EQ(o.store["PlayerMoney"]["value"], 30);
     EXPECT_FALSE(o.store.contains("userLevelAdvance"));
 }
 

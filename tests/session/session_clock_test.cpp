@@ -95,7 +95,7 @@ TEST_F(SessionClock, CareerWinPaysThePrizeOnceAndAdvancesByOneStep) {
         EXPECT_TRUE(MainGameController::gameIsFinished);
         test::runFrames(*e, 100);
         EXPECT_EQ(s.getInt(keys::kCoin), 290);
-        EXPECT_EQ(s.getInt(keys::kPlayerMoney), 320);
+        EXPECT_EQ(s.getInt(keys::kPlayerMoney), 290) << "one wallet: the prize lands on the balance, \"coin\"";
         EXPECT_EQ(s.getInt(keys::kUserLevelAdvance), k.advanced);
         EXPECT_EQ(test::countLines(e->log().captured(), "Wow, You beat the level! :)"), 1);
         auto* c = sessionController(*e);

@@ -112,7 +112,8 @@ HouseAds HouseAds::fromJson(const json& j) {
         h.placements.push_back(p.get<std::string>());
     }
     if (!j.contains("reward") || !j["reward"].is_object() || !j["reward"].contains("amount") ||
-        !j["reward"]["amount"].is_number() || !j["reward"].contains("type") || !j["reward"]["type"].is_string())
+        !j["reward"]["amount"].is_number() || !std::isfinite(j["reward"]["amount"].get<double>()) ||
+        !j["reward"].contains("type") || !j["reward"]["type"].is_string())
         bad(kInventoryWhere, "reward", "must be {\"amount\": NUMBER, \"type\": NAME}");
     h.reward.amount = j["reward"]["amount"].get<double>();
     h.reward.type = j["reward"]["type"].get<std::string>();

@@ -1,9 +1,12 @@
 #include "platform/core/assets.h"
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
 #include <stb/stb_vorbis.h>
+
+#include "platform/core/json_file.h"
 
 namespace sh {
 
@@ -30,6 +33,19 @@ uint32_t le32(const unsigned char* p) { return uint32_t(p[0]) | (uint32_t(p[1]) 
 uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 bool fileExists(const std::string& f) { return std::ifstream(f).good(); }
+
+// A list of lo..hi numbers that 32-bit floats hold; `what` names the file, the entry and the key.
+std::vector<float> numbers(const json& j, size_t lo, size_t hi, const std::string& what) {
+    const std::string need = std::to_string(lo) + (lo == hi ? "" : " or " + std::to_string(hi));
+    if (!j.is_array() || j.size() < lo || j.size() > hi) throw DataError(what + " needs a list of " + need + " numbers");
+    std::vector<float> out;
+    for (const json& e : j) {
+        if (!e.is_number()) throw DataError(what + " needs " + need + " numbers, found " + e.dump());
+        out.push_back(e.get<float>());
+        if (!std::isfinite(out.back())) throw DataError(what + " holds " + e.dump() + ", beyond what a 32-bit float holds");
+    }
+    return out;
+}
 
 // Reads a PNG's size from its header; false when the file is not a PNG.
 bool pngSize(const std::string& file, int& w, int& h) {
@@ -97,13 +113,9 @@ void AssetDb::loadMaterials() {
     if (materialsLoaded_) return;
     materialsLoaded_ = true;
     const std::string file = path("materials.json");
-    std::ifstream in(file);
-    if (!in) return;  // optional: plain texture names work without it
-    try {
-        materialDefs_ = json::parse(in);
-    } catch (const json::exception& e) {
-        throw DataError(file + ": not valid JSON: " + e.what());
-    }
+    std::optional<json> defs = readJsonFileIfPresent(file);
+    if (!defs) return;  // optional: plain texture names work without it
+    materialDefs_ = std::move(*defs);
     if (!materialDefs_.is_object()) throw DataError(file + ": expected an object of materials");
 }
 
@@ -116,25 +128,22 @@ Material* AssetDb::material(const std::string& name) {
     if (materialDefs_.contains(name)) {
         const json& d = materialDefs_[name];
         const std::string where = path("materials.json") + ": material \"" + name + "\"";
-        try {
-            if (d.contains("color")) {
-                auto c = d["color"].get<std::vector<float>>();
-                if (c.size() < 3 || c.size() > 4) throw DataError(where + ": \"color\" needs 3 or 4 numbers");
-                m->color = Color{c[0], c[1], c[2], c.size() == 4 ? c[3] : 1.0f};
-            }
-            if (d.contains("texture") && !d["texture"].is_null()) m->texture = texture(d["texture"].get<std::string>());
-            if (d.contains("offset")) {
-                auto o = d["offset"].get<std::vector<float>>();
-                if (o.size() != 2) throw DataError(where + ": \"offset\" needs 2 numbers");
-                m->textureOffset = Vec2(o[0], o[1]);
-            }
-            if (d.contains("tiling")) {
-                auto o = d["tiling"].get<std::vector<float>>();
-                if (o.size() != 2) throw DataError(where + ": \"tiling\" needs 2 numbers");
-                m->textureScale = Vec2(o[0], o[1]);
-            }
-        } catch (const json::exception& e) {
-            throw DataError(where + ": " + e.what());
+        if (!d.is_object()) throw DataError(where + ": must be an object {\"color\", \"texture\", \"offset\", \"tiling\"}");
+        if (d.contains("color")) {
+            auto c = numbers(d["color"], 3, 4, where + ": \"color\"");
+            m->color = Color{c[0], c[1], c[2], c.size() == 4 ? c[3] : 1.0f};
+        }
+        if (d.contains("texture") && !d["texture"].is_null()) {
+            if (!d["texture"].is_string()) throw DataError(where + ": \"texture\" must be a texture name");
+            m->texture = texture(d["texture"].get<std::string>());
+        }
+        if (d.contains("offset")) {
+            auto o = numbers(d["offset"], 2, 2, where + ": \"offset\"");
+            m->textureOffset = Vec2(o[0], o[1]);
+        }
+        if (d.contains("tiling")) {
+            auto o = numbers(d["tiling"], 2, 2, where + ": \"tiling\"");
+            m->textureScale = Vec2(o[0], o[1]);
         }
     } else {
         // A plain texture name is a white material showing that texture.
@@ -210,16 +219,10 @@ Template* AssetDb::getTemplate(const std::string& name) {
             break;
         }
     if (file.empty()) file = path("templates/" + name + ".json");
-    std::ifstream in(file);
-    if (!in) throw DataError(file + ": template \"" + name + "\" is missing");
     auto t = std::make_unique<Template>();
     t->name = name;
     t->file = file;
-    try {
-        t->root = json::parse(in);
-    } catch (const json::exception& e) {
-        throw DataError(file + ": not valid JSON: " + e.what());
-    }
+    t->root = readJsonFile(file, "template \"" + name + "\" is missing");
     if (!t->root.is_object()) throw DataError(file + ": a template is one object description");
     Template* raw = t.get();
     templates_[name] = std::move(t);

@@ -9,6 +9,7 @@
 //   update     every frame;  lateUpdate  every frame after the routines
 //   onDisable  when disabled, deactivated or destroyed (listeners unsubscribe here)
 //   onDestroy  when the object is destroyed
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,6 +52,8 @@ public:
     void fail(const std::string& field, const std::string& what) {
         errors_.push_back(where_ + ", field \"" + field + "\": " + what);
     }
+    // What the object itself lacks (a renderer, a child), where no field is to blame.
+    void failObject(const std::string& what) { errors_.push_back(where_ + ": " + what); }
     const std::vector<std::string>& errors() const { return errors_; }
 
 private:
@@ -105,6 +108,7 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    size_t pendingSlot_ = SIZE_MAX;  // index in the engine's pending-start list, or SIZE_MAX
     bool enableNotified_ = false;  // onEnable ran without a matching onDisable
 };
 

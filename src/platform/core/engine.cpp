@@ -1,36 +1,63 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "platform/ads/ad_services.h"
+#include "platform/ads/file_analytics.h"
+#include "platform/ads/local_ad_service.h"
 #include "platform/app/app_services.h"
 #include "platform/app/screen.h"
 #include "platform/audio/audio.h"
+#include "platform/core/json_file.h"
 #include "platform/core/scene_manager.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
-#include "platform/settings/settings_store.h"
+#include "platform/settings/memory_settings_store.h"
 #include "platform/ui/ui.h"
 
 namespace sh {
 
 namespace {
-nlohmann::json readBuildFile(const std::string& dataDir) {
-    const std::string file = dataDir + "/build.json";
-    std::ifstream in(file);
-    if (!in) throw DataError(file + ": cannot be read (is the data folder right?)");
-    try {
-        return nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& e) {
-        throw DataError(file + ": not valid JSON: " + e.what());
+std::string kindOf(const nlohmann::json& j) {
+    if (j.is_string()) return "a string";
+    if (j.is_boolean()) return "a boolean";
+    if (j.is_number()) return "a number";
+    if (j.is_array()) return "a list";
+    if (j.is_object()) return "an object";
+    return "null";
+}
+
+// Wrong types fail here, once, instead of as a type error deep inside whatever reads them.
+void checkBuildFile(const std::string& file, const nlohmann::json& b) {
+    if (!b.is_object()) throw DataError(file + ": must be a JSON object of build settings, found " + kindOf(b));
+    for (auto it = b.begin(); it != b.end(); ++it) {
+        const std::string& key = it.key();
+        const nlohmann::json& v = it.value();
+        auto bad = [&](const std::string& what) { throw DataError(file + ": \"" + key + "\" " + what); };
+        if (key == "scenes") {
+            if (!v.is_array()) bad("must be a list of scene names, found " + kindOf(v));
+        } else if (key == "localAds" || key == "houseAds") {
+            if (!v.is_object()) bad("must be an object, found " + kindOf(v));
+        } else if (key == "ads") {
+            if (!v.is_object()) bad("must be an object of ad ids, found " + kindOf(v));
+            for (auto a = v.begin(); a != v.end(); ++a) {
+                const bool flag = a.key() == "testMode";
+                if (flag ? !a->is_boolean() : !a->is_string())
+                    throw DataError(file + ": \"ads\", \"" + a.key() + "\" must be " +
+                                    (flag ? "true or false" : "a string") + ", found " + kindOf(*a));
+            }
+        } else if (!v.is_string()) {
+            bad("must be a string, found " + kindOf(v));
+        }
     }
 }
+
 }  // namespace
 
 Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), random_(cfg_.seed) {
-    build_ = readBuildFile(cfg_.dataDir);
+    build_ = readJsonFile(cfg_.dataDir + "/build.json", "cannot be read (is the data folder right?)");
+    checkBuildFile(cfg_.dataDir + "/build.json", build_);
     assets_ = std::make_unique<AssetDb>(cfg_.dataDir);
     world_ = std::make_unique<World>(*this);
     screen_ = std::make_unique<Screen>(cfg_.width, cfg_.height);
@@ -44,6 +71,8 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), random_(cfg_.seed) {
     ads_ = std::make_unique<AdServices>();
     scenes_ = std::make_unique<SceneManager>(*this);
     realStepUs_ = cfg_.fixedStepUs;
+    LocalAdService::install(*this);
+    ads_->setAnalytics(FileAnalyticsClient::besideStore(*this));
 }
 
 Engine::~Engine() {
@@ -56,7 +85,7 @@ Engine::~Engine() {
 }
 
 SettingsStore& Engine::settings() {
-    if (!settings_) settings_ = std::make_unique<SettingsStore>("", nullptr);
+    if (!settings_) settings_ = std::make_unique<MemorySettingsStore>();
     return *settings_;
 }
 
@@ -66,7 +95,10 @@ std::string Engine::buildString(const std::string& key) const {
     return it->get<std::string>();
 }
 
-void Engine::setSettings(std::unique_ptr<SettingsStore> s) { settings_ = std::move(s); }
+void Engine::setSettings(std::unique_ptr<SettingsStore> s) {
+    settings_ = std::move(s);
+    if (dynamic_cast<FileAnalyticsClient*>(ads_->analytics())) ads_->setAnalytics(FileAnalyticsClient::besideStore(*this));
+}
 void Engine::setApp(std::unique_ptr<AppServices> a) { app_ = std::move(a); }
 void Engine::setAds(std::unique_ptr<AdServices> a) { ads_ = std::move(a); }
 
@@ -106,24 +138,37 @@ bool Engine::routineAlive(const RoutineSlot& s) const {
     return o && !o->destroyed() && o->activeInHierarchy() && o->activationEpoch() == s.epoch;
 }
 
+void Engine::addPendingStart(Component& c) {
+    c.pendingSlot_ = pendingStart_.size();
+    pendingStart_.push_back(&c);
+}
+
+// O(1): a destroyed component leaves an empty slot (destroying a scene stays linear).
 void Engine::forgetComponent(Component& c) {
-    std::replace(pendingStart_.begin(), pendingStart_.end(), &c, static_cast<Component*>(nullptr));
+    if (c.pendingSlot_ < pendingStart_.size() && pendingStart_[c.pendingSlot_] == &c) pendingStart_[c.pendingSlot_] = nullptr;
+    c.pendingSlot_ = SIZE_MAX;
 }
 
 void Engine::runPendingStarts() {
-    // Components created by a start step wait for the next pass.
+    // Components created by a start step wait for the next pass. The two lists trade
+    // their room every pass, so a steady frame allocates nothing (a scene load run from
+    // inside a start step finds the spare list taken and uses a fresh one).
     std::vector<Component*> batch;
+    batch.swap(spareStarts_);
     batch.swap(pendingStart_);
     for (Component* c : batch) {
         if (!c) continue;
+        c->pendingSlot_ = SIZE_MAX;
         if (c->started_) continue;
         if (!c->enabled_ || !c->object_->activeInHierarchy() || c->object_->destroyed()) {
-            pendingStart_.push_back(c);
+            addPendingStart(*c);
             continue;
         }
         c->started_ = true;
         c->start();
     }
+    batch.clear();
+    spareStarts_.swap(batch);
 }
 
 void Engine::runRoutines() {
@@ -166,11 +211,25 @@ void Engine::runTimedDestroys() {
 
 void Engine::runFrame() {
     ++frame_;
-    time_.advance(cfg_.headless ? cfg_.fixedStepUs : realStepUs_);
+    const bool wasSuspended = suspended_;
+    suspended_ = std::any_of(suspendChecks_.begin(), suspendChecks_.end(), [](auto& fn) { return fn(); });
+    const int64_t step = cfg_.headless ? cfg_.fixedStepUs : realStepUs_;
+    if (suspended_)
+        time_.advanceUnscaled(step);
+    else
+        time_.advance(step);
     for (auto& fn : inputFeed_) fn();
+    if (wasSuspended && !suspended_) input_->releaseHeldFocus();
     input_->beginFrame();
     ui_->process();
     for (auto& fn : frameBegin_) fn();
+    if (suspended_) {
+        // The scene reads nothing of this frame; a focus change waits for it to run again.
+        input_->holdFocus();
+        input_->swallowKeys();
+        finishFrame();
+        return;
+    }
 
     runPendingStarts();
 
@@ -189,6 +248,10 @@ void Engine::runFrame() {
     eachActive([](Component& c) { c.lateUpdate(); });
 
     runTimedDestroys();
+    finishFrame();
+}
+
+void Engine::finishFrame() {
     world_->flushDestroys();
     audio_->update();
     for (auto& fn : frameEnd_) fn();

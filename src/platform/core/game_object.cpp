@@ -20,23 +20,34 @@ ObjRef::ObjRef(GameObject* obj) {
 GameObject* ObjRef::get() const { return world_ ? world_->resolve(id_) : nullptr; }
 
 GameObject::GameObject(World& world, ObjectId id, std::string name)
-    : world_(world), id_(id), name_(std::move(name)) {}
+    : world_(world), id_(id), name_(std::move(name)), tag_(&world.internTag("")) {}
 
 GameObject::~GameObject() = default;
 
 ObjRef GameObject::ref() { return ObjRef(&world_, id_); }
 Engine& GameObject::engine() const { return world_.engine(); }
 
-void GameObject::setTag(const std::string& tag) {
-    if (tag == tag_) return;
-    std::string old = std::move(tag_);
-    tag_ = tag;
+void GameObject::setTag(std::string_view tag) {
+    if (tag == *tag_) return;
+    const std::string& old = *tag_;
+    tag_ = &world_.internTag(tag);
     world_.onTagChanged(*this, old);
 }
 
 std::string GameObject::path() const {
-    std::string p = name_;
-    for (GameObject* o = parent(); o; o = o->parent()) p = o->name_ + "/" + p;
+    // Collected leaf to root, then joined once: linear in the path's length.
+    std::vector<const std::string*> names;
+    size_t length = 0;
+    for (const GameObject* o = this; o; o = o->parent()) {
+        names.push_back(&o->name_);
+        length += o->name_.size() + 1;
+    }
+    std::string p;
+    p.reserve(length);
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (it != names.rbegin()) p += '/';
+        p += **it;
+    }
     return p;
 }
 

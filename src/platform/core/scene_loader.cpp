@@ -1,5 +1,7 @@
 #include "platform/core/scene_loader.h"
 
+#include <cmath>
+#include <functional>
 #include <set>
 
 #include "platform/core/engine.h"
@@ -117,13 +119,17 @@ private:
     }
     int asInt(const char* n, const json& j) {
         if (!j.is_number_integer() && !j.is_number_unsigned()) bad(n, "an integer", j);
-        const int64_t v = j.get<int64_t>();
-        if (v < INT32_MIN || v > INT32_MAX) bad(n, "a 32-bit integer", j);
-        return static_cast<int>(v);
+        if (j.is_number_unsigned() ? j.get<uint64_t>() > uint64_t(INT32_MAX)
+                                   : (j.get<int64_t>() < INT32_MIN || j.get<int64_t>() > INT32_MAX))
+            loader_.fail(where_ + ", field \"" + n + "\"", "expected a 32-bit integer, found " + j.dump());
+        return static_cast<int>(j.get<int64_t>());
     }
     float asFloat(const char* n, const json& j) {
         if (!j.is_number()) bad(n, "a number", j);
-        return j.get<float>();
+        const float f = j.get<float>();
+        if (!std::isfinite(f))
+            loader_.fail(where_ + ", field \"" + n + "\"", "expected a number a 32-bit float holds, found " + j.dump());
+        return f;
     }
     std::string asString(const char* n, const json& j) {
         if (!j.is_string()) bad(n, "a string", j);
@@ -177,27 +183,46 @@ void SceneLoader::fail(const std::string& where, const std::string& what) const 
     throw DataError(file_ + ": " + where + ": " + what);
 }
 
-GameObject* SceneLoader::build(const json& desc, GameObject* parent, GameObject* base) {
-    const std::string parentPath = parent ? parent->path() + "/" : "";
-    if (!desc.is_object()) fail("object under \"" + parentPath + "\"", "expected an object description");
-    std::string name = desc.value("name", std::string());
-    for (auto it = desc.begin(); it != desc.end(); ++it)
-        if (!kObjectKeys.count(it.key()))
-            fail("object \"" + parentPath + name + "\"", "unknown key \"" + it.key() + "\"");
+GameObject* SceneLoader::build(const json& desc, GameObject* parent, GameObject* base, size_t index) {
+    int depth = 1;
+    for (GameObject* p = parent; p; p = p->parent()) ++depth;
+    return buildAt(desc, parent, base, index, parent ? parent->path() : std::string(), depth);
+}
 
+GameObject* SceneLoader::buildAt(const json& desc, GameObject* parent, GameObject* base, size_t index,
+                                 const std::string& parentPath, int depth) {
+    const std::string place = parentPath.empty() ? "object " + std::to_string(index + 1) + " of the list"
+                                                 : "child " + std::to_string(index + 1) + " of \"" + parentPath + "\"";
+    if (!desc.is_object()) fail(place, "expected an object description, found " + kindOf(desc));
+    std::string name;
+    if (auto it = desc.find("name"); it != desc.end()) {
+        if (!it->is_string()) fail(place, "\"name\" must be a string, found " + kindOf(*it));
+        name = it->get<std::string>();
+    }
+    const std::string path = (parentPath.empty() ? "" : parentPath + "/") + name;
+    if (depth > kMaxDepth) {
+        const std::string root = parentPath.substr(0, parentPath.find('/'));
+        fail("object \"" + root + "/.../" + name + "\"",
+             "nested " + std::to_string(depth) + " levels deep; a scene may nest objects at most " +
+                 std::to_string(kMaxDepth) + " levels deep (a template that contains itself does this too)");
+    }
+    for (auto it = desc.begin(); it != desc.end(); ++it)
+        if (!kObjectKeys.count(it.key())) fail("object \"" + path + "\"", "unknown key \"" + it.key() + "\"");
+
+    const bool copy = desc.contains("template");
     GameObject* obj = nullptr;
-    if (desc.contains("template")) {
+    if (copy) {
         const json& tn = desc["template"];
-        if (!tn.is_string()) fail("object \"" + parentPath + name + "\"", "\"template\" must be a template name");
+        if (!tn.is_string()) fail("object \"" + path + "\"", "\"template\" must be a template name, found " + kindOf(tn));
         Template* t;
         try {
             t = engine_.assets().getTemplate(tn.get<std::string>());
         } catch (const DataError& e) {
-            fail("object \"" + parentPath + name + "\"", e.what());
+            fail("object \"" + path + "\"", e.what());
         }
         // The copy's own references are relative to the copy.
         SceneLoader inner(engine_, t->file, true);
-        obj = inner.build(t->root, parent, nullptr);
+        obj = inner.buildAt(t->root, parent, nullptr, index, parentPath, depth);
         for (auto& r : inner.refs_) refs_.push_back(r);
         for (auto& b : inner.built_) built_.push_back(b);
         // The copy's root takes overrides from this file: name both.
@@ -211,40 +236,56 @@ GameObject* SceneLoader::build(const json& desc, GameObject* parent, GameObject*
         builtFrom_.push_back(file_);
     }
     if (templateMode_ && !base) base = obj;  // references inside a template start at its root
-    const std::string where = "object \"" + obj->path() + "\"";
-    try {
-        if (desc.contains("tag")) obj->setTag(desc.at("tag").get<std::string>());
-        if (desc.contains("position")) {
-            auto p = desc.at("position").get<std::vector<float>>();
-            if (p.size() != 3) fail(where, "\"position\" needs 3 numbers");
-            obj->setLocalPosition(Vec3(p[0], p[1], p[2]));
-        }
-        if (desc.contains("rotation")) {
-            auto r = desc.at("rotation").get<std::vector<float>>();
-            if (r.size() != 3) fail(where, "\"rotation\" needs 3 numbers");
-            obj->setLocalEuler(Vec3(r[0], r[1], r[2]));
-        }
-        if (desc.contains("scale")) {
-            auto s = desc.at("scale").get<std::vector<float>>();
-            if (s.size() != 3) fail(where, "\"scale\" needs 3 numbers");
-            obj->setLocalScale(Vec3(s[0], s[1], s[2]));
-        }
-        if (desc.value("keepAlive", false)) engine_.dontDestroyOnLoad(obj);
-    } catch (const json::exception& e) {
-        fail(where, std::string("bad value: ") + e.what());
-    }
-    if (desc.contains("components")) readComponents(desc["components"], obj, desc.contains("template") ? nullptr : base, where);
+    const std::string objPath = (parentPath.empty() ? "" : parentPath + "/") + obj->name();
+    const std::string where = "object \"" + objPath + "\"";
+    readObjectKeys(desc, *obj, where);
+    if (desc.contains("components")) readComponents(desc["components"], obj, copy ? nullptr : base, where);
     if (desc.contains("children")) {
         const json& kids = desc["children"];
-        if (!kids.is_array()) fail(where, "\"children\" must be a list");
-        for (const json& k : kids) build(k, obj, desc.contains("template") ? nullptr : base);
+        if (!kids.is_array()) fail(where, "\"children\" must be a list, found " + kindOf(kids));
+        for (size_t i = 0; i < kids.size(); ++i) buildAt(kids[i], obj, copy ? nullptr : base, i, objPath, depth + 1);
     }
     if (desc.contains("active")) {
-        if (!desc["active"].is_boolean()) fail(where, "\"active\" must be true or false");
+        if (!desc["active"].is_boolean()) fail(where, "\"active\" must be true or false, found " + kindOf(desc["active"]));
         obj->setActive(desc["active"].get<bool>());
     }
-    if (!parent) roots_.push_back(obj->ref());
+    if (!parent) {
+        roots_.push_back(obj->ref());
+        rootsByName_[obj->name()].push_back(obj->ref());
+    }
     return obj;
+}
+
+namespace {
+
+// Three numbers a 32-bit float holds ("position", "rotation", "scale").
+Vec3 vec3Key(const json& j, const char* key, const std::function<void(const std::string&)>& bad) {
+    if (!j.is_array() || j.size() != 3) bad(std::string("\"") + key + "\" needs a list of 3 numbers, found " + kindOf(j));
+    float f[3];
+    for (size_t i = 0; i < 3; ++i) {
+        if (!j[i].is_number()) bad(std::string("\"") + key + "\" needs 3 numbers, found " + kindOf(j[i]));
+        f[i] = j[i].get<float>();
+        if (!std::isfinite(f[i]))
+            bad(std::string("\"") + key + "\" holds " + j[i].dump() + ", beyond what a 32-bit float holds");
+    }
+    return Vec3(f[0], f[1], f[2]);
+}
+
+}  // namespace
+
+void SceneLoader::readObjectKeys(const json& desc, GameObject& obj, const std::string& where) {
+    auto bad = [&](const std::string& what) { fail(where, what); };
+    if (auto it = desc.find("tag"); it != desc.end()) {
+        if (!it->is_string()) bad("\"tag\" must be a string, found " + kindOf(*it));
+        obj.setTag(it->get<std::string>());
+    }
+    if (auto it = desc.find("position"); it != desc.end()) obj.setLocalPosition(vec3Key(*it, "position", bad));
+    if (auto it = desc.find("rotation"); it != desc.end()) obj.setLocalEuler(vec3Key(*it, "rotation", bad));
+    if (auto it = desc.find("scale"); it != desc.end()) obj.setLocalScale(vec3Key(*it, "scale", bad));
+    if (auto it = desc.find("keepAlive"); it != desc.end()) {
+        if (!it->is_boolean()) bad("\"keepAlive\" must be true or false, found " + kindOf(*it));
+        if (it->get<bool>()) engine_.dontDestroyOnLoad(&obj);
+    }
 }
 
 void SceneLoader::readComponents(const json& list, GameObject* obj, GameObject* base, const std::string& where) {
@@ -280,6 +321,17 @@ void SceneLoader::readFields(Component& c, const json& fields, GameObject* base,
         if (!reader.seen.count(it.key())) fail(where, "unknown field \"" + it.key() + "\"");
 }
 
+GameObject* SceneLoader::childNamed(GameObject* parent, const std::string& name) const {
+    // A parent with many children gets an index, so resolving paths into it stays linear overall.
+    if (parent->children().size() <= 8) return parent->findChild(name);
+    auto [it, made] = childIndex_.try_emplace(parent);
+    if (made)
+        for (const ObjRef& c : parent->children())
+            if (GameObject* ch = c.get()) it->second.try_emplace(ch->name(), ch);
+    auto hit = it->second.find(name);
+    return hit == it->second.end() ? nullptr : hit->second;
+}
+
 GameObject* SceneLoader::resolvePath(const PendingRef& r) const {
     if (r.relative) {
         GameObject* cur = r.base.get();
@@ -287,7 +339,7 @@ GameObject* SceneLoader::resolvePath(const PendingRef& r) const {
         size_t pos = 0;
         while (cur && pos <= r.path.size()) {
             size_t next = r.path.find('/', pos);
-            cur = cur->findChild(r.path.substr(pos, next == std::string::npos ? std::string::npos : next - pos));
+            cur = childNamed(cur, r.path.substr(pos, next == std::string::npos ? std::string::npos : next - pos));
             if (next == std::string::npos) break;
             pos = next + 1;
         }
@@ -295,15 +347,16 @@ GameObject* SceneLoader::resolvePath(const PendingRef& r) const {
     }
     // Scene paths: this build's roots first, then anything already in the world.
     const std::string head = r.path.substr(0, r.path.find('/'));
-    for (const ObjRef& root : roots_) {
-        GameObject* o = root.get();
-        if (!o || o->name() != head) continue;
-        PendingRef rel = r;
-        rel.relative = true;
-        rel.base = root;
-        const size_t slash = r.path.find('/');
-        rel.path = slash == std::string::npos ? "." : r.path.substr(slash + 1);
-        if (GameObject* hit = resolvePath(rel)) return hit;
+    if (auto roots = rootsByName_.find(head); roots != rootsByName_.end()) {
+        for (const ObjRef& root : roots->second) {
+            if (!root.get()) continue;
+            PendingRef rel = r;
+            rel.relative = true;
+            rel.base = root;
+            const size_t slash = r.path.find('/');
+            rel.path = slash == std::string::npos ? "." : r.path.substr(slash + 1);
+            if (GameObject* hit = resolvePath(rel)) return hit;
+        }
     }
     return engine_.world().findByPath(r.path);
 }

@@ -2,6 +2,7 @@
 // Builds objects from scene or template descriptions (format in scene_manager.h).
 // Errors are DataError with the file, the object path, the component and the field.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,12 @@ class Component;
 
 class SceneLoader {
 public:
+    // The deepest nesting a scene or template may describe: a top-level object is
+    // level 1, its children level 2, template copies counted in where they are
+    // placed. Deeper data is refused (the hierarchy is walked recursively, and a
+    // template that contains itself would never end).
+    static constexpr int kMaxDepth = 100;
+
     // templateMode: references are relative to the root built first.
     SceneLoader(Engine& engine, std::string file, bool templateMode)
         : engine_(engine), file_(std::move(file)), templateMode_(templateMode) {}
@@ -24,7 +31,8 @@ public:
     void setFile(std::string file) { file_ = std::move(file); }
     // Builds one object description (and its children) under parent. `base` is the
     // object that relative references start from (null: scene paths).
-    GameObject* build(const nlohmann::json& desc, GameObject* parent, GameObject* base);
+    // `index` is the description's place in its list, for messages about unnamed objects.
+    GameObject* build(const nlohmann::json& desc, GameObject* parent, GameObject* base, size_t index = 0);
     // Resolves every reference, runs each component's data checks; throws on any error.
     void link();
     // Creation steps in build order (objects inactive in the hierarchy wait for activation).
@@ -41,6 +49,11 @@ private:
         bool relative;
         std::string where;
     };
+    GameObject* buildAt(const nlohmann::json& desc, GameObject* parent, GameObject* base, size_t index,
+                        const std::string& parentPath, int depth);
+    // The object's own keys (tag, transform, keepAlive), type-checked.
+    void readObjectKeys(const nlohmann::json& desc, GameObject& obj, const std::string& where);
+    GameObject* childNamed(GameObject* parent, const std::string& name) const;
     void readComponents(const nlohmann::json& list, GameObject* obj, GameObject* base, const std::string& where);
     void readFields(Component& c, const nlohmann::json& fields, GameObject* base, const std::string& where);
     GameObject* resolvePath(const PendingRef& r) const;
@@ -53,6 +66,9 @@ private:
     std::vector<ObjRef> built_;   // every object in build order
     std::vector<std::string> builtFrom_;  // the file each built object came from
     std::vector<ObjRef> roots_;   // top-level objects of this build
+    std::unordered_map<std::string, std::vector<ObjRef>> rootsByName_;  // the same, by name, in build order
+    // Children by name for parents with many children (first child of each name), built on first use.
+    mutable std::unordered_map<const GameObject*, std::unordered_map<std::string, GameObject*>> childIndex_;
 };
 
 }  // namespace sh

@@ -16,6 +16,9 @@
 // listed components' fields are overridden (references in overrides are scene paths).
 // A reference is the object's path from a root ("Diner/Seat1"); inside a template it
 // is relative to the template's root, "." naming the root itself.
+// Objects nest at most SceneLoader::kMaxDepth (100) levels deep, template copies counted
+// where they are placed; every key and field is type-checked, and a number that a 32-bit
+// float cannot hold is refused. Loading is linear in the number of objects.
 #include <functional>
 #include <optional>
 #include <string>

@@ -1,7 +1,6 @@
 #include "platform/core/types.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace sh {
@@ -46,11 +45,5 @@ float eased(float from, float to, float s) {
 }
 
 float roundHalfEven(float v) { return std::nearbyint(v); }
-
-std::string formatFloat(float v) {
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
-}
 
 }  // namespace sh

@@ -24,7 +24,7 @@ GameObject* World::create(std::string name, GameObject* parent) {
     o->serial_ = nextSerial_++;
     o->everActive_ = true;
     order_.push_back(id);
-    byTag_[""].push_back(id);
+    byTag_[""].entries.push_back({o->serial_, id});
     ++live_;
     if (parent) o->setParent(parent, false);
     return o;
@@ -33,8 +33,8 @@ GameObject* World::create(std::string name, GameObject* parent) {
 GameObject* World::findWithTag(const std::string& tag) const {
     auto it = byTag_.find(tag);
     if (it == byTag_.end()) return nullptr;
-    for (const ObjectId& id : it->second)
-        if (GameObject* o = resolve(id); o && o->activeInHierarchy() && o->tag() == tag) return o;
+    for (const TagEntry& e : it->second.entries)
+        if (GameObject* o = resolve(e.id); o && o->activeInHierarchy()) return o;
     return nullptr;
 }
 
@@ -42,8 +42,8 @@ std::vector<GameObject*> World::findAllWithTag(const std::string& tag) const {
     std::vector<GameObject*> out;
     auto it = byTag_.find(tag);
     if (it == byTag_.end()) return out;
-    for (const ObjectId& id : it->second)
-        if (GameObject* o = resolve(id); o && o->activeInHierarchy() && o->tag() == tag) out.push_back(o);
+    for (const TagEntry& e : it->second.entries)
+        if (GameObject* o = resolve(e.id); o && o->activeInHierarchy()) out.push_back(o);
     return out;
 }
 
@@ -71,16 +71,34 @@ GameObject* World::findByPath(const std::string& path) const {
     return nullptr;
 }
 
+void World::eraseEntry(TagList& list, uint64_t serial) {
+    auto& v = list.entries;
+    auto at = std::lower_bound(v.begin(), v.end(), serial, [](const TagEntry& e, uint64_t s) { return e.serial < s; });
+    if (at != v.end() && at->serial == serial) v.erase(at);
+}
+
+void World::markStale(TagList& list) {
+    if (++list.stale * 2 <= list.entries.size() + 32) return;
+    auto& v = list.entries;
+    v.erase(std::remove_if(v.begin(), v.end(), [&](const TagEntry& e) { return !resolve(e.id); }), v.end());
+    list.stale = 0;
+}
+
+const std::string& World::internTag(std::string_view tag) {
+    for (const auto& t : tags_)
+        if (*t == tag) return *t;
+    tags_.push_back(std::make_unique<std::string>(tag));
+    return *tags_.back();
+}
+
+// Both lists stay in creation order; an object tagged right after it was made
+// sits at the end of each, so loading a scene moves no entries.
 void World::onTagChanged(GameObject& o, const std::string& oldTag) {
-    auto& oldList = byTag_[oldTag];
-    oldList.erase(std::remove(oldList.begin(), oldList.end(), o.id()), oldList.end());
-    // Keep each tag list in creation order.
-    auto& list = byTag_[o.tag()];
-    auto pos = std::upper_bound(list.begin(), list.end(), o.serial(), [&](uint64_t serial, const ObjectId& id) {
-        GameObject* other = resolve(id);
-        return other && serial < other->serial();
-    });
-    list.insert(pos, o.id());
+    eraseEntry(byTag_[oldTag], o.serial());
+    auto& v = byTag_[o.tag()].entries;
+    auto pos = std::upper_bound(v.begin(), v.end(), o.serial(),
+                                [](uint64_t s, const TagEntry& e) { return s < e.serial; });
+    v.insert(pos, {o.serial(), o.id()});
 }
 
 void World::awakeComponent(Component& c) {
@@ -140,12 +158,12 @@ void World::flushDestroys() {
     compactOrder();
 }
 
-void World::destroyNow(GameObject* obj) {
+void World::destroyNow(GameObject* obj, bool withParent) {
     obj->destroyPending_ = true;
     // Children first, so every disabled step still finds its parent.
     const std::vector<ObjRef> kids = obj->children_;
     for (const ObjRef& k : kids)
-        if (GameObject* c = k.get()) destroyNow(c);
+        if (GameObject* c = k.get()) destroyNow(c, true);
     if (obj->activeInHierarchy_) {
         obj->activeInHierarchy_ = false;
         ++obj->epoch_;
@@ -154,20 +172,22 @@ void World::destroyNow(GameObject* obj) {
     for (auto& c : obj->components_)
         if (c->awoken_) c->onDestroy();
     for (auto& c : obj->components_) engine_.forgetComponent(*c);
-    if (GameObject* p = obj->parent()) {
+    // A child destroyed with its parent needs no unlinking: the parent's list goes too.
+    if (GameObject* p = obj->parent(); p && !withParent) {
         auto& sib = p->children_;
         sib.erase(std::remove_if(sib.begin(), sib.end(), [&](const ObjRef& r) { return r.id() == obj->id(); }),
                   sib.end());
     }
-    auto& tagList = byTag_[obj->tag()];
-    tagList.erase(std::remove(tagList.begin(), tagList.end(), obj->id()), tagList.end());
     Slot& s = slots_[obj->id().index];
     ++s.generation;
     if (s.generation == 0) s.generation = 1;
     freeSlots_.push_back(obj->id().index);
     --live_;
+    ++destroyed_;
     orderDirty_ = true;
+    const std::string& tag = obj->tag();  // the world's interned copy: outlives the object
     s.obj.reset();
+    markStale(byTag_[tag]);
 }
 
 void World::destroySceneObjects() {

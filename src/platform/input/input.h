@@ -12,6 +12,7 @@
 // window or tab in front) and regaining it: FocusLost / FocusGained, seen as
 // focusLost() / focusGained() in the frame they arrive.
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "platform/core/types.h"
@@ -54,6 +55,14 @@ public:
     bool focusLost() const { return focusLost_; }
     bool focusGained() const { return focusGained_; }
 
+    // For frames the game does not see (the engine suspended): this frame's key presses
+    // and releases are taken away, and so is the release of every key held now.
+    void swallowKeys();
+    // Keeps this frame's last focus change for the next frame the game sees...
+    void holdFocus();
+    // ...which gets it at the front of its queue (call before beginFrame).
+    void releaseHeldFocus();
+
 private:
     std::vector<InputEvent> queue_;
     bool fingerDown_ = false;  // a finger is on the screen after this frame's events
@@ -63,6 +72,8 @@ private:
     bool held_ = false, wentDown_ = false, wentUp_ = false;
     Vec2 mousePos_{0};
     bool focusLost_ = false, focusGained_ = false;
+    std::optional<InputEvent::Type> lastFocus_, heldFocus_;
+    std::array<bool, static_cast<int>(Key::Count)> keySwallowed_{};
     std::array<bool, static_cast<int>(Key::Count)> keyDown_{}, keyUp_{}, keyHeld_{};
 };
 

@@ -7,16 +7,14 @@
 
 #include "platform/app/screen.h"
 #include "platform/core/engine.h"
+#include "platform/core/number_text.h"
 #include "platform/render/render.h"
 
 namespace sh {
 
 namespace {
 
-bool parseNumber(const std::string& s, float& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
-}
+bool parseNumber(const std::string& s, float& out) { return parseFloat(s, out); }
 
 }  // namespace
 
@@ -69,7 +67,7 @@ InputScript InputScript::parse(const std::string& text, const std::string& fileN
             const bool px0 = w[at].size() > 2 && w[at].ends_with("px");
             const bool px1 = w[at + 1].size() > 2 && w[at + 1].ends_with("px");
             if (px0 != px1) fail("both coordinates must be pixels (\"px\") or both world units");
-            float x, y;
+            float x = 0, y = 0;
             if (!parseNumber(px0 ? w[at].substr(0, w[at].size() - 2) : w[at], x) ||
                 !parseNumber(px1 ? w[at + 1].substr(0, w[at + 1].size() - 2) : w[at + 1], y))
                 fail("bad coordinates \"" + w[at] + " " + w[at + 1] + "\"");

@@ -1,6 +1,8 @@
-// The desktop window: SDL2 with an OpenGL ES 3.0 context, window events
-// turned into input, F11 and Alt+Enter for full screen, the frame pacing, and
-// the GL renderer and OpenAL sound installed into the engine.
+// The desktop platform: SDL2 with an OpenGL ES 3.0 context, window events
+// turned into input, F11 and Alt+Enter for full screen, the frame pacing and
+// a blocking main loop, the GL renderer and OpenAL sound installed into the
+// engine, links opened by the system opener (xdg-open), and the stored
+// settings in an SQLite file in the user's data folder.
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
@@ -11,13 +13,14 @@
 
 #include "platform/app/app_services.h"
 #include "platform/app/screen.h"
-#include "platform/app/window.h"
+#include "platform/app/platform.h"
 #include "platform/audio/audio.h"
 #include "platform/backend/gles3/gles3_renderer.h"
 #include "platform/backend/openal/openal_audio.h"
 #include "platform/backend/sdl/sdl_input.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
+#include "platform/settings/sqlite_settings_store.h"
 
 namespace sh {
 
@@ -27,12 +30,17 @@ using Clock = std::chrono::steady_clock;
 
 std::string sdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
 
-class SdlDesktop : public DesktopBackend {
+class SdlDesktop : public Platform {
 public:
     SdlDesktop(Engine& engine, const WindowConfig& cfg);
     ~SdlDesktop() override;
     bool pumpEvents() override;
     long long paceFrame() override;
+    void runLoop(std::function<bool()> frame, std::function<void()> done) override {
+        while (frame()) {
+        }
+        done();
+    }
 
 private:
     void openWindow(const WindowConfig& cfg);
@@ -76,7 +84,7 @@ void SdlDesktop::openWindow(const WindowConfig& cfg) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the frame is drawn offscreen, with its own depth
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);  // closed meshes hide their own far faces
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -186,8 +194,13 @@ long long SdlDesktop::paceFrame() {
 
 }  // namespace
 
-std::unique_ptr<DesktopBackend> createDesktopBackend(Engine& engine, const WindowConfig& cfg) {
+std::unique_ptr<Platform> openPlatform(Engine& engine, const WindowConfig& cfg) {
     return std::make_unique<SdlDesktop>(engine, cfg);
+}
+
+std::unique_ptr<SettingsStore> openPlatformStore(const std::optional<std::string>& path, SettingsStore::WarnFn warn) {
+    return std::make_unique<SqliteSettingsStore>(path ? *path : AppServices::userDataFolder() + "/settings.db",
+                                                 std::move(warn));
 }
 
 }  // namespace sh

@@ -1,0 +1,23 @@
+#include "platform/core/json_file.h"
+
+#include <fstream>
+
+namespace sh {
+
+std::optional<nlohmann::json> readJsonFileIfPresent(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    try {
+        return nlohmann::json::parse(in);
+    } catch (const nlohmann::json::exception& e) {
+        throw DataError(file + ": not valid JSON: " + e.what());
+    }
+}
+
+nlohmann::json readJsonFile(const std::string& file, const std::string& missing) {
+    std::optional<nlohmann::json> doc = readJsonFileIfPresent(file);
+    if (!doc) throw DataError(file + ": " + missing);
+    return std::move(*doc);
+}
+
+}  // namespace sh
