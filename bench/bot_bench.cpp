@@ -18,7 +18,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
-#include "platform/settings/settings_store.h"
+#include "platform/settings/sqlite_settings_store.h"
 #include "session/main_game_controller.h"
 
 namespace {
@@ -64,7 +64,7 @@ std::unique_ptr<Engine> freePlayWithBot(bool captureLog) {
     auto e = std::make_unique<Engine>(cfg);
     e->log().setEchoToStderr(false);
     e->log().setCapture(captureLog);
-    e->setSettings(std::make_unique<SettingsStore>("", nullptr));
+    e->setSettings(std::make_unique<SqliteSettingsStore>("", nullptr));
     ComponentRegistry::instance().runStartupHooks(*e);
     bot::CookBot::attach(*e);
     e->scenes().loadNow("Game-vx");

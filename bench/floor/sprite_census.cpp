@@ -15,7 +15,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
 #include "platform/render/render.h"
-#include "platform/settings/settings_store.h"
+#include "platform/settings/sqlite_settings_store.h"
 #include "platform/ui/ui.h"
 
 namespace {
@@ -52,7 +52,7 @@ int census(const std::string& scene, int frames, uint64_t seed) {
     cfg.height = kHeight;
     Engine e(cfg);
     e.log().setEchoToStderr(false);
-    e.setSettings(std::make_unique<SettingsStore>(""));
+    e.setSettings(std::make_unique<SqliteSettingsStore>(""));
     ComponentRegistry::instance().runStartupHooks(e);
     e.scenes().loadNow(scene);
     for (int i = 0; i < frames; ++i) e.runFrame();

@@ -13,12 +13,12 @@
 #include <string>
 
 #include "platform/app/app_services.h"
-#include "platform/app/window.h"
+#include "platform/app/platform.h"
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
 #include "platform/render/render.h"
-#include "platform/settings/settings_store.h"
+#include "platform/settings/sqlite_settings_store.h"
 
 namespace {
 
@@ -33,12 +33,12 @@ bool shoot(const std::string& scene, const std::set<long long>& frames, const st
     cfg.height = 720;
     auto engine = std::make_unique<sh::Engine>(cfg);
     engine->log().setEchoToStderr(false);
-    engine->setSettings(std::make_unique<sh::SettingsStore>(""));
+    engine->setSettings(std::make_unique<sh::SqliteSettingsStore>(""));
     engine->app().setNetworkOverride(false);
     sh::WindowConfig wc;
     wc.width = cfg.width;
     wc.height = cfg.height;
-    auto desktop = sh::createDesktopBackend(*engine, wc);
+    auto desktop = sh::openPlatform(*engine, wc);
     sh::ComponentRegistry::instance().runStartupHooks(*engine);
     engine->scenes().loadNow(scene);
     bool ok = true;

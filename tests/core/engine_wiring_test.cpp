@@ -15,6 +15,7 @@
 #include "platform/core/json_file.h"
 #include "platform/core/registry.h"
 #include "platform/render/render.h"
+#include "platform/settings/sqlite_settings_store.h"
 #include "session/main_game_controller.h"
 #include "session/pause_manager.h"
 #include "support/engine_fixture.h"
@@ -53,7 +54,7 @@ TEST(EngineWiring, ANewEngineHasItsAdServiceAndAnalyticsBesideTheStore) {
 
     const std::string store = test::tempPath("wiring/settings.db");
     std::filesystem::create_directories(std::filesystem::path(store).parent_path());
-    e->setSettings(std::make_unique<SettingsStore>(store));
+    e->setSettings(std::make_unique<SqliteSettingsStore>(store));
     analytics = dynamic_cast<FileAnalyticsClient*>(e->ads().analytics());
     ASSERT_NE(analytics, nullptr);
     EXPECT_EQ(analytics->file(), test::tempPath("wiring/analytics.jsonl"));

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "platform/core/registry.h"
-#include "platform/settings/settings_store.h"
+#include "platform/settings/sqlite_settings_store.h"
 
 namespace sh::fuzz {
 
@@ -39,7 +39,7 @@ std::unique_ptr<Engine> quietEngine(const std::string& dataDir) {
     cfg.seed = 18;
     auto e = std::make_unique<Engine>(cfg);
     e->log().setEchoToStderr(false);
-    e->setSettings(std::make_unique<SettingsStore>("", [](const std::string&) {}));
+    e->setSettings(std::make_unique<SqliteSettingsStore>("", [](const std::string&) {}));
     ComponentRegistry::instance().runStartupHooks(*e);
     return e;
 }

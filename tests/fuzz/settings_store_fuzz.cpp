@@ -5,14 +5,14 @@
 #include <stdexcept>
 
 #include "fuzz_support.h"
-#include "platform/settings/settings_store.h"
+#include "platform/settings/sqlite_settings_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sh::fuzz::removeScratch("store.db");
     const std::string file = sh::fuzz::writeScratch("store.db", data, size);
     const auto quiet = [](const std::string&) {};
     {
-        sh::SettingsStore store(file, quiet);
+        sh::SqliteSettingsStore store(file, quiet);
         for (const auto& e : store.entries()) {
             (void)store.getInt(e.key);
             (void)store.getFloat(e.key);
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         store.setString("fuzz", "kept");
         store.flush();
     }
-    sh::SettingsStore again(file, quiet);
+    sh::SqliteSettingsStore again(file, quiet);
     if (again.getInt("coin") != 1234 || again.getString("fuzz") != "kept")
         throw std::logic_error("a flushed value was lost on reopening the store");
     return 0;

@@ -18,7 +18,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
 #include "platform/input/input_script.h"
-#include "platform/settings/settings_store.h"
+#include "platform/settings/sqlite_settings_store.h"
 #include "random_finger.h"
 
 namespace {
@@ -56,7 +56,7 @@ std::unique_ptr<sh::Engine> makeEngine(const Args& a) {
     auto e = std::make_unique<sh::Engine>(cfg);
     e->log().setEchoToStderr(false);
     if (!a.logFile.empty()) e->log().openFile(a.logFile);
-    e->setSettings(std::make_unique<sh::SettingsStore>("", [&eng = *e](const std::string& w) { eng.log().warning(w); }));
+    e->setSettings(std::make_unique<sh::SqliteSettingsStore>("", [&eng = *e](const std::string& w) { eng.log().warning(w); }));
     sh::ComponentRegistry::instance().runStartupHooks(*e);
     return e;
 }

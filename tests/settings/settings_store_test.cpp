@@ -319,7 +319,7 @@ TEST_F(SettingsStoreTest, UnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
          nullptr, ".unreadable-1"},
         {"a store whose schema format SQLite does not know",
          [](const fs::path& p) {
-             { SettingsStore(p.string()).setInt("coin", 7); }
+             { SqliteSettingsStore(p.string()).setInt("coin", 7); }
              std::string bytes = readFile(p);
              bytes.replace(44, 4, std::string("\0\0\0\x09", 4));  // the schema format number
              writeFile(p, bytes);
