@@ -11,7 +11,7 @@ using namespace sidetest;
 
 TEST(CoffeeMakerFeedback, ABarFillsWhileItWorksThenItSaysReady) {
     auto e = test::makeEngine({.seed = 1});
-    resetSession();
+    test::resetSharedFields();
     test::loadGameScene(*e, "Game-vx");
     test::runFrames(*e, 5);
     CoffeeMakerController* maker = coffeeMaker(*e);
@@ -43,7 +43,7 @@ TEST(CoffeeMakerFeedback, ABarFillsWhileItWorksThenItSaysReady) {
 
 TEST(RefusedOrderFeedback, AWrongOrderSaysSoOverTheCustomer) {
     auto e = test::makeEngine({.seed = 1});
-    resetSession();
+    test::resetSharedFields();
     test::loadGameScene(*e, "Game-vx");
     test::runFrames(*e, 500);
     CustomerController* guest = nullptr;
