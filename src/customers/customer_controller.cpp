@@ -207,7 +207,12 @@ void CustomerController::buildIngredientIcons() {
         helperIngredients[i] = icon;
         icon->setTag("ingIcon");
         icon->setName("helperIngredient #" + std::to_string(i));
-        if (ProductMover* mover = icon->get<ProductMover>()) mover->setEnabled(false);
+        if (ProductMover* mover = icon->get<ProductMover>()) {
+            // The order shows each ingredient as the customer wants it: a patty cooked, not raw.
+            if (Renderer* r = icon->get<Renderer>(); r && mover->beforeAfterMat.size() > 1)
+                r->setSharedMaterial(mover->beforeAfterMat[1]);
+            mover->setEnabled(false);
+        }
         icon->setParent(requestBubble.get(), true);
         if (!showProductIngredientHelpers)
             if (Renderer* r = icon->get<Renderer>()) r->setEnabled(false);

@@ -108,6 +108,9 @@ void CustomerController::orderIsCorrect() {
 void CustomerController::OrderIsIncorrect() {
     engine().log().info("Order is not correct.");
     moodIndex = 3;
+    // Said over the customer, where the payment would have shown.
+    if (GameObject* text = engine().instantiate(money3dText, gameObject().position() + Vec3(0.0f, 0.0f, -0.8f), Vec3(0.0f)))
+        if (auto* floating = text->get<TextMeshController>()) floating->myText = "Wrong order";
     playSfx(orderIsNotOkSfx);
     startRoutine(leave());
 }

@@ -112,6 +112,7 @@ Routine SideRequestMover::processRawSideReq() {
     float t = 0;
     do {
         t += engine().time().deltaTime() / processTime;
+        if (auto* maker = processorMachine ? processorMachine->get<CoffeeMakerController>() : nullptr) maker->progress = t;
         co_await nextFrame();
     } while (t < 1);
 

@@ -75,6 +75,12 @@ void AudioSystem::setMasterVolume(float v) {
     backend_->setMasterVolume(master_);
 }
 
+void AudioSystem::setEffectsVolume(float v) {
+    effects_ = std::clamp(v, 0.0f, 1.0f);
+    for (AudioSource* s : playing_)
+        if (!s->loop) backend_->setVolume(*s);
+}
+
 void AudioSystem::track(AudioSource* s) {
     if (std::find(playing_.begin(), playing_.end(), s) == playing_.end()) playing_.push_back(s);
 }

@@ -3,7 +3,9 @@
 // unscaled time (real time in a window, the fixed step when headless); the
 // pause silences everything through the master volume. The sounds of the
 // moment can also be held (pauseAll) and go on from where they stood
-// (resumeAll), as when the app loses focus. The backend mixes:
+// (resumeAll), as when the app loses focus. The effects volume scales every
+// one-shot source (loop off): the sound effects; looping sources are music and
+// keep their own volume. The backend mixes:
 // OpenAL in a window, a null backend (exact clip lengths, no output) otherwise.
 #include <memory>
 #include <vector>
@@ -77,6 +79,11 @@ public:
     // meanwhile is no longer held. Sources started while held play as usual.
     void pauseAll();
     void resumeAll();
+    float effectsVolume() const { return effects_; }
+    // Clamped to 0..1; applies at once to the effects that are sounding.
+    void setEffectsVolume(float v);
+    // What the backend plays a source at, before the master volume.
+    float gain(const AudioSource& s) const { return s.loop ? s.volume : s.volume * effects_; }
     // Ends finished playbacks (called once a frame by the engine).
     void update();
     Engine& engine() { return engine_; }
@@ -90,6 +97,7 @@ private:
     std::vector<AudioSource*> playing_;
     std::vector<AudioSource*> held_;
     float master_ = 1;
+    float effects_ = 1;
 };
 
 // No output; playback lasts exactly the clip's length.
