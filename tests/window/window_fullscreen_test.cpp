@@ -54,13 +54,21 @@ Size rootSize() {
     return s;
 }
 
-// The game window's X id and size as the X server has it (0 when it is not mapped yet).
-Size gameWindow(unsigned long* id = nullptr) {
+// The X id and size of the window of the game with this process id, as the X server has it
+// (0 when it is not mapped yet). Other window tests may show their own "Stackhouse" windows
+// on the same display at the same time: the window's _NET_WM_PID tells ours apart.
+Size gameWindow(pid_t pid, unsigned long* id = nullptr) {
     const std::string tree = command("xwininfo -root -tree");
-    std::smatch m;
-    if (!std::regex_search(tree, m, std::regex("(0x[0-9a-f]+) \"Stackhouse\".*? (\\d+)x(\\d+)\\+"))) return {};
-    if (id) *id = std::stoul(m[1], nullptr, 16);
-    return {std::stoi(m[2]), std::stoi(m[3])};
+    const std::regex entry("(0x[0-9a-f]+) \"Stackhouse\".*? (\\d+)x(\\d+)\\+");
+    for (auto it = std::sregex_iterator(tree.begin(), tree.end(), entry); it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        const std::string owner = command("xprop -id " + m[1].str() + " _NET_WM_PID");
+        std::smatch p;
+        if (!std::regex_search(owner, p, std::regex("= (\\d+)")) || std::stol(p[1]) != pid) continue;
+        if (id) *id = std::stoul(m[1], nullptr, 16);
+        return {std::stoi(m[2]), std::stoi(m[3])};
+    }
+    return {};
 }
 
 template <class Pred>
@@ -117,16 +125,16 @@ TEST(WindowFullscreen, WithoutAWindowManagerTheWindowReallyCoversTheDisplay) {
                                  "--height", "360", "--settings", tempPath("fullscreen.db")});
     ASSERT_GT(pid, 0);
     unsigned long id = 0;
-    EXPECT_TRUE(waitFor([&] { return gameWindow(&id).w == root.w && gameWindow().h == root.h; }))
-        << "the window stays " << gameWindow().w << "x" << gameWindow().h << " on a " << root.w << "x" << root.h
+    EXPECT_TRUE(waitFor([&] { return gameWindow(pid, &id).w == root.w && gameWindow(pid).h == root.h; }))
+        << "the window stays " << gameWindow(pid).w << "x" << gameWindow(pid).h << " on a " << root.w << "x" << root.h
         << " display";
 #if defined(SH_HAVE_X11)
     pressKey(id, XK_F11);  // back to the window it had
-    EXPECT_TRUE(waitFor([&] { return gameWindow().w == 640 && gameWindow().h == 360; }))
-        << gameWindow().w << "x" << gameWindow().h;
+    EXPECT_TRUE(waitFor([&] { return gameWindow(pid).w == 640 && gameWindow(pid).h == 360; }))
+        << gameWindow(pid).w << "x" << gameWindow(pid).h;
     pressKey(id, XK_F11);  // and full screen again
-    EXPECT_TRUE(waitFor([&] { return gameWindow().w == root.w && gameWindow().h == root.h; }))
-        << gameWindow().w << "x" << gameWindow().h;
+    EXPECT_TRUE(waitFor([&] { return gameWindow(pid).w == root.w && gameWindow(pid).h == root.h; }))
+        << gameWindow(pid).w << "x" << gameWindow(pid).h;
 #endif
     kill(pid, SIGTERM);
     int status = 0;
