@@ -9,7 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
-#include "platform/settings/settings_store.h"
+#include "platform/settings/sqlite_settings_store.h"
 
 namespace sh {
 namespace {
@@ -114,7 +114,7 @@ std::string largestScene(Engine& e) {
 
 void BM_LoadLargestScene(benchmark::State& state) {
     auto e = makeEngine();
-    e->setSettings(std::make_unique<SettingsStore>("", nullptr));
+    e->setSettings(std::make_unique<SqliteSettingsStore>("", nullptr));
     ComponentRegistry::instance().runStartupHooks(*e);
     const std::string name = largestScene(*e);
     state.SetLabel(name);

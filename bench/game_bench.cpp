@@ -5,7 +5,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
-#include "platform/settings/settings_store.h"
+#include "platform/settings/sqlite_settings_store.h"
 
 namespace sh {
 namespace {
@@ -16,7 +16,7 @@ std::unique_ptr<Engine> makeEngine() {
     cfg.seed = 1;
     auto e = std::make_unique<Engine>(cfg);
     e->log().setEchoToStderr(false);
-    e->setSettings(std::make_unique<SettingsStore>("", nullptr));
+    e->setSettings(std::make_unique<SqliteSettingsStore>("", nullptr));
     ComponentRegistry::instance().runStartupHooks(*e);
     return e;
 }

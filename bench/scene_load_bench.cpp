@@ -10,7 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
-#include "platform/settings/settings_store.h"
+#include "platform/settings/sqlite_settings_store.h"
 
 namespace sh {
 namespace {
@@ -49,7 +49,7 @@ void loadScene(benchmark::State& state, bool withChildren) {
     cfg.dataDir = STACKHOUSE_DATA_DIR;
     auto e = std::make_unique<Engine>(cfg);
     e->log().setEchoToStderr(false);
-    e->setSettings(std::make_unique<SettingsStore>("", nullptr));
+    e->setSettings(std::make_unique<SqliteSettingsStore>("", nullptr));
     for (auto _ : state) {
         e->scenes().loadFile(file, "LoadBench");
         state.PauseTiming();

@@ -1,6 +1,6 @@
 // Cost of stored-settings reads and writes as per-frame code sees them: a store on a real
 // file holding the game's keys, the background writer committing while the writes run.
-#include "platform/settings/settings_store.h"
+#include "platform/settings/sqlite_settings_store.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -17,7 +17,7 @@ class BenchStore {
 public:
     BenchStore() : dir_(fs::temp_directory_path() / ("settings_bench." + std::to_string(getpid()))) {
         fs::remove_all(dir_);
-        store_ = std::make_unique<sh::SettingsStore>((dir_ / "settings.db").string());
+        store_ = std::make_unique<sh::SqliteSettingsStore>((dir_ / "settings.db").string());
         const char* ints[] = {"coin", "PlayerMoney", "userLevelAdvance", "careerLevelID", "careerPrize",
                               "careerGoalBallance", "careerAvailableTime", "availableProducts", "canUseCandy",
                               "buyitem_seat", "buyitem_juke", "buyitem_flowers", "PolicyAgreed", "_RemoveAds"};
@@ -32,14 +32,14 @@ public:
         store_.reset();
         fs::remove_all(dir_);
     }
-    sh::SettingsStore& get() { return *store_; }
+    sh::SqliteSettingsStore& get() { return *store_; }
 
 private:
     fs::path dir_;
-    std::unique_ptr<sh::SettingsStore> store_;
+    std::unique_ptr<sh::SqliteSettingsStore> store_;
 };
 
-sh::SettingsStore& store() {
+sh::SqliteSettingsStore& store() {
     static BenchStore bench;
     return bench.get();
 }

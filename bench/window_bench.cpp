@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/app/window.h"
+#include "platform/app/platform.h"
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
@@ -33,7 +33,7 @@ std::string shotFile() {
 
 struct WindowedGame {
     std::unique_ptr<sh::Engine> engine;
-    std::unique_ptr<sh::DesktopBackend> desktop;
+    std::unique_ptr<sh::Platform> desktop;
 
     WindowedGame(int w, int h, const char* scene = "Sample") {
         sh::EngineConfig cfg;
@@ -46,7 +46,7 @@ struct WindowedGame {
         sh::WindowConfig wc;
         wc.width = w;
         wc.height = h;
-        desktop = sh::createDesktopBackend(*engine, wc);
+        desktop = sh::openPlatform(*engine, wc);
         sh::ComponentRegistry::instance().runStartupHooks(*engine);
         engine->scenes().loadNow(scene);
         engine->time().setTargetFrameRate(0);  // no cap
@@ -72,15 +72,16 @@ void BM_SampleFrameUncapped(benchmark::State& state) {
 }
 BENCHMARK(BM_SampleFrameUncapped)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
-// The game scene with the diner filling up (customers, bubbles, labels, the kitchen).
+// The game scene with the diner filled (customers, bubbles, labels, the kitchen), at the
+// window size the arguments give. The first seconds, while the seats fill, are not measured.
 void BM_GameFrameUncapped(benchmark::State& state) {
     if (!haveDisplay()) return state.SkipWithError("no X display: run under xvfb-run");
-    WindowedGame game(1280, 720, "Game-vx");
-    for (int i = 0; i < 10; ++i) game.frame();
+    WindowedGame game(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), "Game-vx");
+    for (const auto until = Clock::now() + std::chrono::seconds(4); Clock::now() < until;) game.frame();
     for (auto _ : state) game.frame();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_GameFrameUncapped)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+BENCHMARK(BM_GameFrameUncapped)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
 // Engine, window, GL and sound set up, the scene loaded and its first frame drawn and read back.
 void BM_StartToFirstFrameInProcess(benchmark::State& state) {
@@ -89,6 +90,7 @@ void BM_StartToFirstFrameInProcess(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = Clock::now();
         WindowedGame game(1280, 720);
+        game.engine->render().backend()->keepNextFrame();
         game.frame();
         std::string err;
         if (!game.engine->render().backend()->screenshot(shot, err)) return state.SkipWithError(err.c_str());

@@ -10,7 +10,10 @@ PACKAGES=(
   librsvg2-bin fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils libx11-dev
+  emscripten chromium
 )
+# The web build's tests run on Node with npm (Debian's, unless a newer Node is already there).
+if ! command -v npm >/dev/null 2>&1; then PACKAGES+=(nodejs npm); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,6 +1,5 @@
 #include "ads/korvel_sdk.h"
 
-#include <charconv>
 #include <filesystem>
 
 #include "front_end/settings_keys.h"
@@ -8,6 +7,7 @@
 #include "platform/ads/ad_services.h"
 #include "platform/app/app_services.h"
 #include "platform/core/engine.h"
+#include "platform/core/number_text.h"
 #include "platform/core/scene_manager.h"
 #include "platform/settings/settings_store.h"
 
@@ -21,11 +21,7 @@ constexpr int kRewardMoney = 200;
 constexpr float kInterstitialRetry = 10.0f;
 
 // A number in its default text form: the shortest that reads back the same ("10", "2.5").
-std::string numberText(double v) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
+std::string numberText(double v) { return formatDouble(v); }
 
 }  // namespace
 
@@ -338,8 +334,20 @@ void KorvelSDK::FaceBook() { openAndLog(engine().buildString("socialPageUrl"), "
 void KorvelSDK::Twitter() { openAndLog("", "Visited Twitter link"); }
 void KorvelSDK::Gmail() { openAndLog(engine().buildString("socialHomeUrl"), "Visited Gamil link"); }
 
+namespace {
+// The address goes into the link percent-encoded around its "@"s, so a configured
+// value can add no header ("?cc=", "&bcc=") and no second recipient.
+std::string mailtoAddress(const std::string& address) {
+    std::string out;
+    size_t from = 0;
+    for (size_t at; (at = address.find('@', from)) != std::string::npos; from = at + 1)
+        out += AppServices::percentEncode(address.substr(from, at - from)) + "@";
+    return out + AppServices::percentEncode(address.substr(from));
+}
+}  // namespace
+
 void KorvelSDK::SendEmail() {
-    const std::string url = "mailto:" + engine().buildString("contactAddress") + "?subject=" +
+    const std::string url = "mailto:" + mailtoAddress(engine().buildString("contactAddress")) + "?subject=" +
                             MyEscapeURL(bundleIdentifier) + "&body=" + MyEscapeURL("Regarding Game\n");
     openAndLog(url, nullptr);
 }

@@ -75,6 +75,7 @@ void CustomerController::fields(FieldVisitor& f) {
 
 void CustomerController::validate(Validation& v) {
     if (customerMoods.size() != 4) v.fail("customerMoods", "needs 4 looks: content, impatient, served, wrong order");
+    if (!get<Renderer>()) v.failObject("a customer needs a Renderer of its own: it shows the mood and greys when an item is in reach");
     if (!requestBubble) v.fail("requestBubble", "needs the request bubble child");
     if (!positionDummy) v.fail("positionDummy", "needs the product picture marker");
     if (!patienceBarFG) v.fail("patienceBarFG", "needs the patience bar");

@@ -17,9 +17,10 @@ namespace sh {
 
 namespace {
 
-constexpr const char* kPlateTag = "serverPlate";
-constexpr const char* kCandyTag = "deliveryCandy";
-constexpr const char* kSideItemTag = "deliverySideRequest";
+// Strings made once: the lookups run every frame and a long literal would be copied each time.
+const std::string kPlateTag = "serverPlate";
+const std::string kCandyTag = "deliveryCandy";
+const std::string kSideItemTag = "deliverySideRequest";
 
 void hideRenderer(const ObjRef& r) {
     if (GameObject* o = r.get())

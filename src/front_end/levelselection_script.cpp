@@ -3,6 +3,7 @@
 #include "front_end/settings_keys.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
+#include "platform/input/input.h"
 #include "platform/settings/settings_store.h"
 
 namespace sh {
@@ -12,6 +13,10 @@ void levelselectionScript::methods(MethodTable& m) {
     m("selectbtn", [this] { selectbtn(); });
     m("levelselection", [this] { levelselection(); });
     m("LevelSelectionFunction", [this] { LevelSelectionFunction(); });
+}
+
+void levelselectionScript::update() {
+    if (engine().input().keyWentDown(Key::Escape)) backbtn();
 }
 
 void levelselectionScript::backbtn() {

@@ -7,6 +7,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
+#include "platform/input/input.h"
 #include "platform/settings/settings_store.h"
 #include "platform/ui/ui.h"
 
@@ -64,11 +65,27 @@ void MainMenuScript::start() {
 }
 
 void MainMenuScript::update() {
+    if (engine().input().keyWentDown(Key::Escape)) backKey();
     UiSlider* slider = soundslider.component();
     AudioSource* music = MainMenuSound.component();
     if (!slider || !music) return;
     music->setVolume(slider->value);
     engine().settings().setFloat(keys::kMusicVolume, music->volume);
+}
+
+void MainMenuScript::backKey() {
+    auto shown = [](const ObjRef& panel) {
+        GameObject* o = panel.get();
+        return o && o->activeSelf();
+    };
+    if (shown(exitpanel))
+        gameexit_no();
+    else if (shown(settingpanel))
+        settingbtn_ok();
+    else if (shown(rateuspanel))
+        rateus_later();
+    else
+        gameexitbtn();
 }
 
 void MainMenuScript::playTap() {

@@ -3,6 +3,8 @@
 // confirmation) of which one is shown at a time, the music volume slider, and
 // the operations its UI buttons are bound to. Every operation first plays the
 // tap sound. The slider drives the menu music and "musicvolume" every frame.
+// The device's back key leads back one panel the way the panel's own button
+// does, and on the menu itself asks whether to quit (the exit panel).
 #include <string>
 
 #include "platform/core/game_object.h"
@@ -50,6 +52,7 @@ public:
 
 private:
     void playTap();
+    void backKey();  // the device's back key: one panel back, or the exit panel
     void switchPanel(const ObjRef& from, const ObjRef& to);
     void openStorePage(const std::string& url);
 };

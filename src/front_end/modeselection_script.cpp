@@ -5,6 +5,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
+#include "platform/input/input.h"
 #include "platform/settings/settings_store.h"
 
 namespace sh {
@@ -16,6 +17,10 @@ void ModeselectionScript::methods(MethodTable& m) {
     m("backbtn", [this] { backbtn(); });
     m("freemodebtn", [this] { freemodebtn(); });
     m("careermodebtn", [this] { careermodebtn(); });
+}
+
+void ModeselectionScript::update() {
+    if (engine().input().keyWentDown(Key::Escape)) backbtn();
 }
 
 void ModeselectionScript::playTap() {

@@ -1,6 +1,7 @@
 #pragma once
 // The mode selection: free play starts the game at once, career opens the map.
-// Every operation first plays the tap sound.
+// Every operation first plays the tap sound. The device's back key does what
+// the back button does.
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 
@@ -15,6 +16,7 @@ public:
 
     void fields(FieldVisitor& f) override;
     void methods(MethodTable& m) override;
+    void update() override;
 
     void selectbtn();
     void backbtn();

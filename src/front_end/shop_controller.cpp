@@ -7,6 +7,7 @@
 #include "platform/app/app_services.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
+#include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/settings/settings_store.h"
@@ -63,6 +64,10 @@ void ShopController::start() {
 }
 
 void ShopController::update() {
+    if (engine().input().keyWentDown(Key::Escape)) {
+        engine().scenes().load("Menu-vx");
+        return;
+    }
     showMoney();
     if (canTap) startRoutine(tapManager());
 }

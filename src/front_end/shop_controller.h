@@ -3,7 +3,9 @@
 // purchase needs a network connection and enough money; it takes the price from
 // the wallet's balance ("coin" and "PlayerMoney" both become the new
 // balance), records "shopItem-" + itemIndex = 1 and reloads the scene 1 s later,
-// so the item comes back green and untappable. "BackButton" returns to the menu.
+// so the item comes back green and untappable. "BackButton" returns to the menu
+// 1 s after its tap; this controller is its only handler (the scene gives it no
+// back-button component) and also takes the device's back key, which leaves at once.
 #include <string>
 #include <vector>
 

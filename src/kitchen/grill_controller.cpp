@@ -1,5 +1,6 @@
 #include "kitchen/grill_controller.h"
 
+#include "kitchen/kitchen_input.h"
 #include "platform/audio/audio.h"
 #include "platform/render/render.h"
 
@@ -27,6 +28,8 @@ void GrillController::validate(Validation& v) {
         if (!statusMat[i]) v.fail("statusMat", "entry " + std::to_string(i) + " names no material");
     if (!lightGO || !lightGO->get<Renderer>()) v.fail("lightGO", "must name an object with a Renderer");
     if (!gameObject().get<AudioSource>()) v.fail("frySfx", "the grill's object needs an AudioSource to play it");
+    if (!dropTargetPicture(gameObject()))
+        v.failObject("the grill greys while a raw item is held over it: it needs a Renderer, on its object or on a child");
 }
 
 void GrillController::start() { showLight(0); }

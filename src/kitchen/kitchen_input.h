@@ -6,6 +6,8 @@
 //                    object the camera's ray hits there, or null
 //   pointerPoint     the mouse position on the camera's depth-0 plane, z = -0.5
 //   isReleased       no touch is active and the primary button is not held
+//   dropTargetPicture / showDropHighlight
+//                    where a drop target greys while an item is within reach
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
@@ -46,5 +48,23 @@ inline Vec3 pointerPoint(Engine& e) {
 }
 
 inline bool isReleased(const Input& in) { return in.touchCount() == 0 && !in.mouseHeld(); }
+
+// The picture a drop target shows its highlight on: its own renderer, or, for an
+// object that only holds its picture (the grill), the renderer of its first child
+// that has one; items laid on the target later come after that child. Null when
+// there is nothing to tint, which the targets' load checks refuse.
+inline Renderer* dropTargetPicture(GameObject& target) {
+    if (Renderer* own = target.get<Renderer>()) return own;
+    for (const ObjRef& child : target.children())
+        if (GameObject* c = child.get())
+            if (Renderer* r = c->get<Renderer>()) return r;
+    return nullptr;
+}
+
+// Grey while a held item is within reach of the target, white otherwise.
+inline void showDropHighlight(GameObject* target, bool inReach) {
+    if (Renderer* r = target ? dropTargetPicture(*target) : nullptr)
+        r->setColor(inReach ? Color{0.5f, 0.5f, 0.5f, 1} : Color{1, 1, 1, 1});
+}
 
 }  // namespace sh

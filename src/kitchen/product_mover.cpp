@@ -10,16 +10,6 @@
 
 namespace sh {
 
-namespace {
-const Color kGrey{0.5f, 0.5f, 0.5f, 1};
-const Color kWhite{1, 1, 1, 1};
-
-void setMainColor(GameObject* o, const Color& c) {
-    if (!o) return;
-    if (auto* r = o->get<Renderer>()) r->setColor(c);
-}
-}  // namespace
-
 void ProductMover::fields(FieldVisitor& f) {
     f("factoryID", factoryID);
     f("needsProcess", needsProcess);
@@ -92,7 +82,7 @@ void ProductMover::checkCorrectPlacement() {
         gameObject().setPosition(plateSlot(*plate, MainGameController::deliveryQueueItems));
         MainGameController::deliveryQueueItems += 1;
         MainGameController::deliveryQueueItemsContent.push_back(factoryID);
-        setMainColor(plate, kWhite);
+        showDropHighlight(plate, false);
         // On the plate the item runs no per-frame step until it is served or emptied.
         setEnabled(false);
     } else {
@@ -107,13 +97,13 @@ void ProductMover::checkCorrectPlacementOnProcessor() {
     if (gc && !gc->isEmpty) {
         // Something already lies on the grill: the new item is lost, nothing is charged.
         engine().destroy(&gameObject());
-        setMainColor(g, kWhite);
+        showDropHighlight(g, false);
         return;
     }
     if (g && distance(g->position(), gameObject().position()) < minDeliveryDistance) {
         gameObject().setParent(g, true);
         gameObject().setPosition(grillSpot(*g));
-        setMainColor(g, kWhite);
+        showDropHighlight(g, false);
         startRoutine(processRawIngredient());
     } else {
         engine().destroy(&gameObject());
@@ -141,11 +131,12 @@ void ProductMover::changeTargetsColor(GameObject* _target) {
     if (!IngredientsController::itemIsInHand || !_target) return;
     const float d = distance(_target->position(), gameObject().position());
     myDistance = d;
-    setMainColor(_target, d < minDeliveryDistance ? kGrey : kWhite);
+    showDropHighlight(_target, d < minDeliveryDistance);
 }
 
 void ProductMover::landOnPlate(GameObject& plate) {
-    engine().log().info("Landed on Plate in: " + formatFloat(engine().time().time()));
+    char line[64];
+    engine().log().info(formatFloatLine(line, "Landed on Plate in: ", engine().time().time()));
     if (GrillController* gc = grillController()) {
         gc->isEmpty = true;
         gc->isWarm = false;
@@ -157,7 +148,7 @@ void ProductMover::landOnPlate(GameObject& plate) {
     gameObject().setParent(&plate, true);
     MainGameController::deliveryQueueItems += 1;
     MainGameController::deliveryQueueItemsContent.push_back(factoryID);
-    setMainColor(&plate, kWhite);
+    showDropHighlight(&plate, false);
     // The cooking routine goes on (its countdown no longer burns anything on the plate).
     setEnabled(false);
 }
@@ -182,7 +173,10 @@ Routine ProductMover::followInputTimeIndependent() {
                 landOnPlate(*plate);
                 co_return;
             }
+            // The drag is over. Looping on until the in-hand flag clears would let a drag
+            // that starts in the very next frame carry this item along with it.
             backToGrill();
+            co_return;
         }
         co_await nextFrame();
     }
@@ -252,9 +246,10 @@ Routine ProductMover::processRawIngredient() {
     // Keeping warm counts only the frames in which nothing at all is held; it goes on
     // after the item has landed on the plate, where its end changes nothing.
     float v = 0;
+    char line[64];
     do {
         if (!IngredientsController::itemIsInHand) v += engine().time().deltaTime() / keepWarmTime;
-        engine().log().info("Time to OverBurn: " + formatFloat(1 - v));
+        engine().log().info(formatFloatLine(line, "Time to OverBurn: ", 1 - v));
         co_await nextFrame();
     } while (v < 1);
     // Held at the very end, the item is saved for good.
@@ -288,7 +283,8 @@ Routine ProductMover::discardIngredient() {
                 engine().destroy(&gameObject());
                 co_return;
             }
-            backToGrill();
+            backToGrill();  // and the drag is over, as for a cooked item
+            co_return;
         }
         co_await nextFrame();
     }

@@ -147,7 +147,7 @@ void MainGameController::update() {
     if (!gameIsFinished) {
         manageClock();
         manageGuiTexts();
-        startRoutine(checkGameWinState());
+        checkGameWinState();
     }
     if (canCreateNewCustomer && !gameIsFinished && monitorAvailableSeats()) {
         const int pick = engine().random().range(0, static_cast<int>(freeSeatIndex.size()));
@@ -206,17 +206,17 @@ void MainGameController::manageGuiTexts() {
     if (TextMesh* label = missionText.component()) label->setText("$" + std::to_string(requiredBalance));
 }
 
-Routine MainGameController::checkGameWinState() {
-    if (gameIsFinished) co_return;
+// Runs every frame; only a lost session needs a routine (its second sound comes 2 s later).
+void MainGameController::checkGameWinState() {
+    if (gameIsFinished) return;
     const bool career = gameMode == keys::kModeCareer;
     if (career && gameTime <= 0 && totalMoneyMade < requiredBalance) {
         engine().log().info("Time is up! You have failed :(");
         gameIsFinished = true;
         showEndPanel(1);
         playNormalSfx(timeEndSfx);
-        co_await Component::seconds(2.0f);
-        playNormalSfx(loseSfx);
-        co_return;
+        startRoutine(playLoseSfxLater());
+        return;
     }
     // The goal reached also wins when it is first seen with no time left, so every career session ends.
     if (career && totalMoneyMade >= requiredBalance) {
@@ -227,12 +227,17 @@ Routine MainGameController::checkGameWinState() {
         showEndPanel(0);
         playNormalSfx(winSfx);
         showObject(nextButton, true);
-        co_return;
+        return;
     }
     if (gameMode == keys::kModeFreeplay && totalMoneyMade >= requiredBalance) {
         engine().log().info("Wow, You beat the goal in freeplay mode. But You can continue... :)");
         playNormalSfx(winSfx);
     }
+}
+
+Routine MainGameController::playLoseSfxLater() {
+    co_await Component::seconds(2.0f);
+    playNormalSfx(loseSfx);
 }
 
 void MainGameController::payCareerPrize() {

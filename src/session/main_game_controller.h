@@ -68,12 +68,13 @@ public:
     Routine reactiveCustomerCreation();
     void manageClock();
     void manageGuiTexts();
-    Routine checkGameWinState();
+    void checkGameWinState();
     void saveCareerProgress();
     void playNormalSfx(ClipRef _sfx);
 
 private:
     Routine startUp();
+    Routine playLoseSfxLater();
     void readSessionMode();
     void showShopDecorations();
     void showEndPanel(int textureIndex);

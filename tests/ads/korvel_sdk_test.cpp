@@ -240,6 +240,25 @@ TEST(KorvelSDK, EscapesTextLikeAFormThenSpellsSpacesAsPercentTwenty) {
     for (auto [in, out] : cases) EXPECT_EQ(KorvelSDK::MyEscapeURL(in), out) << in;
 }
 
+// The configured address is encoded: it can add no header and no recipient to the link.
+TEST(KorvelSDK, SendEmailEncodesTheConfiguredAddress) {
+    auto e = readyEngine();
+    const std::string rest = "?subject=" + KorvelSDK::MyEscapeURL(e->buildString("appStoreId")) + "&body=Regarding%20Game%0A";
+    const std::pair<const char*, const char*> cases[] = {
+        {"support@stackhouse.example.org", "support@stackhouse.example.org"},
+        {"a@b?cc=x", "a@b%3Fcc%3Dx"},
+        {"a@b&bcc=c@d", "a@b%26bcc%3Dc@d"},
+        {"a b,c@d#e%", "a%20b%2Cc@d%23e%25"},
+    };
+    for (auto [address, encoded] : cases) {
+        SCOPED_TRACE(address);
+        e->overrideBuildSetting("contactAddress", address);
+        test::manager().SendEmail();
+        ASSERT_FALSE(e->app().openedUrls().empty());
+        EXPECT_EQ(e->app().openedUrls().back(), std::string("mailto:") + encoded + rest);
+    }
+}
+
 TEST(KorvelSDK, OutboundLinksOpenTheBuildsAddressesThroughTheSafeOpener) {
     auto e = readyEngine();
     const std::string store = e->buildString("appStoreId");

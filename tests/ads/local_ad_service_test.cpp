@@ -203,21 +203,22 @@ TEST(LocalAds, ACardTakesThePointerFromPicksAndFromTheUiUnderIt) {
     EXPECT_EQ(probe->picks.back(), "Floor");
 
     test::manager().ShowInterestitial();
+    e->runFrame();
+    size_t picks = probe->picks.size();
     test::tapObject(*e, under);  // on the card, right over the button
     tapFloor();
     EXPECT_EQ(probe->taps, 1);
-    EXPECT_EQ(probe->picks.back(), "");
+    // The scene is suspended under the card: its components see no tap at all.
+    EXPECT_EQ(probe->picks.size(), picks);
     EXPECT_EQ(test::logCount(*e, "HandleAdLeavingApplication event received"), 1);
 
     // A down and an up on the close control in one frame: the card goes, the tap stays its own.
     const Vec2 close = test::screenOf(*e, test::byName(*e, "AdClose"));
-    const size_t picks = probe->picks.size();
     e->input().push({InputEvent::Type::TouchDown, close});
     e->input().push({InputEvent::Type::TouchUp, close});
     e->runFrame();
     EXPECT_EQ(test::localAds(*e).fullScreen(), Screen::None);
-    ASSERT_EQ(probe->picks.size(), picks + 1);
-    EXPECT_EQ(probe->picks.back(), "");
+    EXPECT_EQ(probe->picks.size(), picks);
     // The held and released state went through untouched.
     EXPECT_TRUE(e->input().mouseWentUp());
     EXPECT_FALSE(e->input().mouseHeld());
@@ -226,6 +227,23 @@ TEST(LocalAds, ACardTakesThePointerFromPicksAndFromTheUiUnderIt) {
     tapFloor();
     EXPECT_EQ(probe->taps, 2);
     EXPECT_EQ(probe->picks.back(), "Floor");
+
+    // A finger put down on the card and lifted after the back key closed it: the
+    // release still belongs to the card and picks nothing.
+    test::manager().ShowInterestitial();
+    e->runFrame();
+    test::touchDown(*e, -6, -3);
+    e->runFrame();
+    e->input().push({InputEvent::Type::KeyDown, Vec2(0), Key::Escape});
+    e->runFrame();
+    EXPECT_EQ(test::localAds(*e).fullScreen(), Screen::None);
+    e->input().push({InputEvent::Type::KeyUp, Vec2(0), Key::Escape});
+    e->runFrame();
+    picks = probe->picks.size();
+    test::touchUp(*e);
+    e->runFrame();
+    ASSERT_EQ(probe->picks.size(), picks + 1);
+    EXPECT_EQ(probe->picks.back(), "");
 }
 
 TEST(LocalAds, AGestureBegunOnTheCardStaysOffTheGameAfterTheCardGoes) {

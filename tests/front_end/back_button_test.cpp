@@ -86,18 +86,26 @@ TEST(Back, KeyLeavesAtOnceWithoutFeedback) {
     EXPECT_EQ(e->scenes().activeName(), "Shop-ui");
 }
 
-class BackKey : public ::testing::TestWithParam<const char*> {};
+struct ShopBack {
+    const char* scene;
+    const char* to;
+};
 
-TEST_P(BackKey, TakesEveryShopScreenBackToTheMenu) {
+class BackKey : public ::testing::TestWithParam<ShopBack> {};
+
+// At once, in the frame of the key; the UI shop is entered from the 3D shop.
+TEST_P(BackKey, TakesEveryShopScreenBack) {
     auto e = test::makeEngine();
-    test::loadGameScene(*e, GetParam());
+    test::loadGameScene(*e, GetParam().scene);
     test::runFrames(*e, 2);
     e->input().push({InputEvent::Type::KeyDown, Vec2(0), Key::Escape});
     e->runFrame();
-    EXPECT_EQ(e->scenes().activeName(), "Menu-vx");
+    EXPECT_EQ(e->scenes().activeName(), GetParam().to);
 }
 
-INSTANTIATE_TEST_SUITE_P(Back, BackKey, ::testing::Values("Shop-vx", "Shop-ui", "BuyCoinPack-vx"));
+INSTANTIATE_TEST_SUITE_P(Back, BackKey,
+                         ::testing::Values(ShopBack{"Shop-vx", "Menu-vx"}, ShopBack{"Shop-ui", "Shop-vx"},
+                                           ShopBack{"BuyCoinPack-vx", "Menu-vx"}));
 
 TEST(Back, OtherObjectsEmptySpaceAndLiftsDoNothing) {
     auto e = test::makeEngine();

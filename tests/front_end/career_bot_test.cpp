@@ -1,14 +1,15 @@
 // Every career level can be won: each level of the career map, with its
 // stored keys written as a tap on its button writes them, is played in the
-// game scene by a scripted cook until the session ends, and ends won.
+// game scene by the game's bot (the --bot player: it sees the screen and
+// touches it, nothing more) until the session ends, and ends won.
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "bot/cook_bot.h"
 #include "front_end/career_level_setup.h"
-#include "front_end/scripted_cook.h"
 #include "front_end/settings_keys.h"
 #include "platform/core/types.h"
 #include "platform/settings/settings_store.h"
@@ -36,7 +37,7 @@ std::vector<Level> careerLevels() {
 
 class CareerLevelRun : public testing::TestWithParam<Level> {};
 
-TEST_P(CareerLevelRun, IsWonByTheScriptedCook) {
+TEST_P(CareerLevelRun, IsWonByTheBot) {
     const Level& level = GetParam();
     test::EngineOptions options;
     options.seed = static_cast<uint64_t>(level.levelID);
@@ -46,7 +47,9 @@ TEST_P(CareerLevelRun, IsWonByTheScriptedCook) {
     ASSERT_EQ(MainGameController::requiredBalance, level.careerGoalBallance);
 
     // The whole clock and a little more: a career session ends by itself when its time is up.
-    test::ScriptedCook(*e).playUntilTheEnd((level.careerAvailableTime + 10) * int64_t{1000000} / options.fixedStepUs);
+    bot::CookBot::attach(*e);
+    const int64_t frames = (level.careerAvailableTime + 10) * int64_t{1000000} / options.fixedStepUs;
+    for (int64_t i = 0; i < frames && !MainGameController::gameIsFinished; ++i) e->runFrame();
     RecordProperty("money", MainGameController::totalMoneyMade);
     RecordProperty("gameSeconds", formatFloat(e->time().timeSinceLevelLoad()));
     RecordProperty("customersServed", test::timesInLog(*e, "FinalMoney: "));

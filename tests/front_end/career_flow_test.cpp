@@ -1,12 +1,12 @@
 // The whole career road, headless, through the real scenes: main menu, mode
-// selection, career map, level 1 played and won by a scripted player, and the
+// selection, career map, level 1 played and won by the game's bot, and the
 // map again with level 2 open and pulsing and the prize in both balances.
 #include <gtest/gtest.h>
 
+#include "bot/cook_bot.h"
 #include "effects/heart_beat_animation_effect.h"
 #include "front_end/career_level_setup.h"
 #include "front_end/career_map_manager.h"
-#include "front_end/scripted_cook.h"
 #include "front_end/settings_keys.h"
 #include "platform/core/scene_manager.h"
 #include "platform/physics/physics.h"
@@ -51,7 +51,8 @@ TEST(CareerFlow, FromTheMenuThroughLevelOneWonBackToTheMapWithLevelTwoOpen) {
     f.waitForScene("Game-vx", 20);
     EXPECT_EQ(MainGameController::gameMode, keys::kModeCareer);
     EXPECT_EQ(MainGameController::requiredBalance, goal);
-    test::ScriptedCook(*f.e).playUntilTheEnd(150 * 50);
+    bot::CookBot::attach(*f.e);
+    for (int i = 0; i < 150 * 50 && !MainGameController::gameIsFinished; ++i) f.e->runFrame();
     ASSERT_TRUE(MainGameController::gameIsFinished);
     EXPECT_GE(MainGameController::totalMoneyMade, goal) << "won, not lost on time";
     EXPECT_EQ(f.e->settings().getInt(keys::kUserLevelAdvance), 1);

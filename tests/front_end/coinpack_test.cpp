@@ -25,6 +25,13 @@ std::unique_ptr<Engine> openPacks(int coin) {
     return e;
 }
 
+void pressKey(Engine& e, Key k) {
+    e.input().push({InputEvent::Type::KeyDown, Vec2(0), k});
+    e.runFrame();
+    e.input().push({InputEvent::Type::KeyUp, Vec2(0), k});
+    e.runFrame();
+}
+
 std::string coinBar(Engine& e) { return test::byName(e, "CoinBar")->get<UiText>()->text; }
 
 // The sound sources' state in the frame that asks for a scene change.
@@ -77,7 +84,23 @@ TEST_P(Coinpack, CreditsTheSameWhenItsAdShows) {
     e->runFrame();
     EXPECT_NE(LocalAdService::of(*e)->fullScreen(), LocalAdService::FullScreen::None);
     EXPECT_EQ(e->settings().getInt(keys::kCoin), 50 + GetParam().coins);
-    EXPECT_EQ(coinBar(*e), std::to_string(50 + GetParam().coins));
+    // The reloaded screen waits under the ad: the back key goes to the ad (a video skips, a
+    // card still counting down ignores it), never to the screen's own back control.
+    const bool card = LocalAdService::of(*e)->fullScreen() == LocalAdService::FullScreen::Card;
+    pressKey(*e, Key::Escape);
+    EXPECT_EQ(e->scenes().activeName(), "BuyCoinPack-vx");
+    if (card) {
+        EXPECT_EQ(LocalAdService::of(*e)->fullScreen(), LocalAdService::FullScreen::Card);
+        test::runFrames(*e, 110);  // past the card's countdown
+        pressKey(*e, Key::Escape);
+    }
+    EXPECT_EQ(LocalAdService::of(*e)->fullScreen(), LocalAdService::FullScreen::None);
+    e->runFrame();
+    EXPECT_EQ(e->scenes().activeName(), "BuyCoinPack-vx");
+    // One wallet: a video closed (here skipped) pays its reward on top of the pack.
+    const int videoReward = card ? 0 : 200;
+    EXPECT_EQ(e->settings().getInt(keys::kCoin), 50 + GetParam().coins + videoReward);
+    EXPECT_EQ(coinBar(*e), std::to_string(50 + GetParam().coins + videoReward));
 }
 
 TEST(Coinpack, WithoutANetworkOnlyTheTapSoundPlays) {

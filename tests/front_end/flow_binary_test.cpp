@@ -31,10 +31,10 @@ constexpr const char* kScript = R"(# privacy notice: continue
 245 down @BackButton
 246 up
 # free play
-270 down @Btn-Play
-271 up
-285 down @Btn-FreePlay
-286 up
+310 down @Btn-Play
+311 up
+325 down @Btn-FreePlay
+326 up
 )";
 
 struct Checkpoint {
@@ -44,7 +44,8 @@ struct Checkpoint {
 
 const Checkpoint kCheckpoints[] = {{4, "Privacy"},      {100, "Splash"},  {119, "Menu-vx"},        {134, "BuyCoinPack-vx"},
                                    {140, "BuyCoinPack-vx"}, {160, "Menu-vx"}, {179, "Shop-vx"},    {240, "Shop-vx"},
-                                   {250, "Shop-vx"},     {265, "Menu-vx"},  {280, "mode"},          {330, "Game-vx"}};
+                                   {250, "Shop-vx"},     {290, "Shop-vx"},  {300, "Menu-vx"},       {320, "mode"},
+                                   {370, "Game-vx"}};  // the 3D back button leaves 1 s after its tap
 
 const nlohmann::json* findObject(const nlohmann::json& frame, const std::string& path) {
     for (const auto& o : frame["objects"])
@@ -62,7 +63,7 @@ TEST(Flow, ScriptedRunOfTheRealBinaryFromAFreshStore) {
     std::string at;
     for (const Checkpoint& c : kCheckpoints) at += (at.empty() ? "" : ",") + std::to_string(c.frame);
 
-    const auto run = test::runGame({"--headless", "--frames", "330", "--settings", store, "--input", input, "--ads", ads,
+    const auto run = test::runGame({"--headless", "--frames", "370", "--settings", store, "--input", input, "--ads", ads,
                                     "--dump", dump, "--dump-at", at, "--log", log});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto doc = nlohmann::json::parse(test::readFile(dump));

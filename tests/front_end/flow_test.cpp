@@ -83,7 +83,7 @@ TEST(Flow, FromAFreshStoreToADecoratedDinerThatPaysItsBonus) {
     ASSERT_TRUE(player.runUntil([&] { return !test::byName(*e, "shopItem-1")->get<BoxCollider>()->enabled(); }, 60,
                                 "the shop to come back with the seat bought"));
     ASSERT_TRUE(player.tapThing("BackButton"));
-    ASSERT_TRUE(player.waitForScene("Menu-vx", 10));
+    ASSERT_TRUE(player.waitForScene("Menu-vx", 60));  // one second after the tap
 
     ASSERT_TRUE(player.tapButton("Btn-Play"));
     ASSERT_TRUE(player.waitForScene("mode", 1));

@@ -8,6 +8,7 @@
 #include "front_end/shop_controller.h"
 #include "front_end/shop_item_properties.h"
 #include "platform/app/app_services.h"
+#include "platform/audio/audio.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "support/engine_fixture.h"
@@ -167,6 +168,39 @@ TEST(Shop, ItsOwnBackButtonReturnsToTheMenuOneSecondAfterTheTap) {
     EXPECT_FALSE(shop(*e).canTap);
     test::runFrames(*e, 60);
     EXPECT_EQ(e->scenes().activeName(), "Menu-vx");
+    EXPECT_GE(askedAt - tappedAt, ShopController::kReloadDelay - 1e-6f);
+    EXPECT_LT(askedAt - tappedAt, ShopController::kReloadDelay + 0.02f + 1e-6f);
+}
+
+// The shipped shop: its back button has one handler, the controller's one-second path.
+TEST(Shop, TheShopsBackButtonGivesOneSoundOneAnimationAndLeavesASecondLater) {
+    auto e = openShop(0);
+    GameObject* back = test::byName(*e, "BackButton");
+    const Vec3 rest = back->localScale();
+    float askedAt = -1, biggest = 0;
+    e->addFrameEndHook([&] {
+        if (askedAt < 0 && e->scenes().loadPending()) askedAt = e->time().time();
+        if (GameObject* b = test::byName(*e, "BackButton")) biggest = std::max(biggest, b->localScale().x);
+    });
+    auto tapsPlaying = [&] {
+        int n = 0;
+        e->world().forEach([&](GameObject& o) {
+            if (auto* src = o.get<AudioSource>(); src && src->isPlaying() && src->clip.ptr == e->assets().clip("tap"))
+                ++n;
+        });
+        return n;
+    };
+    e->input().push({InputEvent::Type::TouchDown, test::screenOf(*e, back)});
+    e->runFrame();
+    EXPECT_EQ(back->localScale(), rest) << "nothing happens before the finger lifts";
+    EXPECT_EQ(tapsPlaying(), 0);
+    e->input().push({InputEvent::Type::TouchUp, test::screenOf(*e, back)});
+    e->runFrame();
+    const float tappedAt = e->time().time();
+    EXPECT_EQ(tapsPlaying(), 1);
+    test::runFrames(*e, 60);
+    EXPECT_EQ(e->scenes().activeName(), "Menu-vx");
+    EXPECT_NEAR(biggest, rest.x * 1.1f, 1e-4f) << "one grow-and-shrink, nothing added";
     EXPECT_GE(askedAt - tappedAt, ShopController::kReloadDelay - 1e-6f);
     EXPECT_LT(askedAt - tappedAt, ShopController::kReloadDelay + 0.02f + 1e-6f);
 }

@@ -10,6 +10,7 @@
 #include "front_end/settings_keys.h"
 #include "front_end/wallet.h"
 #include "platform/render/render.h"
+#include "platform/settings/sqlite_settings_store.h"
 #include "platform/ui/ui.h"
 #include "support/engine_fixture.h"
 
@@ -111,7 +112,7 @@ TEST(Wallet, AtStartADifferingPlayerMoneyIsSetToCoin) {
         const std::string file = test::tempPath(std::string("wallet-") + c.name + ".db");
         std::filesystem::remove(file);
         {
-            SettingsStore old(file, [](const std::string&) {});
+            SqliteSettingsStore old(file, [](const std::string&) {});
             if (c.coinStored) old.setInt(keys::kCoin, c.coin);
             if (c.moneyStored) old.setInt(keys::kPlayerMoney, c.money);
             old.flush();

@@ -18,25 +18,22 @@
 
 namespace sh::test {
 
-// The session state a game scene's controller resets when it loads; the kitchen
-// fixtures carry no controller, so the tests reset it themselves.
-inline void resetSessionState() {
-    MainGameController::deliveryQueueIsFull = false;
-    MainGameController::deliveryQueueItems = 0;
-    MainGameController::deliveryQueueItemsContent.clear();
-    MainGameController::totalMoneyMade = 0;
-    MainGameController::gameIsFinished = false;
-    MainGameController::maxSlotState = 6;
-    MainGameController::globalTrashLoss = 15;
-}
-
 class KitchenTest : public ::testing::Test {
 protected:
     void SetUp() override { load("kitchen_basic"); }
     void load(const std::string& fixture) {
-        resetSessionState();
+        // The kitchen fixtures carry no session controller to reset the shared state.
+        resetSharedFields();
         e = makeEngine();
         loadFixture(*e, fixture);
+        runFrames(*e, 1);
+    }
+    // The shipped game scene in place of a fixture (its controller resets the session).
+    void loadGame(uint64_t seed = 1) {
+        EngineOptions o;
+        o.seed = seed;
+        e = makeEngine(o);
+        loadGameScene(*e, "Game-vx");
         runFrames(*e, 1);
     }
 

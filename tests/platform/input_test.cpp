@@ -20,6 +20,7 @@ struct InputFrame {
     bool held = false, down = false, up = false;
     Vec2 mousePos{0};
     bool pDown = false, pUp = false, escDown = false;
+    bool focusLost = false, focusGained = false;
 };
 
 class PlatformInputProbe : public Component {
@@ -39,6 +40,8 @@ public:
         f.pDown = in.keyWentDown(Key::P);
         f.pUp = in.keyWentUp(Key::P);
         f.escDown = in.keyWentDown(Key::Escape);
+        f.focusLost = in.focusLost();
+        f.focusGained = in.focusGained();
         frames.push_back(f);
     }
 };
@@ -154,6 +157,19 @@ TEST(PlatformInput, KeysGoDownAndUpInTheirFrames) {
     EXPECT_EQ(s.engine->input().keyHeld(Key::Escape), false);
 }
 
+TEST(PlatformInput, FocusLostAndGainedAreSeenInTheirFrameOnly) {
+    auto s = runScript("2 focus lost\n4 focus gained\n5 focus lost\n5 focus gained\n", 6);
+    const auto& f = s.probe->frames;
+    ASSERT_EQ(f.size(), 6u);
+    const bool lost[] = {false, true, false, false, true, false};
+    const bool gained[] = {false, false, false, true, true, false};
+    for (size_t i = 0; i < f.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(f[i].focusLost, lost[i]);
+        EXPECT_EQ(f[i].focusGained, gained[i]);
+    }
+}
+
 TEST(PlatformInput, ScriptPointsInPixelsAndByName) {
     // 1000x1000: the 16:9 view is letterboxed, so pixels and world points differ from 1280x720.
     test::EngineOptions opts;
@@ -217,6 +233,8 @@ TEST(PlatformInput, MalformedScriptLinesNameTheirLine) {
         {"1 key down Q\n", "drag.txt:1:", "unknown key \"Q\""},
         {"1 key press P\n", "drag.txt:1:", "key down NAME"},
         {"one down 0 0\n", "drag.txt:1:", "not a frame number"},
+        {"1 focus away\n", "drag.txt:1:", "focus lost"},
+        {"1 focus\n", "drag.txt:1:", "focus gained"},
         {"1 down 0 0\n2 up now\n", "drag.txt:2:", "takes nothing"},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "customers/customer_controller.h"
+#include "platform/ads/local_ad_service.h"
 #include "platform/audio/audio.h"
 #include "session/main_game_controller.h"
 #include "session/pause_manager.h"
@@ -34,6 +35,11 @@ TEST(PauseInGame, ClockWalkAndPatienceStandStillWhilePaused) {
     EXPECT_EQ(c->position().x, x);
     EXPECT_EQ(cc->currentCustomerPatience, patience);
     EXPECT_EQ(e->time().timeSinceLevelLoad(), clock);
+    // The pause's ad card is up and takes the back key; the game stays paused under it.
+    ASSERT_NE(LocalAdService::of(*e)->fullScreen(), LocalAdService::FullScreen::None);
+    pressKey(*e, Key::Escape);
+    EXPECT_EQ(LocalAdService::of(*e)->fullScreen(), LocalAdService::FullScreen::None);
+    EXPECT_TRUE(PauseManager::isPaused);
     pressKey(*e, Key::P);  // the second press resumes
     EXPECT_FALSE(PauseManager::isPaused);
     EXPECT_EQ(e->time().timeScale(), 1);

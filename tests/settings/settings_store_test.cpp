@@ -1,4 +1,4 @@
-#include "platform/settings/settings_store.h"
+#include "platform/settings/sqlite_settings_store.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -26,11 +26,11 @@ namespace sh {
 
 // Reads the writer's bookkeeping, so tests can count commits instead of timing them.
 struct SettingsStoreProbe {
-    static uint64_t commits(SettingsStore& s) {
+    static uint64_t commits(SqliteSettingsStore& s) {
         std::lock_guard lock(s.mu_);
         return s.commits_;
     }
-    static SettingsStore::Clock::time_point lastCommitStart(SettingsStore& s) {
+    static SqliteSettingsStore::Clock::time_point lastCommitStart(SqliteSettingsStore& s) {
         std::lock_guard lock(s.mu_);
         return s.lastCommitStart_;
     }
@@ -40,12 +40,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-using Value = SettingsStore::Value;
+using Value = SqliteSettingsStore::Value;
 using namespace std::chrono_literals;
 
 struct Warnings {
     std::vector<std::string> lines;
-    SettingsStore::WarnFn fn() {
+    SqliteSettingsStore::WarnFn fn() {
         return [this](const std::string& text) { lines.push_back(text); };
     }
 };
@@ -68,7 +68,7 @@ bool sameValue(const Value& a, const Value& b) {
     return a == b;
 }
 
-void set(SettingsStore& store, const std::string& key, const Value& v) {
+void set(SqliteSettingsStore& store, const std::string& key, const Value& v) {
     if (auto* i = std::get_if<int32_t>(&v)) store.setInt(key, *i);
     if (auto* f = std::get_if<float>(&v)) store.setFloat(key, *f);
     if (auto* s = std::get_if<std::string>(&v)) store.setString(key, *s);
@@ -153,11 +153,11 @@ TEST_F(SettingsStoreTest, ValuesOfEveryTypeSurviveReopeningInKeyOrder) {
 
     Warnings warnings;
     {
-        SettingsStore store(path_.string(), warnings.fn());
+        SqliteSettingsStore store(path_.string(), warnings.fn());
         for (const auto& [key, value] : written) set(store, key, value);
     }
     for (int reopening = 0; reopening < 2; ++reopening) {
-        SettingsStore store(path_.string(), warnings.fn());
+        SqliteSettingsStore store(path_.string(), warnings.fn());
         auto entries = store.entries();
         ASSERT_EQ(entries.size(), expected.size());
         auto want = expected.begin();
@@ -190,14 +190,14 @@ TEST_F(SettingsStoreTest, AbsentKeysAndReadsUnderAnotherTypeYieldTheDefault) {
     Warnings warnings;
     for (bool onDisk : {false, true}) {
         const std::string path = onDisk ? path_.string() : std::string();
-        auto store = std::make_unique<SettingsStore>(path, warnings.fn());
+        auto store = std::make_unique<SqliteSettingsStore>(path, warnings.fn());
         store->setInt("coin", 250);
         store->setFloat("SOUND", 2.0f);
         store->setString("gameMode", "FREEPLAY");
         store->setString("emptyText", "");
         if (onDisk) {
             store.reset();
-            store = std::make_unique<SettingsStore>(path, warnings.fn());
+            store = std::make_unique<SqliteSettingsStore>(path, warnings.fn());
         }
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.key) + (onDisk ? " reopened from disk" : " in memory"));
@@ -211,23 +211,24 @@ TEST_F(SettingsStoreTest, AbsentKeysAndReadsUnderAnotherTypeYieldTheDefault) {
 }
 
 // The child writes counter values as fast as it can and logs, after each write, which value it
-// wrote when (one "value nanoseconds" line, synced to disk), until it is killed.
+// wrote and how many commits its store had finished by then (one "value commits" line, synced
+// to disk), until it is killed.
 [[noreturn]] void runCounterChild(const std::string& storePath, const std::string& logPath) {
     int fd = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
     if (fd < 0) _exit(3);
-    SettingsStore store(storePath, [](const std::string&) { _exit(4); });
+    SqliteSettingsStore store(storePath, [](const std::string&) { _exit(4); });
     for (int32_t i = 1;; ++i) {
         store.setInt("counter", i);
-        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch());
+        const auto commits = static_cast<unsigned long long>(SettingsStoreProbe::commits(store));
         char line[64];
-        int n = std::snprintf(line, sizeof line, "%d %lld\n", i, static_cast<long long>(ns.count()));
+        int n = std::snprintf(line, sizeof line, "%d %llu\n", i, commits);
         if (::write(fd, line, static_cast<size_t>(n)) != n || ::fdatasync(fd) != 0) _exit(5);
     }
 }
 
 struct Written {
     int32_t value;
-    Clock::time_point at;
+    uint64_t commits;  // commits finished when the value had been written
 };
 
 std::vector<Written> readCounterLog(const fs::path& logPath) {
@@ -235,22 +236,29 @@ std::vector<Written> readCounterLog(const fs::path& logPath) {
     std::string text = readFile(logPath);
     std::istringstream lines(text.substr(0, text.rfind('\n') + 1));  // a torn last line is dropped
     int32_t value = 0;
-    long long ns = 0;
-    while (lines >> value >> ns) out.push_back({value, Clock::time_point(std::chrono::nanoseconds(ns))});
+    unsigned long long commits = 0;
+    while (lines >> value >> commits) out.push_back({value, commits});
     return out;
 }
 
-TEST_F(SettingsStoreTest, KilledWriterLeavesACleanStoreMissingAtMostTheLastHalfSecond) {
+// Counted in commits, not in time, so it holds on a machine of any speed: a value written
+// while the store had finished c commits is in the batch of commit c + 2 at the latest
+// (commit c + 1 may have taken its batch just before the write; the next one cannot), so
+// once c + 2 commits are done it is on disk whatever happens to the process.
+TEST_F(SettingsStoreTest, KilledWriterLeavesACleanStoreWithEveryCommittedWrite) {
     fs::create_directories(dir_);
     const fs::path logPath = dir_ / "written.log";
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) runCounterChild(path_.string(), logPath.string());
 
+    // A bound only for a writer that never commits: a slow machine just takes longer.
     auto waitFrom = Clock::now();
-    while (readCounterLog(logPath).empty() && Clock::now() - waitFrom < 10s) std::this_thread::sleep_for(5ms);
-    std::this_thread::sleep_for(1300ms);  // long enough for a few background commits
-    Clock::time_point killedAt = Clock::now();
+    auto committed = [&] {
+        auto log = readCounterLog(logPath);
+        return !log.empty() && log.back().commits >= log.front().commits + 3;
+    };
+    while (!committed() && Clock::now() - waitFrom < 300s) std::this_thread::sleep_for(5ms);
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -258,16 +266,14 @@ TEST_F(SettingsStoreTest, KilledWriterLeavesACleanStoreMissingAtMostTheLastHalfS
 
     auto log = readCounterLog(logPath);
     ASSERT_FALSE(log.empty());
-    // The bound is the store's half second plus room for a loaded machine's scheduling
-    // (a sanitized CI run on two cores may start the writer thread a little late).
-    constexpr auto kSchedulingSlack = 100ms;
+    ASSERT_GE(log.back().commits, log.front().commits + 3) << "the writer never committed";
     int32_t mustHave = 0;
     for (const Written& w : log)
-        if (w.at < killedAt - 500ms - kSchedulingSlack) mustHave = std::max(mustHave, w.value);
+        if (w.commits + 2 <= log.back().commits) mustHave = std::max(mustHave, w.value);
     ASSERT_GT(mustHave, 0);
 
     Warnings warnings;
-    SettingsStore store(path_.string(), warnings.fn());
+    SqliteSettingsStore store(path_.string(), warnings.fn());
     EXPECT_TRUE(warnings.lines.empty()) << warnings.lines.front();
     EXPECT_GE(store.getInt("counter"), mustHave);
     EXPECT_LE(store.getInt("counter"), log.back().value + 1);  // at most the one not logged yet
@@ -302,7 +308,7 @@ TEST_F(SettingsStoreTest, UnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
         {"a store with a damaged table page",
          [](const fs::path& p) {
              {
-                 SettingsStore store(p.string());
+                 SqliteSettingsStore store(p.string());
                  for (int i = 0; i < 300; ++i) store.setString("key" + std::to_string(i), std::string(40, 'v'));
              }
              std::string bytes = readFile(p);
@@ -311,6 +317,14 @@ TEST_F(SettingsStoreTest, UnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
              writeFile(p, bytes);
          },
          nullptr, ".unreadable-1"},
+        {"a store whose schema format SQLite does not know",
+         [](const fs::path& p) {
+             { SqliteSettingsStore(p.string()).setInt("coin", 7); }
+             std::string bytes = readFile(p);
+             bytes.replace(44, 4, std::string("\0\0\0\x09", 4));  // the schema format number
+             writeFile(p, bytes);
+         },
+         "unsupported file format", ".unreadable-1"},
     };
     for (const UnreadableCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -322,7 +336,7 @@ TEST_F(SettingsStoreTest, UnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
 
         Warnings warnings;
         {
-            SettingsStore store(path_.string(), warnings.fn());
+            SqliteSettingsStore store(path_.string(), warnings.fn());
             EXPECT_TRUE(store.entries().empty());
             store.setInt("coin", 100);
         }
@@ -345,7 +359,7 @@ TEST_F(SettingsStoreTest, UnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
                 name = aside + name.substr(path_.string().size());
             EXPECT_EQ(readFile(name), bytes) << name;
         }
-        SettingsStore reopened(path_.string(), warnings.fn());
+        SqliteSettingsStore reopened(path_.string(), warnings.fn());
         EXPECT_EQ(warnings.lines.size(), 1u);
         ASSERT_EQ(reopened.entries().size(), 1u);
         EXPECT_EQ(reopened.getInt("coin"), 100);
@@ -354,7 +368,7 @@ TEST_F(SettingsStoreTest, UnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
 
 TEST_F(SettingsStoreTest, WritesWithinHalfASecondShareOneCommit) {
     using Probe = SettingsStoreProbe;
-    SettingsStore store(path_.string());
+    SqliteSettingsStore store(path_.string());
     store.setInt("counter", 0);
     store.flush();
     const uint64_t before = Probe::commits(store);
@@ -364,8 +378,9 @@ TEST_F(SettingsStoreTest, WritesWithinHalfASecondShareOneCommit) {
     for (int32_t i = 1; i <= kWrites; ++i) store.setInt("counter", i);
     const Clock::time_point writtenBy = Clock::now();
 
-    // The writer commits on its own; wait until the file holds the last value.
-    while (intOnDisk(path_, "counter") != kWrites && Clock::now() - writtenBy < 20s)
+    // The writer commits on its own; wait until the file holds the last value (the bound is
+    // for a broken writer only: a slow machine just takes longer).
+    while (intOnDisk(path_, "counter") != kWrites && Clock::now() - writtenBy < 300s)
         std::this_thread::sleep_for(5ms);
     ASSERT_EQ(intOnDisk(path_, "counter"), kWrites);
 
@@ -381,7 +396,7 @@ TEST_F(SettingsStoreTest, WritesWithinHalfASecondShareOneCommit) {
 TEST_F(SettingsStoreTest, FailedWriteWarnsOnceKeepsValuesAndSucceedsLater) {
     Warnings warnings;
     {
-        SettingsStore store(path_.string(), warnings.fn());
+        SqliteSettingsStore store(path_.string(), warnings.fn());
         store.setInt("coin", 1);
         store.flush();
 
@@ -410,11 +425,11 @@ TEST_F(SettingsStoreTest, FailedWriteWarnsOnceKeepsValuesAndSucceedsLater) {
         EXPECT_EQ(coinInMemory, 3);
         // The writer tries again by itself.
         auto restoredAt = Clock::now();
-        while (intOnDisk(path_, "coin") != 3 && Clock::now() - restoredAt < 20s) std::this_thread::sleep_for(5ms);
+        while (intOnDisk(path_, "coin") != 3 && Clock::now() - restoredAt < 300s) std::this_thread::sleep_for(5ms);
         EXPECT_EQ(intOnDisk(path_, "coin"), 3);
     }
     EXPECT_EQ(warnings.lines.size(), 1u);
-    SettingsStore reopened(path_.string(), warnings.fn());
+    SqliteSettingsStore reopened(path_.string(), warnings.fn());
     EXPECT_EQ(reopened.getInt("coin"), 3);
     EXPECT_EQ(reopened.getString("gameMode"), "CAREER");
     EXPECT_EQ(warnings.lines.size(), 1u);

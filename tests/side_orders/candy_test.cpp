@@ -183,7 +183,7 @@ TEST(Candy, NothingWhileSomethingIsHeldOrAfterTheSession) {
 
 TEST(Candy, JarIsOffFromTheFirstFrameWhereCandyIsNotAllowed) {
     auto e = test::makeEngine();
-    resetSession();
+    test::resetSharedFields();
     MainGameController::canUseCandy = false;
     CandyController::canDeliverCandy = true;  // left over from an earlier scene
     test::loadFixture(*e, "side_station");

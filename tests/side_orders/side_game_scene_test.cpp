@@ -14,7 +14,7 @@ const Vec3 kCoffeeDispenser(7.4f, -4.6f, 0);
 
 std::unique_ptr<Engine> openGame(uint64_t seed = 1, bool career = false, bool candy = true) {
     auto e = test::makeEngine({.seed = seed});
-    resetSession();
+    test::resetSharedFields();
     if (career) {
         SettingsStore& s = e->settings();
         s.setString(keys::kGameMode, keys::kModeCareer);

@@ -21,21 +21,11 @@
 
 namespace sh::sidetest {
 
-inline void resetSession() {
-    MainGameController::gameIsFinished = false;
-    MainGameController::canUseCandy = true;
-    MainGameController::totalMoneyMade = 0;
-    MainGameController::deliveryQueueIsFull = false;
-    MainGameController::deliveryQueueItems = 0;
-    MainGameController::deliveryQueueItemsContent.clear();
-    IngredientsController::itemIsInHand = false;
-}
-
 // A fixture scene. Those holding the kitchen's part get its dispensers, which clear the
 // in-hand flag whenever the screen is not touched.
 inline std::unique_ptr<Engine> openFixture(const std::string& name) {
     auto e = test::makeEngine();
-    resetSession();
+    test::resetSharedFields();
     test::loadFixture(*e, name);
     return e;
 }

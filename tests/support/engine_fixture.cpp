@@ -5,6 +5,7 @@
 
 #include "platform/core/registry.h"
 #include "platform/render/render.h"
+#include "platform/settings/sqlite_settings_store.h"
 
 namespace sh::test {
 
@@ -20,12 +21,14 @@ std::unique_ptr<Engine> makeEngine(const EngineOptions& o) {
     e->log().setEchoToStderr(false);
     e->log().setCapture(true);
     e->assets().addTemplateDir(fixturePath("templates"));
-    e->setSettings(std::make_unique<SettingsStore>(o.settingsPath, [&eng = *e](const std::string& w) {
+    e->setSettings(std::make_unique<SqliteSettingsStore>(o.settingsPath, [&eng = *e](const std::string& w) {
         eng.log().warning(w);
     }));
     ComponentRegistry::instance().runStartupHooks(*e);
     return e;
 }
+
+void resetSharedFields() { ComponentRegistry::instance().resetShared(); }
 
 void loadFixture(Engine& e, const std::string& name) {
     e.scenes().loadFile(fixturePath("scenes/" + name + ".json"), name);

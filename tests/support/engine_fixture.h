@@ -24,6 +24,9 @@ struct EngineOptions {
 };
 
 std::unique_ptr<Engine> makeEngine(const EngineOptions& o = {});
+// Every shared static field of the game's components back to its value at program
+// start (the registry's list), for fixtures that carry no component resetting them.
+void resetSharedFields();
 
 // Loads tests/fixtures/scenes/NAME.json as the active scene named NAME.
 void loadFixture(Engine& e, const std::string& name);

@@ -44,8 +44,10 @@ protected:
         const auto [w, h] = GetParam();
         const std::string shot = tempPath("sample_" + std::to_string(w) + "x" + std::to_string(h) + ".png");
         std::filesystem::remove(shot);
-        run = runWindowed({"--scene", "Sample", "--frames", "5", "--screenshot", shot, "--width", std::to_string(w),
-                       "--height", std::to_string(h), "--settings", tempPath("window_settings.db")});
+        // The picture of frame 5; the run goes on past the ad service's load delay on any machine.
+        run = runWindowed({"--scene", "Sample", "--frames", "60", "--screenshot", shot, "--screenshot-at", "5",
+                           "--width", std::to_string(w), "--height", std::to_string(h), "--settings",
+                           tempPath("window_settings.db")});
         ASSERT_EQ(run.exitCode, 0) << run.stderrText;
         pic = Picture::load(shot);
         ASSERT_FALSE(pic.empty()) << "no screenshot at " << shot << "\n" << run.stderrText;
@@ -186,11 +188,16 @@ protected:
         EXPECT_GT(ink, int(label->fontSize * engine->ui().scale() * 2)) << "letters of \"" << label->text << "\"";
     }
 
+    // Info lines are the game's own log (the ad service's load lines come once the run outlasts
+    // its load delay, as it does here, and on a slow machine in any run): no error, and no
+    // warning but the one for a missing sound device.
     void checkRunsQuietlyApartFromAtMostTheSoundWarning() {
         int warnings = 0;
         for (const std::string& l : lines(run.stderrText)) {
-            EXPECT_EQ(l.rfind("warning: ", 0), 0u) << "unexpected output: " << l;
-            warnings += l.rfind("warning: ", 0) == 0;
+            EXPECT_NE(l.rfind("error: ", 0), 0u) << "unexpected error: " << l;
+            if (l.rfind("warning: ", 0) != 0) continue;
+            EXPECT_EQ(l, "warning: no sound device could be opened; sound plays to OpenAL's null output");
+            ++warnings;
         }
         EXPECT_LE(warnings, 1);
     }

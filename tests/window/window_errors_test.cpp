@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -50,10 +53,21 @@ TEST(WindowErrors, PictureThatDoesNotDecodeIsAnErrorNamingItsFile) {
 TEST(WindowErrors, NoSoundDeviceFallsBackQuietlyWithOneWarning) {
     if (!haveDisplay()) GTEST_SKIP() << "no X display";
     // A driver list naming no driver OpenAL knows: no device opens, as on a machine without sound.
-    const WindowRun r = runWindowed({"--scene", "Sample", "--frames", "3", "--settings", tempPath("nosound_settings.db")},
+    // 60 frames outlast the ad service's load delay on any machine, so its load lines always come.
+    const WindowRun r = runWindowed({"--scene", "Sample", "--frames", "60", "--settings", tempPath("nosound_settings.db")},
                                 {"ALSOFT_DRIVERS=no-such-driver"});
     EXPECT_EQ(r.exitCode, 0) << r.stderrText;
-    EXPECT_EQ(r.stderrText, "warning: no sound device could be opened; sound plays to OpenAL's null output\n");
+    // Info lines (the ad service loading, on a machine slow enough to reach it) may come too:
+    // what counts is the one warning and no error.
+    std::vector<std::string> warnings, errors;
+    std::istringstream lines(r.stderrText);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("warning: ", 0) == 0) warnings.push_back(line);
+        if (line.rfind("error: ", 0) == 0) errors.push_back(line);
+    }
+    EXPECT_EQ(warnings, std::vector<std::string>{"warning: no sound device could be opened; sound plays to OpenAL's null output"})
+        << r.stderrText;
+    EXPECT_TRUE(errors.empty()) << r.stderrText;
 }
 
 }  // namespace

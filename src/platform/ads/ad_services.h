@@ -1,7 +1,7 @@
 #pragma once
 // The ad clients the advertising manager talks to. Every engine starts with the
-// local ad service (local_ad_service.h) and the file analytics client, installed
-// by a startup hook; a runner or a test may install others before the first scene.
+// local ad service (local_ad_service.h) and the file analytics client; a runner or
+// a test may install others before the first scene.
 #include <memory>
 
 namespace sh {

@@ -188,6 +188,11 @@ std::shared_ptr<LocalAdService> LocalAdService::install(Engine& e) {
         auto s = weak.lock();
         return s && s->pointerTaken();
     });
+    // A full-screen ad covers the app: the game stands still under it (banners do not).
+    e.addSuspendCheck([weak] {
+        auto s = weak.lock();
+        return s && s->fullScreen() != FullScreen::None;
+    });
     // Hooks stay for the engine's life: a replaced service's hook finds it gone.
     e.addFrameBeginHook([weak] {
         if (auto s = weak.lock()) s->tick();
@@ -201,10 +206,5 @@ LocalAdService* LocalAdService::of(Engine& e) {
     auto* c = dynamic_cast<LocalAdNetworkClient*>(e.ads().network());
     return c ? &c->service() : nullptr;
 }
-
-SH_REGISTER_STARTUP(LocalAds, [](Engine& e) {
-    LocalAdService::install(e);
-    e.ads().setAnalytics(FileAnalyticsClient::besideStore(e));
-});
 
 }  // namespace sh

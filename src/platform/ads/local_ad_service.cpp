@@ -175,8 +175,18 @@ void LocalAdService::updateShow() {
     if (elapsed >= length) end(videoEndResult());
 }
 
+void LocalAdService::backKey() {
+    if (!show_) return;
+    if (show_->screen == FullScreen::Card)
+        closeCard();  // only once the countdown has run out
+    else
+        skipVideo();
+}
+
 void LocalAdService::tick() {
     trackPointer();
+    // The back key belongs to the ad on the screen (the game does not see it, the engine is suspended).
+    if (engine_.input().keyWentDown(Key::Escape)) backKey();
     updateShow();
     deliverDue();
 }

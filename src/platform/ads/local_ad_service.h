@@ -22,6 +22,8 @@
 // them. While a full-screen card is up, and for the rest of a gesture that began
 // on it (and the frame in which it closes), the pointer belongs to the card: picks
 // hit nothing and UI under it gets no tap; the held and released state is untouched.
+// A full-screen ad also suspends the engine (the game stands still and reads no
+// input, as a phone suspends an app under an ad); the back key acts on the ad.
 #include <functional>
 #include <map>
 #include <memory>
@@ -69,6 +71,8 @@ public:
     void closeCard();
     void skipVideo();
     void openCard();
+    // The device's back key: closes the card once it offers its close, skips a video.
+    void backKey();
 
     // The network side.
     void initializeNetwork(const std::string& appId) { appId_ = appId; }

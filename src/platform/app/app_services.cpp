@@ -6,14 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
+#include "platform/app/system_calls.h"
 #include "platform/core/engine.h"
-
-extern char** environ;
 
 namespace sh {
 
@@ -63,6 +57,7 @@ bool AppServices::openUrl(const std::string& url) {
         return false;
     }
     opened_.push_back(url);
+    if (urlOpener_) return urlOpener_(url);
     if (opener_.empty()) {
         engine_.log().info("Opening " + url);
         return true;
@@ -71,12 +66,8 @@ bool AppServices::openUrl(const std::string& url) {
 }
 
 bool AppServices::launchOpener(const std::string& url) {
-    // posix_spawnp runs the opener directly: the address is one argv entry, never shell text.
-    std::string prog = opener_;
-    std::string arg = url;
-    char* argv[] = {prog.data(), arg.data(), nullptr};
-    pid_t pid;
-    if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) != 0) {
+    int pid = 0;
+    if (!system_calls::startProgram(opener_, url, pid)) {
         engine_.log().warning("could not start the system opener \"" + opener_ + "\" for " + url);
         return false;
     }
@@ -85,7 +76,7 @@ bool AppServices::launchOpener(const std::string& url) {
 }
 
 void AppServices::reapOpeners(bool wait) {
-    std::erase_if(openerPids_, [wait](int pid) { return waitpid(pid, nullptr, wait ? 0 : WNOHANG) != 0; });
+    std::erase_if(openerPids_, [wait](int pid) { return system_calls::programFinished(pid, wait); });
 }
 
 void AppServices::waitForOpeners() { reapOpeners(true); }
@@ -95,13 +86,7 @@ void AppServices::quit() { engine_.requestQuit(); }
 bool AppServices::networkReachable() const {
     if (network_) return *network_;
     if (engine_.config().headless) return true;
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return false;
-    bool up = false;
-    for (ifaddrs* a = list; a; a = a->ifa_next)
-        if ((a->ifa_flags & IFF_UP) && !(a->ifa_flags & IFF_LOOPBACK) && a->ifa_addr) up = true;
-    freeifaddrs(list);
-    return up;
+    return system_calls::networkInterfaceUp();
 }
 
 void AppServices::keepScreenOn(bool on) {

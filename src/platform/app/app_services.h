@@ -32,6 +32,10 @@ public:
     static std::string percentEncode(const std::string& text);
     const std::vector<std::string>& openedUrls() const { return opened_; }
 
+    // A platform's own opener (the browser's window.open), used instead of the program
+    // below; it receives only addresses that passed isSafeUrl.
+    void setUrlOpener(std::function<bool(const std::string&)> fn) { urlOpener_ = std::move(fn); }
+
     // The program that opens links ("xdg-open" in a window, none when headless);
     // it is run as `PROGRAM ADDRESS`. Empty: no opener.
     void setOpener(std::string program) { opener_ = std::move(program); }
@@ -63,6 +67,7 @@ private:
     std::optional<bool> network_;
     bool screenOn_ = false;
     std::function<void(bool)> keeper_;
+    std::function<bool(const std::string&)> urlOpener_;
 };
 
 }  // namespace sh

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/number_text.h"
+
 namespace sh {
 
 namespace {
@@ -18,8 +20,7 @@ long long parseInt(const std::string& opt, const std::string& v, long long lo, l
 
 double parseReal(const std::string& opt, const std::string& v) {
     double out = 0;
-    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
-    if (ec != std::errc() || p != v.data() + v.size() || !std::isfinite(out))
+    if (!parseDouble(v, out))
         throw UsageError(opt + " needs a number, not \"" + v + "\"");
     return out;
 }
@@ -53,7 +54,7 @@ const char* usageText() {
            "                  [--dump-at FRAME[,FRAME...]] [--screenshot FILE] [--screenshot-at FRAME]\n"
            "                  [--width W --height H] [--fullscreen] [--set KEY=i:N|f:X|s:TEXT]...\n"
            "                  [--print-settings] [--network on|off] [--ads FILE] [--data DIR]\n"
-           "                  [--help] [--version]\n";
+           "                  [--bot] [--help] [--version]\n";
 }
 
 Options parseOptions(const std::vector<std::string>& args) {
@@ -98,6 +99,7 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.network = v == "on";
         } else if (a == "--ads") o.ads = value();
         else if (a == "--data") o.dataDir = value();
+        else if (a == "--bot") o.bot = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
         else throw UsageError("unknown option \"" + a + "\" (see --help)");

@@ -4,7 +4,7 @@
 //   [--input FILE] [--settings PATH] [--log FILE] [--dump FILE] [--dump-at F[,F...]]
 //   [--screenshot FILE] [--screenshot-at FRAME] [--width W --height H] [--fullscreen]
 //   [--set KEY=i:N|f:X|s:TEXT]... [--print-settings] [--network on|off] [--ads FILE]
-//   [--data DIR] [--help] [--version]
+//   [--data DIR] [--bot] [--help] [--version]
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -35,6 +35,7 @@ struct Options {
     std::vector<SettingAssignment> sets;
     bool printSettings = false;
     std::optional<bool> network;
+    bool bot = false;  // the game's own player plays
     bool help = false, version = false;
 };
 

@@ -6,16 +6,17 @@
 #include <iostream>
 #include <set>
 
+#include "platform/ads/local_ad_service.h"
 #include "platform/app/app_services.h"
 #include "platform/app/options.h"
-#include "platform/app/window.h"
+#include "platform/app/platform.h"
 #include "platform/core/dump.h"
 #include "platform/core/engine.h"
+#include "platform/core/json_file.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
 #include "platform/input/input_script.h"
 #include "platform/render/render.h"
-#include "platform/settings/settings_store.h"
 
 namespace sh {
 
@@ -48,18 +49,6 @@ void printSettings(SettingsStore& store) {
     std::printf("%s}\n", text.c_str());
 }
 
-nlohmann::json readJsonFile(const std::string& file) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) throw DataError(file + ": cannot be read (it is a folder)");
-    std::ifstream in(file);
-    if (!in) throw DataError(file + ": cannot be read");
-    try {
-        return nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& e) {
-        throw DataError(file + ": not valid JSON: " + e.what());
-    }
-}
-
 EngineConfig engineConfig(const Options& o, const std::string& dataDir) {
     EngineConfig cfg;
     cfg.dataDir = dataDir;
@@ -68,24 +57,18 @@ EngineConfig engineConfig(const Options& o, const std::string& dataDir) {
     cfg.seed = o.seed;
     cfg.width = o.width;
     cfg.height = o.height;
+    cfg.bot = o.bot;
     return cfg;
 }
 
-// Opens the store (--settings or the platform's folder) and writes the --set values.
+// Opens the store (--settings or the platform's place) and writes the --set values.
 void openSettings(Engine& engine, const Options& o) {
-    const std::string store = o.settings ? *o.settings : AppServices::userDataFolder() + "/settings.db";
-    engine.setSettings(std::make_unique<SettingsStore>(store, [&](const std::string& w) { engine.log().warning(w); }));
+    engine.setSettings(openPlatformStore(o.settings, [&](const std::string& w) { engine.log().warning(w); }));
     for (const SettingAssignment& s : o.sets) {
         if (s.type == 'i') engine.settings().setInt(s.key, s.intValue);
         else if (s.type == 'f') engine.settings().setFloat(s.key, s.floatValue);
         else engine.settings().setString(s.key, s.text);
     }
-}
-
-void takeScreenshot(Engine& engine, const std::string& file) {
-    std::string err;
-    if (!engine.render().backend() || !engine.render().backend()->screenshot(file, err))
-        engine.log().error("screenshot not written: " + err);
 }
 
 bool writeDumps(const std::string& file, const std::vector<std::string>& dumps) {
@@ -97,8 +80,38 @@ bool writeDumps(const std::string& file, const std::vector<std::string>& dumps) 
     return true;
 }
 
-int run(const Options& o, const std::string& dataDir) {
-    Engine engine(engineConfig(o, dataDir));
+// One run of the game: everything the frame loop needs, kept on the heap so a loop that
+// the browser drives (after runFromCommandLine has returned) still finds it.
+class GameRun {
+public:
+    GameRun(const Options& o, const std::string& dataDir) : o_(o), engine_(engineConfig(o, dataDir)) {}
+
+    // Everything before the first frame; an exit status when the run ends here.
+    std::optional<int> prepare();
+    // One frame; false once the run is over.
+    bool frame();
+    // After the last frame: the dump file; the exit status.
+    int finish();
+    Platform* platform() { return platform_.get(); }
+
+private:
+    bool step();
+    void takeScreenshot();
+
+    const Options o_;
+    int failed_ = 0;
+    Engine engine_;
+    std::optional<InputScript> script_;
+    std::vector<std::string> dumps_;
+    std::set<long long> dumpAt_;
+    long long dumpedFrame_ = 0;  // the last frame dumped
+    bool shot_ = false;          // the screenshot was taken (or tried)
+    std::unique_ptr<Platform> platform_;
+};
+
+std::optional<int> GameRun::prepare() {
+    const Options& o = o_;
+    Engine& engine = engine_;
     if (o.log && !engine.log().openFile(*o.log)) return fail("--log: cannot write " + *o.log);
 
     openSettings(engine, o);
@@ -108,36 +121,34 @@ int run(const Options& o, const std::string& dataDir) {
         return 0;
     }
     engine.app().setNetworkOverride(o.network);
-    if (o.ads) engine.overrideBuildSetting("localAds", readJsonFile(*o.ads));
+    if (o.ads) {
+        engine.overrideBuildSetting("localAds", readJsonFile(*o.ads));
+        LocalAdService::install(engine);  // in place of the one made from data/build.json
+    }
 
-    std::optional<InputScript> script;
-    if (o.input) script = InputScript::load(*o.input);
-    if (script) engine.addInputFeedHook([&] { script->feed(engine, engine.frameCount()); });
+    if (o.input) script_ = InputScript::load(*o.input);
+    if (script_) engine.addInputFeedHook([this] { script_->feed(engine_, engine_.frameCount()); });
 
     // Without --dump-at the dump is of the last frame that runs: frame --frames, or the
     // frame in which the game quits.
-    std::vector<std::string> dumps;
-    long long dumpedFrame = 0;
-    const std::set<long long> dumpAt(o.dumpAt.begin(), o.dumpAt.end());
+    dumpAt_ = std::set<long long>(o.dumpAt.begin(), o.dumpAt.end());
     if (o.dump)
-        engine.addFrameEndHook([&] {
-            const long long f = engine.frameCount();
-            const bool last = (o.frames && f == *o.frames) || engine.quitRequested();
-            if (dumpAt.empty() ? last : dumpAt.count(f) != 0) {
-                dumps.push_back(dumpFrame(engine));
-                dumpedFrame = f;
+        engine.addFrameEndHook([this] {
+            const long long f = engine_.frameCount();
+            const bool last = (o_.frames && f == *o_.frames) || engine_.quitRequested();
+            if (dumpAt_.empty() ? last : dumpAt_.count(f) != 0) {
+                dumps_.push_back(dumpFrame(engine_));
+                dumpedFrame_ = f;
             }
         });
 
-    bool shot = false;
-    std::unique_ptr<DesktopBackend> desktop;
     if (!o.headless) {
         WindowConfig wc;
         wc.width = o.width;
         wc.height = o.height;
         wc.fullscreen = o.fullscreen;
         try {
-            desktop = createDesktopBackend(engine, wc);
+            platform_ = openPlatform(engine, wc);
         } catch (const std::runtime_error& e) {
             return fail(std::string("cannot open a window: ") + e.what() + " (use --headless --frames N)");
         }
@@ -147,31 +158,73 @@ int run(const Options& o, const std::string& dataDir) {
     const auto& order = engine.scenes().buildOrder();
     if (order.empty() && !o.scene) return fail("data/build.json lists no scenes");
     engine.scenes().loadNow(o.scene ? *o.scene : order.front());
+    return std::nullopt;
+}
 
-    while (!engine.quitRequested()) {
-        if (o.frames && engine.frameCount() >= *o.frames) break;
-        if (desktop) {
-            if (!desktop->pumpEvents()) break;
-            engine.setRealStep(desktop->paceFrame());
-        }
-        engine.runFrame();
-        // Without --screenshot-at the picture is of the last frame: --frames, or the one that quits.
-        const bool lastFrame = engine.frameCount() == o.frames.value_or(1) || engine.quitRequested();
-        if (o.screenshot && (o.screenshotAt ? engine.frameCount() == *o.screenshotAt : lastFrame) && !shot) {
-            takeScreenshot(engine, *o.screenshot);
-            shot = true;
-        }
+bool GameRun::frame() {
+    // A scene found broken while playing ends the run with its message (exit 2), also when the
+    // browser's loop, not runFromCommandLine, is the caller.
+    try {
+        return step();
+    } catch (const DataError& e) {
+        failed_ = fail(e.what());
+    } catch (const ScriptError& e) {
+        failed_ = fail(e.what());
     }
-    // The window was closed between frames: the last frame that ran is the one kept.
-    const long long ran = engine.frameCount();
-    if (o.screenshot && !o.screenshotAt && !shot && ran > 0) takeScreenshot(engine, *o.screenshot);
-    if (o.screenshotAt && !shot)
-        engine.log().error("screenshot not written: the game ended at frame " + std::to_string(ran) +
-                           ", before frame " + std::to_string(*o.screenshotAt));
-    if (o.dump && dumpAt.empty() && dumpedFrame != ran && ran > 0) dumps.push_back(dumpFrame(engine));
+    return false;
+}
 
-    if (o.dump && !writeDumps(*o.dump, dumps)) return fail("--dump: cannot write " + *o.dump);
+bool GameRun::step() {
+    if (engine_.quitRequested()) return false;
+    if (o_.frames && engine_.frameCount() >= *o_.frames) return false;
+    if (platform_) {
+        if (!platform_->pumpEvents()) return false;
+        engine_.setRealStep(platform_->paceFrame());
+    }
+    // Without --screenshot-at the picture is of the last frame that runs, and the game may
+    // quit in any frame: every frame is kept until then.
+    const long long shotFrame = o_.screenshotAt ? *o_.screenshotAt : o_.frames.value_or(1);
+    if (o_.screenshot && (!o_.screenshotAt || engine_.frameCount() + 1 == shotFrame) && engine_.render().backend())
+        engine_.render().backend()->keepNextFrame();
+    engine_.runFrame();
+    const bool last = engine_.frameCount() == o_.frames.value_or(1) || engine_.quitRequested();
+    if (o_.screenshot && !shot_ && (o_.screenshotAt ? engine_.frameCount() == shotFrame : last)) takeScreenshot();
+    return true;
+}
+
+void GameRun::takeScreenshot() {
+    shot_ = true;
+    std::string err;
+    if (!engine_.render().backend() || !engine_.render().backend()->screenshot(*o_.screenshot, err))
+        engine_.log().error("screenshot not written: " + err);
+}
+
+int GameRun::finish() {
+    if (failed_) return failed_;
+    // The window was closed between frames: the last frame that ran is the one kept.
+    const long long ran = engine_.frameCount();
+    if (o_.screenshot && !o_.screenshotAt && !shot_ && ran > 0) takeScreenshot();
+    if (o_.screenshotAt && !shot_)
+        engine_.log().error("screenshot not written: the game ended at frame " + std::to_string(ran) +
+                            ", before frame " + std::to_string(*o_.screenshotAt));
+    if (o_.dump && dumpAt_.empty() && dumpedFrame_ != ran && ran > 0) dumps_.push_back(dumpFrame(engine_));
+    if (o_.dump && !writeDumps(*o_.dump, dumps_)) return fail("--dump: cannot write " + *o_.dump);
     return 0;
+}
+
+int run(const Options& o, const std::string& dataDir) {
+    auto game = std::make_shared<GameRun>(o, dataDir);
+    if (auto status = game->prepare()) return *status;
+    if (!game->platform()) {
+        while (game->frame()) {
+        }
+        return game->finish();
+    }
+    // The loop may outlive this call (the browser's); the status of a run that ends there
+    // is the platform's to show.
+    auto status = std::make_shared<int>(0);
+    game->platform()->runLoop([game] { return game->frame(); }, [game, status] { *status = game->finish(); });
+    return *status;
 }
 
 }  // namespace

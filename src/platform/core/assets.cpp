@@ -6,6 +6,8 @@
 
 #include <stb/stb_vorbis.h>
 
+#include "platform/core/json_file.h"
+
 namespace sh {
 
 using nlohmann::json;
@@ -111,13 +113,9 @@ void AssetDb::loadMaterials() {
     if (materialsLoaded_) return;
     materialsLoaded_ = true;
     const std::string file = path("materials.json");
-    std::ifstream in(file);
-    if (!in) return;  // optional: plain texture names work without it
-    try {
-        materialDefs_ = json::parse(in);
-    } catch (const json::exception& e) {
-        throw DataError(file + ": not valid JSON: " + e.what());
-    }
+    std::optional<json> defs = readJsonFileIfPresent(file);
+    if (!defs) return;  // optional: plain texture names work without it
+    materialDefs_ = std::move(*defs);
     if (!materialDefs_.is_object()) throw DataError(file + ": expected an object of materials");
 }
 
@@ -221,16 +219,10 @@ Template* AssetDb::getTemplate(const std::string& name) {
             break;
         }
     if (file.empty()) file = path("templates/" + name + ".json");
-    std::ifstream in(file);
-    if (!in) throw DataError(file + ": template \"" + name + "\" is missing");
     auto t = std::make_unique<Template>();
     t->name = name;
     t->file = file;
-    try {
-        t->root = json::parse(in);
-    } catch (const json::exception& e) {
-        throw DataError(file + ": not valid JSON: " + e.what());
-    }
+    t->root = readJsonFile(file, "template \"" + name + "\" is missing");
     if (!t->root.is_object()) throw DataError(file + ": a template is one object description");
     Template* raw = t.get();
     templates_[name] = std::move(t);

@@ -52,6 +52,8 @@ public:
     void fail(const std::string& field, const std::string& what) {
         errors_.push_back(where_ + ", field \"" + field + "\": " + what);
     }
+    // What the object itself lacks (a renderer, a child), where no field is to blame.
+    void failObject(const std::string& what) { errors_.push_back(where_ + ": " + what); }
     const std::vector<std::string>& errors() const { return errors_; }
 
 private:

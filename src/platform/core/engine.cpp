@@ -1,17 +1,19 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "platform/ads/ad_services.h"
+#include "platform/ads/file_analytics.h"
+#include "platform/ads/local_ad_service.h"
 #include "platform/app/app_services.h"
 #include "platform/app/screen.h"
 #include "platform/audio/audio.h"
+#include "platform/core/json_file.h"
 #include "platform/core/scene_manager.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
-#include "platform/settings/settings_store.h"
+#include "platform/settings/memory_settings_store.h"
 #include "platform/ui/ui.h"
 
 namespace sh {
@@ -51,23 +53,11 @@ void checkBuildFile(const std::string& file, const nlohmann::json& b) {
     }
 }
 
-nlohmann::json readBuildFile(const std::string& dataDir) {
-    const std::string file = dataDir + "/build.json";
-    std::ifstream in(file);
-    if (!in) throw DataError(file + ": cannot be read (is the data folder right?)");
-    nlohmann::json b;
-    try {
-        b = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& e) {
-        throw DataError(file + ": not valid JSON: " + e.what());
-    }
-    checkBuildFile(file, b);
-    return b;
-}
 }  // namespace
 
 Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), random_(cfg_.seed) {
-    build_ = readBuildFile(cfg_.dataDir);
+    build_ = readJsonFile(cfg_.dataDir + "/build.json", "cannot be read (is the data folder right?)");
+    checkBuildFile(cfg_.dataDir + "/build.json", build_);
     assets_ = std::make_unique<AssetDb>(cfg_.dataDir);
     world_ = std::make_unique<World>(*this);
     screen_ = std::make_unique<Screen>(cfg_.width, cfg_.height);
@@ -81,6 +71,8 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), random_(cfg_.seed) {
     ads_ = std::make_unique<AdServices>();
     scenes_ = std::make_unique<SceneManager>(*this);
     realStepUs_ = cfg_.fixedStepUs;
+    LocalAdService::install(*this);
+    ads_->setAnalytics(FileAnalyticsClient::besideStore(*this));
 }
 
 Engine::~Engine() {
@@ -93,7 +85,7 @@ Engine::~Engine() {
 }
 
 SettingsStore& Engine::settings() {
-    if (!settings_) settings_ = std::make_unique<SettingsStore>("", nullptr);
+    if (!settings_) settings_ = std::make_unique<MemorySettingsStore>();
     return *settings_;
 }
 
@@ -103,7 +95,10 @@ std::string Engine::buildString(const std::string& key) const {
     return it->get<std::string>();
 }
 
-void Engine::setSettings(std::unique_ptr<SettingsStore> s) { settings_ = std::move(s); }
+void Engine::setSettings(std::unique_ptr<SettingsStore> s) {
+    settings_ = std::move(s);
+    if (dynamic_cast<FileAnalyticsClient*>(ads_->analytics())) ads_->setAnalytics(FileAnalyticsClient::besideStore(*this));
+}
 void Engine::setApp(std::unique_ptr<AppServices> a) { app_ = std::move(a); }
 void Engine::setAds(std::unique_ptr<AdServices> a) { ads_ = std::move(a); }
 
@@ -155,8 +150,11 @@ void Engine::forgetComponent(Component& c) {
 }
 
 void Engine::runPendingStarts() {
-    // Components created by a start step wait for the next pass.
+    // Components created by a start step wait for the next pass. The two lists trade
+    // their room every pass, so a steady frame allocates nothing (a scene load run from
+    // inside a start step finds the spare list taken and uses a fresh one).
     std::vector<Component*> batch;
+    batch.swap(spareStarts_);
     batch.swap(pendingStart_);
     for (Component* c : batch) {
         if (!c) continue;
@@ -169,6 +167,8 @@ void Engine::runPendingStarts() {
         c->started_ = true;
         c->start();
     }
+    batch.clear();
+    spareStarts_.swap(batch);
 }
 
 void Engine::runRoutines() {
@@ -211,11 +211,25 @@ void Engine::runTimedDestroys() {
 
 void Engine::runFrame() {
     ++frame_;
-    time_.advance(cfg_.headless ? cfg_.fixedStepUs : realStepUs_);
+    const bool wasSuspended = suspended_;
+    suspended_ = std::any_of(suspendChecks_.begin(), suspendChecks_.end(), [](auto& fn) { return fn(); });
+    const int64_t step = cfg_.headless ? cfg_.fixedStepUs : realStepUs_;
+    if (suspended_)
+        time_.advanceUnscaled(step);
+    else
+        time_.advance(step);
     for (auto& fn : inputFeed_) fn();
+    if (wasSuspended && !suspended_) input_->releaseHeldFocus();
     input_->beginFrame();
     ui_->process();
     for (auto& fn : frameBegin_) fn();
+    if (suspended_) {
+        // The scene reads nothing of this frame; a focus change waits for it to run again.
+        input_->holdFocus();
+        input_->swallowKeys();
+        finishFrame();
+        return;
+    }
 
     runPendingStarts();
 
@@ -234,6 +248,10 @@ void Engine::runFrame() {
     eachActive([](Component& c) { c.lateUpdate(); });
 
     runTimedDestroys();
+    finishFrame();
+}
+
+void Engine::finishFrame() {
     world_->flushDestroys();
     audio_->update();
     for (auto& fn : frameEnd_) fn();

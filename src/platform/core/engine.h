@@ -16,6 +16,11 @@
 //   6. deferred destroys (and timed destroys that are due)
 //   7. frame-end hooks (the state dump), then a requested scene change (the last request wins)
 //   8. draw
+// A SUSPENDED frame (the app covered by a full-screen ad, as a phone suspends an app
+// under another screen) runs only steps 1 (unscaled time alone advances), 6, 7 and 8:
+// game time, starts, per-frame steps, routines and timers stand still, and the scene
+// reads no input. Whether a frame is suspended is decided as it begins, so the frame
+// in which the cover goes away is still suspended and the scene goes on in the next.
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,6 +55,8 @@ struct EngineConfig {
     int64_t fixedStepUs = 20000;  // headless step; a window uses real time
     uint64_t seed = 0;
     int width = 1280, height = 720;
+    // --bot: the game's own player plays (the game installs it from a startup hook).
+    bool bot = false;
 };
 
 class Engine {
@@ -87,7 +94,9 @@ public:
     // Replaces one build setting for this run (--ads replaces "localAds").
     void overrideBuildSetting(const std::string& key, nlohmann::json value) { build_[key] = std::move(value); }
 
-    // Facilities installed by the runner (main or a test) before the first scene.
+    // Facilities installed by the runner (main or a test) before the first scene. A new
+    // engine already has all it needs: an in-memory store, the local ad service of the
+    // build settings and the analytics log beside the store (it follows a new store).
     void setSettings(std::unique_ptr<SettingsStore> s);
     void setApp(std::unique_ptr<AppServices> a);
     void setAds(std::unique_ptr<AdServices> a);
@@ -112,6 +121,10 @@ public:
     // Runs after input is read, before any component step (ad-client events).
     void addFrameBeginHook(std::function<void()> fn) { frameBegin_.push_back(std::move(fn)); }
     void addFrameEndHook(std::function<void()> fn) { frameEnd_.push_back(std::move(fn)); }
+    // Asked as each frame begins: true while something covers the app (a full-screen ad).
+    void addSuspendCheck(std::function<bool()> fn) { suspendChecks_.push_back(std::move(fn)); }
+    // Whether the frame that runs now (or the last one) is suspended.
+    bool suspended() const { return suspended_; }
     // Steps the frame's real length for a windowed run (ignored when headless).
     void setRealStep(int64_t us) { realStepUs_ = us; }
 
@@ -131,6 +144,7 @@ private:
     };
     void runRoutines();
     void runTimedDestroys();
+    void finishFrame();  // destroys, frame-end hooks, scene change, draw
     bool routineAlive(const RoutineSlot& s) const;
 
     EngineConfig cfg_;
@@ -153,12 +167,15 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::vector<RoutineSlot> routines_;
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> spareStarts_;  // runPendingStarts' second list, kept for its room
     struct TimedDestroy {
         ObjRef obj;
         int64_t atUs;
     };
     std::vector<TimedDestroy> timedDestroys_;
     std::vector<std::function<void()>> inputFeed_, frameBegin_, frameEnd_;
+    std::vector<std::function<bool()>> suspendChecks_;
+    bool suspended_ = false;
     int64_t frame_ = 0;
     int64_t realStepUs_ = 20000;
     bool quit_ = false;

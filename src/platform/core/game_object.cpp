@@ -20,17 +20,17 @@ ObjRef::ObjRef(GameObject* obj) {
 GameObject* ObjRef::get() const { return world_ ? world_->resolve(id_) : nullptr; }
 
 GameObject::GameObject(World& world, ObjectId id, std::string name)
-    : world_(world), id_(id), name_(std::move(name)) {}
+    : world_(world), id_(id), name_(std::move(name)), tag_(&world.internTag("")) {}
 
 GameObject::~GameObject() = default;
 
 ObjRef GameObject::ref() { return ObjRef(&world_, id_); }
 Engine& GameObject::engine() const { return world_.engine(); }
 
-void GameObject::setTag(const std::string& tag) {
-    if (tag == tag_) return;
-    std::string old = std::move(tag_);
-    tag_ = tag;
+void GameObject::setTag(std::string_view tag) {
+    if (tag == *tag_) return;
+    const std::string& old = *tag_;
+    tag_ = &world_.internTag(tag);
     world_.onTagChanged(*this, old);
 }
 

@@ -5,6 +5,7 @@
 // keeps an object across frames keeps an ObjRef, never a pointer.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -31,8 +32,8 @@ public:
 
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
-    const std::string& tag() const { return tag_; }
-    void setTag(const std::string& tag);
+    const std::string& tag() const { return *tag_; }
+    void setTag(std::string_view tag);
     // Names from the root joined by "/".
     std::string path() const;
 
@@ -101,7 +102,7 @@ private:
     ObjectId id_;
     uint64_t serial_ = 0;
     std::string name_;
-    std::string tag_;
+    const std::string* tag_;  // the world's one copy of the tag (World::internTag)
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;

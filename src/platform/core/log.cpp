@@ -19,8 +19,10 @@ void Log::warning(std::string_view line) { write("warning: ", line); }
 void Log::error(std::string_view line) { write("error: ", line); }
 
 void Log::write(std::string_view prefix, std::string_view line) {
-    std::string text;
-    text.reserve(prefix.size() + line.size() + 1);
+    // One buffer for every line: a line is written whole (one write to standard error),
+    // and logging allocates nothing once the buffer has grown to the longest line.
+    std::string& text = line_;
+    text.clear();
     text.append(prefix).append(line).push_back('\n');
     if (echo_) std::fwrite(text.data(), 1, text.size(), stderr);
     if (file_) {

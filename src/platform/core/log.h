@@ -33,6 +33,7 @@ private:
     bool echo_ = true;
     bool capture_ = false;
     std::string captured_;
+    std::string line_;  // the line being written
 };
 
 }  // namespace sh

@@ -30,10 +30,15 @@ public:
     std::unique_ptr<Component> create(const std::string& name) const;
     bool has(const std::string& name) const { return factories_.count(name) != 0; }
     const std::map<std::string, SharedFields>& shared() const { return shared_; }
+    // Puts every shared field back to the value it held when its class registered it
+    // (its value at program start), as a fresh run of the game would find it.
+    void resetShared() const;
 
 private:
-    std::map<std::string, Factory> factories_;
+    class Snapshot;
     std::map<std::string, SharedFields> shared_;
+    std::map<std::string, Factory> factories_;
+    std::vector<std::shared_ptr<Snapshot>> initial_;
     std::vector<StartupHook> startup_;
 };
 
@@ -52,7 +57,8 @@ public:                                             \
             return std::make_unique<Type>();                             \
         })
 
-// In the .cpp of a component with shared static fields: fn(FieldVisitor&) lists them.
+// In the .cpp of a component with shared static fields, after their definitions:
+// fn(FieldVisitor&) lists them; the values they hold then are their reset values.
 #define SH_REGISTER_SHARED(Type, fn) \
     [[maybe_unused]] static const bool sh_shared_##Type = ::sh::ComponentRegistry::instance().addShared(#Type, fn)
 

@@ -8,13 +8,22 @@
 //                           game time is at least T + s (stands still at time scale 0)
 // A routine ends when its object is destroyed or made inactive; disabling the
 // component does not stop it.
-#include <coroutine>
+//
+// Routine frames come from a pool that keeps freed frames for the next routine
+// of the same size class, so the routines a steady frame starts (a drag's
+// follow, a cooldown) allocate nothing. Routines live on the main thread only.
+#include <cstddef>
+
+#include "platform/core/coroutine.h"
 #include <cstdint>
 #include <exception>
 
 namespace sh {
 
 enum class WaitKind { None, Frame, Time };
+
+void* allocateRoutineFrame(std::size_t size);
+void freeRoutineFrame(void* frame, std::size_t size) noexcept;
 
 class Routine {
 public:
@@ -23,6 +32,9 @@ public:
         int64_t resumeFrame = 0;
         int64_t resumeTimeUs = 0;
         std::exception_ptr error;
+
+        static void* operator new(std::size_t size) { return allocateRoutineFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { freeRoutineFrame(frame, size); }
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_never initial_suspend() noexcept { return {}; }

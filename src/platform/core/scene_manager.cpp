@@ -1,10 +1,11 @@
 #include "platform/core/scene_manager.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "platform/core/engine.h"
+#include "platform/core/json_file.h"
 #include "platform/core/scene_loader.h"
+#include "platform/render/render.h"
 #include "platform/settings/settings_store.h"
 
 namespace sh {
@@ -66,14 +67,7 @@ void SceneManager::applyPendingLoad() {
 }
 
 void SceneManager::loadFromFile(const std::string& file, const std::string& sceneName) {
-    std::ifstream in(file);
-    if (!in) throw DataError(file + ": cannot be read");
-    json doc;
-    try {
-        doc = json::parse(in);
-    } catch (const json::exception& e) {
-        throw DataError(file + ": not valid JSON: " + e.what());
-    }
+    const json doc = readJsonFile(file);
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
         throw DataError(file + ": a scene needs an \"objects\" list");
 
@@ -81,6 +75,9 @@ void SceneManager::loadFromFile(const std::string& file, const std::string& scen
     engine_.world().destroySceneObjects();
     active_ = sceneName;
     engine_.time().markSceneLoaded();
+    // The main camera is looked up again among the new scene's objects (its cameras exist
+    // before any creation step runs, so components ahead of them in the file find it).
+    engine_.mainCameraCache().invalidate();
     for (auto& fn : beforeLoad_) fn(sceneName);
 
     SceneLoader loader(engine_, file, false);
@@ -92,14 +89,9 @@ void SceneManager::loadFromFile(const std::string& file, const std::string& scen
             if (!inc.is_string() || !isPlainAssetName(inc.get<std::string>()))
                 throw DataError(file + ": \"include\" holds a bad part name " + inc.dump());
             const std::string partFile = engine_.assets().path("scenes/parts/" + inc.get<std::string>() + ".json");
-            std::ifstream pin(partFile);
-            if (!pin) throw DataError(file + ": included part " + partFile + " cannot be read");
-            json part;
-            try {
-                part = json::parse(pin);
-            } catch (const json::exception& e) {
-                throw DataError(partFile + ": not valid JSON: " + e.what());
-            }
+            std::optional<json> read = readJsonFileIfPresent(partFile);
+            if (!read) throw DataError(file + ": included part " + partFile + " cannot be read");
+            const json& part = *read;
             if (!part.is_object() || !part.contains("objects") || !part["objects"].is_array())
                 throw DataError(partFile + ": a scene part needs an \"objects\" list");
             loader.setFile(partFile);

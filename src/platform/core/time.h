@@ -31,6 +31,12 @@ public:
         gameUs_ += frameUs_;
         unscaledUs_ += stepUs;
     }
+    // A suspended frame: only unscaled time goes on; game time and the frame time stand still.
+    void advanceUnscaled(int64_t stepUs) {
+        stepUs_ = stepUs;
+        frameUs_ = 0;
+        unscaledUs_ += stepUs;
+    }
     void markSceneLoaded() { sceneLoadUs_ = gameUs_; }
 
 private:

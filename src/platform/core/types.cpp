@@ -1,7 +1,6 @@
 #include "platform/core/types.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace sh {
@@ -46,12 +45,6 @@ float eased(float from, float to, float s) {
 }
 
 float roundHalfEven(float v) { return std::nearbyint(v); }
-
-std::string formatFloat(float v) {
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
-}
 
 std::string printable(const std::string& text) {
     static const char* kHex = "0123456789abcdef";

@@ -84,6 +84,13 @@ void World::markStale(TagList& list) {
     list.stale = 0;
 }
 
+const std::string& World::internTag(std::string_view tag) {
+    for (const auto& t : tags_)
+        if (*t == tag) return *t;
+    tags_.push_back(std::make_unique<std::string>(tag));
+    return *tags_.back();
+}
+
 // Both lists stay in creation order; an object tagged right after it was made
 // sits at the end of each, so loading a scene moves no entries.
 void World::onTagChanged(GameObject& o, const std::string& oldTag) {
@@ -176,8 +183,9 @@ void World::destroyNow(GameObject* obj, bool withParent) {
     if (s.generation == 0) s.generation = 1;
     freeSlots_.push_back(obj->id().index);
     --live_;
+    ++destroyed_;
     orderDirty_ = true;
-    const std::string tag = obj->tag();
+    const std::string& tag = obj->tag();  // the world's interned copy: outlives the object
     s.obj.reset();
     markStale(byTag_[tag]);
 }

@@ -5,6 +5,7 @@
 // skip inactive ones.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +53,22 @@ public:
             if (GameObject* o = resolve(order_[i])) fn(*o);
     }
     size_t objectCount() const { return live_; }
+    // Active objects with the tag, in creation order, without building a list; fn may
+    // only read (no creating, destroying or retagging while the tag's list is walked).
+    template <class Fn>
+    void forEachWithTag(const std::string& tag, Fn&& fn) const {
+        auto it = byTag_.find(tag);
+        if (it == byTag_.end()) return;
+        for (const TagEntry& e : it->second.entries)
+            if (GameObject* o = resolve(e.id); o && o->activeInHierarchy() && o->tag() == tag) fn(*o);
+    }
+    // Objects made and destroyed since the world began (benchmarks tell quiet frames by them).
+    uint64_t objectsCreated() const { return nextSerial_ - 1; }
+    uint64_t objectsDestroyed() const { return destroyed_; }
+
+    // The one copy of a tag that objects carrying it point at: a few dozen tags live for the
+    // world's life, so changing an object's tag copies no text.
+    const std::string& internTag(std::string_view tag);
 
     // Lifecycle plumbing used by GameObject and Component.
     void onTagChanged(GameObject& o, const std::string& oldTag);
@@ -87,9 +104,11 @@ private:
     std::vector<uint32_t> freeSlots_;
     std::vector<ObjectId> order_;
     std::unordered_map<std::string, TagList> byTag_;
+    std::vector<std::unique_ptr<std::string>> tags_;
     std::vector<ObjRef> destroyQueue_;
     uint64_t nextSerial_ = 1;
     size_t live_ = 0;
+    uint64_t destroyed_ = 0;
     bool orderDirty_ = false;
 };
 

@@ -4,6 +4,8 @@ namespace sh {
 
 void Input::beginFrame() {
     wentDown_ = wentUp_ = false;
+    focusLost_ = focusGained_ = false;
+    lastFocus_.reset();
     keyDown_.fill(false);
     keyUp_.fill(false);
     // A touch that ended last frame is gone now.
@@ -54,8 +56,18 @@ void Input::beginFrame() {
                 keyHeld_[static_cast<int>(e.key)] = true;
                 break;
             case T::KeyUp:
-                keyUp_[static_cast<int>(e.key)] = true;
+                // The release of a press the game never saw is not reported either.
+                if (!keySwallowed_[static_cast<int>(e.key)]) keyUp_[static_cast<int>(e.key)] = true;
+                keySwallowed_[static_cast<int>(e.key)] = false;
                 keyHeld_[static_cast<int>(e.key)] = false;
+                break;
+            case T::FocusLost:
+                focusLost_ = true;
+                lastFocus_ = e.type;
+                break;
+            case T::FocusGained:
+                focusGained_ = true;
+                lastFocus_ = e.type;
                 break;
         }
     }
@@ -68,6 +80,29 @@ void Input::beginFrame() {
         phase_ = TouchPhase::Began;
     else if (moved)
         phase_ = TouchPhase::Moved;
+}
+
+}  // namespace sh
+
+namespace sh {
+
+void Input::swallowKeys() {
+    keyDown_.fill(false);
+    keyUp_.fill(false);
+    for (size_t k = 0; k < keyHeld_.size(); ++k)
+        if (keyHeld_[k]) keySwallowed_[k] = true;
+}
+
+void Input::holdFocus() {
+    if (lastFocus_) heldFocus_ = lastFocus_;
+    focusLost_ = focusGained_ = false;
+}
+
+void Input::releaseHeldFocus() {
+    if (!heldFocus_) return;
+    InputEvent e{*heldFocus_};
+    queue_.insert(queue_.begin(), e);
+    heldFocus_.reset();
 }
 
 }  // namespace sh

@@ -8,7 +8,11 @@
 // button and the mouse position, as on a phone. A touch still counts in the
 // frame in which it ends (its phase is Ended), so "no touch and button up" is
 // seen one frame after a finger lifts. With a mouse alone there are no touches.
+// The backends also report the app losing focus (hidden, minimised, another
+// window or tab in front) and regaining it: FocusLost / FocusGained, seen as
+// focusLost() / focusGained() in the frame they arrive.
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "platform/core/types.h"
@@ -19,7 +23,8 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
 enum class Key { P, R, Escape, Count };
 
 struct InputEvent {
-    enum class Type { TouchDown, TouchMove, TouchUp, TouchCancel, MouseDown, MouseMove, MouseUp, KeyDown, KeyUp };
+    enum class Type { TouchDown, TouchMove, TouchUp, TouchCancel, MouseDown, MouseMove, MouseUp, KeyDown, KeyUp,
+                      FocusLost, FocusGained };
     Type type;
     Vec2 position{0};
     Key key = Key::P;
@@ -46,6 +51,18 @@ public:
 
     bool fingerDown() const { return fingerDown_; }
 
+    // True in the frame the platform reported the app losing / regaining focus.
+    bool focusLost() const { return focusLost_; }
+    bool focusGained() const { return focusGained_; }
+
+    // For frames the game does not see (the engine suspended): this frame's key presses
+    // and releases are taken away, and so is the release of every key held now.
+    void swallowKeys();
+    // Keeps this frame's last focus change for the next frame the game sees...
+    void holdFocus();
+    // ...which gets it at the front of its queue (call before beginFrame).
+    void releaseHeldFocus();
+
 private:
     std::vector<InputEvent> queue_;
     bool fingerDown_ = false;  // a finger is on the screen after this frame's events
@@ -54,6 +71,9 @@ private:
     Vec2 touchPos_{0};
     bool held_ = false, wentDown_ = false, wentUp_ = false;
     Vec2 mousePos_{0};
+    bool focusLost_ = false, focusGained_ = false;
+    std::optional<InputEvent::Type> lastFocus_, heldFocus_;
+    std::array<bool, static_cast<int>(Key::Count)> keySwallowed_{};
     std::array<bool, static_cast<int>(Key::Count)> keyDown_{}, keyUp_{}, keyHeld_{};
 };
 

@@ -8,16 +8,14 @@
 
 #include "platform/app/screen.h"
 #include "platform/core/engine.h"
+#include "platform/core/number_text.h"
 #include "platform/render/render.h"
 
 namespace sh {
 
 namespace {
 
-bool parseNumber(const std::string& s, float& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
-}
+bool parseNumber(const std::string& s, float& out) { return parseFloat(s, out); }
 
 }  // namespace
 
@@ -75,7 +73,7 @@ InputScript InputScript::parse(const std::string& text, const std::string& fileN
             const bool px0 = w[at].size() > 2 && w[at].ends_with("px");
             const bool px1 = w[at + 1].size() > 2 && w[at + 1].ends_with("px");
             if (px0 != px1) fail("both coordinates must be pixels (\"px\") or both world units");
-            float x, y;
+            float x = 0, y = 0;
             if (!parseNumber(px0 ? w[at].substr(0, w[at].size() - 2) : w[at], x) ||
                 !parseNumber(px1 ? w[at + 1].substr(0, w[at + 1].size() - 2) : w[at + 1], y))
                 fail("bad coordinates \"" + w[at] + " " + w[at + 1] + "\"");
@@ -104,6 +102,9 @@ InputScript InputScript::parse(const std::string& text, const std::string& fileN
             else if (w[3] == "R") l.key = Key::R;
             else if (w[3] == "Escape") l.key = Key::Escape;
             else fail("unknown key \"" + w[3] + "\" (P, R or Escape)");
+        } else if (ev == "focus") {
+            if (w.size() != 3 || (w[2] != "lost" && w[2] != "gained")) fail("expected \"focus lost\" or \"focus gained\"");
+            l.type = w[2] == "lost" ? InputEvent::Type::FocusLost : InputEvent::Type::FocusGained;
         } else {
             fail("unknown event \"" + ev + "\"");
         }

@@ -1,6 +1,7 @@
 #pragma once
 // Scripted input (--input FILE), one event a line:
 //   FRAME down X Y | FRAME move X Y | FRAME up | FRAME key down|up NAME (P, R, Escape)
+//   FRAME focus lost|gained (the app hidden or minimised, and back)
 // X Y are world units on the z = 0 plane seen by the main camera, window pixels
 // from the top-left corner when written "123px 456px", or "@NAME": the screen
 // position of the first active object named NAME in creation order (a UI

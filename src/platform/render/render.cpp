@@ -35,19 +35,44 @@ void Renderer::validate(Validation& v) {
     if (!parseMeshKind(mesh, meshKind_)) v.fail("mesh", "unknown mesh \"" + mesh + "\"");
 }
 
+namespace {
+// Own copies of renderers that are gone, for the next renderer that tints (customers come
+// and go all session long, each tinted). Main thread only, as every component; never freed.
+constexpr size_t kSpareMaterials = 64;
+std::vector<std::unique_ptr<Material>>& spareMaterials() {
+    static auto* spare = new std::vector<std::unique_ptr<Material>>();
+    return *spare;
+}
+}  // namespace
+
+Renderer::~Renderer() {
+    if (own_ && spareMaterials().size() < kSpareMaterials) spareMaterials().push_back(std::move(own_));
+}
+
 Material& Renderer::material() {
-    if (!own_) {
-        own_ = std::make_unique<Material>(sharedMaterial ? *sharedMaterial.ptr : Material{});
-        if (!sharedMaterial) own_->name = "default";
+    if (!ownInUse_) {
+        // The copy's room is kept when a shared material is put back: a component that
+        // tints every frame what another one resets every frame allocates nothing.
+        if (!own_ && !spareMaterials().empty()) {
+            own_ = std::move(spareMaterials().back());
+            spareMaterials().pop_back();
+        }
+        if (!own_) own_ = std::make_unique<Material>();
+        if (sharedMaterial) *own_ = *sharedMaterial.ptr;
+        else {
+            *own_ = Material{};
+            own_->name = "default";
+        }
+        ownInUse_ = true;
     }
     return *own_;
 }
 
-const Material* Renderer::currentMaterial() const { return own_ ? own_.get() : sharedMaterial.ptr; }
+const Material* Renderer::currentMaterial() const { return ownInUse_ ? own_.get() : sharedMaterial.ptr; }
 
 void Renderer::setSharedMaterial(MaterialRef m) {
     sharedMaterial = m;
-    own_.reset();
+    ownInUse_ = false;
 }
 
 void TextMesh::fields(FieldVisitor& f) {
@@ -167,12 +192,6 @@ Ray Camera::screenPointToRay(const Vec2& screen) const {
     const Vec3 b = screenToWorldPoint(Vec3(screen, nearClip + 1));
     return Ray{a, glm::normalize(b - a)};
 }
-
-// A scene's cameras exist before their creation steps run: components created
-// ahead of them in the file already find the main camera.
-SH_REGISTER_STARTUP(MainCameraOnLoad, [](Engine& e) {
-    e.scenes().addBeforeLoadHook([&e](const std::string&) { e.mainCameraCache().invalidate(); });
-});
 
 SH_REGISTER_COMPONENT(Renderer);
 SH_REGISTER_COMPONENT(TextMesh);

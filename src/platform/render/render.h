@@ -5,7 +5,7 @@
 //
 // Materials are shared assets. material() gives a renderer its own copy on
 // first use, so tinting one customer never tints the others;
-// setSharedMaterial() puts a shared material back (dropping the copy).
+// setSharedMaterial() puts a shared material back (the copy is set aside).
 //
 // Meshes (all unit-sized, centred on the origin, drawn from both sides):
 //   "quad"  in the x-y plane, reads upright from a camera looking along +z
@@ -14,6 +14,7 @@
 //   "box", "cylinder" (axis y), "sphere"
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/registry.h"
@@ -35,6 +36,7 @@ public:
     // code that sets the object's scale keeps the look the artist gave the mesh.
     Vec3 meshScale{1, 1, 1};
 
+    ~Renderer() override;
     void fields(FieldVisitor& f) override;
     void validate(Validation& v) override;
 
@@ -48,11 +50,12 @@ public:
     MeshKind meshKind() const { return meshKind_; }
     // The object's world matrix with the mesh's own size applied.
     Mat4 modelMatrix() const;
-    bool hasOwnMaterial() const { return own_ != nullptr; }
+    bool hasOwnMaterial() const { return ownInUse_; }
 
 private:
     MeshKind meshKind_ = MeshKind::Quad;
-    std::unique_ptr<Material> own_;
+    std::unique_ptr<Material> own_;  // kept once made; in use only while ownInUse_
+    bool ownInUse_ = false;
 };
 
 // A text label placed in the world (faces the camera, reads left to right).
@@ -115,7 +118,10 @@ class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
     virtual void draw(Engine& engine) = 0;
-    // Writes the last drawn frame as PNG; false with a message when it cannot.
+    // Keeps the next frame drawn for screenshot(): a window's frames are gone once shown, so
+    // a frame that is to be written must be asked for before it is drawn.
+    virtual void keepNextFrame() {}
+    // Writes the last kept frame as PNG; false with a message when it cannot.
     virtual bool screenshot(const std::string& file, std::string& error) = 0;
 };
 

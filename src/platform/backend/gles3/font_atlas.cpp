@@ -1,7 +1,6 @@
 #include "platform/backend/gles3/font_atlas.h"
 
 #include <fstream>
-#include <iterator>
 
 #include "platform/backend/gles3/gl_textures.h"
 #include "platform/core/assets.h"
@@ -41,9 +40,12 @@ int nextCodepoint(const std::string& s, size_t& i) {
 }  // namespace
 
 FontAtlas::FontAtlas(const std::string& ttfFile) {
-    std::ifstream in(ttfFile, std::ios::binary);
+    std::ifstream in(ttfFile, std::ios::binary | std::ios::ate);
     if (!in) throw DataError(ttfFile + ": font is missing");
-    ttf_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    ttf_.resize(static_cast<size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(ttf_.data()), static_cast<std::streamsize>(ttf_.size()));  // whole, at once
+    if (!in) throw DataError(ttfFile + ": font cannot be read");
     if (ttf_.empty() || !stbtt_InitFont(&info_, ttf_.data(), stbtt_GetFontOffsetForIndex(ttf_.data(), 0)))
         throw DataError(ttfFile + ": not a readable TrueType font");
     scale_ = stbtt_ScaleForPixelHeight(&info_, pixelHeight_);
@@ -77,7 +79,9 @@ FontAtlas::FontAtlas(const std::string& ttfFile) {
 
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
-    uploadWithMipmaps(1, pixels.data(), atlasW_, atlasH_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlasW_, atlasH_, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);  // labels are drawn at many sizes, most below the baked one
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -13,6 +13,7 @@
 #include "platform/backend/gles3/gl_textures.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/render/mesh_data.h"
 
 namespace sh::gles3 {
 
@@ -25,6 +26,10 @@ struct Gles3Renderer::Item {
 };
 
 namespace {
+
+// Texels per pixel above which a picture counts as drawn smaller than its own size. Up to
+// there its mipmaps would add under 1.5% of the next level: the same picture to the eye.
+constexpr float kMinifiedFrom = 1.01f;
 
 bool closedMesh(MeshKind k) { return k == MeshKind::Box || k == MeshKind::Cylinder || k == MeshKind::Sphere; }
 
@@ -77,11 +82,16 @@ void Gles3Renderer::draw(Engine& engine) {
     // The font is baked at the first frame, so a missing font file is a data error of the run.
     if (!font_) font_ = std::make_unique<FontAtlas>(fontFile_);
     const int w = engine.screen().width(), h = engine.screen().height();
-    ensureTarget(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    // A frame kept for a screenshot goes through the offscreen buffer, which keeps it whether
+    // or not the window is visible; every other frame is drawn straight into the window.
+    const bool keep = keepNext_;
+    keepNext_ = false;
+    if (keep) ensureTarget(w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, keep ? fbo_ : 0);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
+    blending_ = true;
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_TRUE);
     glViewport(0, 0, w, h);
@@ -95,6 +105,7 @@ void Gles3Renderer::draw(Engine& engine) {
         GLsizei vw, vh;
         pixelRect(cam->viewport(), x, y, vw, vh);
         glViewport(x, y, vw, vh);
+        viewportSize_ = Vec2(static_cast<float>(vw), static_cast<float>(vh));
         glScissor(x, y, vw, vh);
         glEnable(GL_SCISSOR_TEST);
         const Color& bg = cam->background;
@@ -104,14 +115,17 @@ void Gles3Renderer::draw(Engine& engine) {
         glDisable(GL_SCISSOR_TEST);
     }
     glDisable(GL_DEPTH_TEST);
+    setBlending(true);
     glViewport(0, 0, w, h);
     drawUi(engine);
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    drawn_ = true;
+    if (keep) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        kept_ = true;
+    }
     if (present_) present_();
 }
 
@@ -140,6 +154,13 @@ void Gles3Renderer::drawScene(Engine& engine, Camera& cam) {
     }
 }
 
+void Gles3Renderer::setBlending(bool on) {
+    if (on == blending_) return;
+    if (on) glEnable(GL_BLEND);
+    else glDisable(GL_BLEND);
+    blending_ = on;
+}
+
 void Gles3Renderer::drawRenderer(const Renderer& r, const Mat4& viewProj) {
     static const Material kDefault;
     const Material* m = r.currentMaterial();
@@ -147,20 +168,46 @@ void Gles3Renderer::drawRenderer(const Renderer& r, const Mat4& viewProj) {
     const MeshKind kind = r.meshKind();
     if (closedMesh(kind)) glEnable(GL_DEPTH_TEST);
     else glDisable(GL_DEPTH_TEST);
-    const Mat4 model = r.modelMatrix();
-    program_->setMvp(viewProj * model);
+    const Mat4 model = r.modelMatrix(), mvp = viewProj * model;
+    program_->setMvp(mvp);
     program_->setModel(model);
     program_->setUvTransform(m->textureScale, m->textureOffset);
     program_->setAlphaOnly(false);
     program_->setLit(!m->unlit);
-    textures_->bind(m->texture, m->textureScale != Vec2(1) || m->textureOffset != Vec2(0));
+    Sampling sampling;
+    sampling.repeat = m->textureScale != Vec2(1) || m->textureOffset != Vec2(0);
+    sampling.minified = m->texture && minified(kind, mvp, *m);
+    textures_->bind(m->texture, sampling);
+    // A fully opaque picture in an opaque colour covers what is behind it: blending would
+    // give the same pixels at the cost of reading them first.
+    setBlending(!(m->color.a >= 1 && textures_->opaque(m->texture)));
     glVertexAttrib4f(kAttribColor, m->color.r, m->color.g, m->color.b, m->color.a);
     meshes_->draw(kind);
+}
+
+bool Gles3Renderer::minified(MeshKind kind, const Mat4& mvp, const Material& m) {
+    // Closed meshes wrap their picture round several faces at every angle: always mipmapped.
+    if (closedMesh(kind)) return true;
+    textures_->get(m.texture);  // decodes the picture, so its size is known
+    const MeshData& mesh = builtinMesh(kind);
+    Vec2 px[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vec4 c = mvp * Vec4(mesh.positions[static_cast<size_t>(i)], 1);
+        if (c.w <= 0) return true;  // behind the eye: the projection cannot say
+        px[i] = (Vec2(c) / c.w * 0.5f + 0.5f) * viewportSize_;
+    }
+    // Corners 0-1 and 3-2 run along u, 0-3 and 1-2 along v; the shorter edge minifies most.
+    const float alongU = std::min(glm::length(px[1] - px[0]), glm::length(px[2] - px[3]));
+    const float alongV = std::min(glm::length(px[3] - px[0]), glm::length(px[2] - px[1]));
+    const float texelsU = static_cast<float>(m.texture->width) * std::abs(m.textureScale.x);
+    const float texelsV = static_cast<float>(m.texture->height) * std::abs(m.textureScale.y);
+    return texelsU > alongU * kMinifiedFrom || texelsV > alongV * kMinifiedFrom;
 }
 
 void Gles3Renderer::drawText(const TextMesh& t, const Mat4& viewProj, const Vec3& right, const Vec3& up) {
     // Faces the camera: laid out along the camera's right and up, scaled by the object.
     glDisable(GL_DEPTH_TEST);
+    setBlending(true);
     const GameObject& o = t.gameObject();
     const Vec3 origin = o.position(), scale = o.lossyScale();
     const float s = t.characterSize / font_->lineHeight();
@@ -176,15 +223,13 @@ void Gles3Renderer::drawText(const TextMesh& t, const Mat4& viewProj, const Vec3
     program_->setUvTransform(Vec2(1), Vec2(0));
     program_->setAlphaOnly(true);
     program_->setLit(false);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, font_->texture());
-    glBindSampler(0, 0);
+    textures_->bindMipmapped(font_->texture());
     batch_->flush();
 }
 
 bool Gles3Renderer::screenshot(const std::string& file, std::string& error) {
-    if (!drawn_) {
-        error = "no frame has been drawn yet";
+    if (!kept_) {
+        error = "no frame was kept for it (keepNextFrame before the frame is drawn)";
         return false;
     }
     const int w = targetW_, h = targetH_;

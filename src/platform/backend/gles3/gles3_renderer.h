@@ -1,13 +1,15 @@
 #pragma once
-// The OpenGL ES 3.0 renderer. Each frame is drawn into an offscreen colour
-// buffer the size of the window, then copied to the window and presented, so a
-// screenshot reads exactly the frame that was shown, whether or not the window
-// is visible.
+// The OpenGL ES 3.0 renderer. Frames are drawn straight into the window's
+// back buffer and presented. A frame kept for a screenshot is drawn into an
+// offscreen colour buffer the size of the window and copied to the window, so
+// the screenshot reads exactly the frame that was shown, whether or not the
+// window is visible.
 //
 // A frame: the window is cleared to black, the main camera's viewport to the
 // camera's background (the bars around it stay black). Renderers and 3D text
 // are drawn back to front by their distance along the view, then by
-// sortingOrder, then in creation order, with alpha blending; flat meshes skip
+// sortingOrder, then in creation order, with alpha blending (none for opaque
+// pictures, which look the same without it); flat meshes skip
 // the depth test so transparent pictures composite in that order, closed
 // meshes (box, cylinder, sphere) test and write depth so their faces hide each
 // other. The UI is drawn last, over everything, in its draw order.
@@ -39,6 +41,7 @@ public:
     ~Gles3Renderer() override;
 
     void draw(Engine& engine) override;
+    void keepNextFrame() override { keepNext_ = true; }
     bool screenshot(const std::string& file, std::string& error) override;
 
 private:
@@ -46,6 +49,8 @@ private:
     void ensureTarget(int w, int h);
     void drawScene(Engine& engine, Camera& cam);
     void drawRenderer(const Renderer& r, const Mat4& viewProj);
+    bool minified(MeshKind kind, const Mat4& mvp, const Material& m);
+    void setBlending(bool on);
     void drawText(const TextMesh& t, const Mat4& viewProj, const Vec3& right, const Vec3& up);
     void drawUi(Engine& engine);
     void drawUiElement(Engine& engine, UiElement& el);
@@ -62,7 +67,9 @@ private:
     std::string fontFile_;
     GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
     int targetW_ = 0, targetH_ = 0;
-    bool drawn_ = false;
+    bool keepNext_ = false, kept_ = false;
+    bool blending_ = true;
+    Vec2 viewportSize_{1, 1};  // the main camera's, in pixels
     std::vector<Item> items_;
     std::vector<GlyphQuad> glyphs_;  // laid-out text, reused by every text drawn
 };

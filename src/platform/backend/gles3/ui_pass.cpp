@@ -16,6 +16,9 @@ namespace sh::gles3 {
 
 namespace {
 
+// Texels per pixel above which a UI picture is sampled through its mipmaps (see drawRenderer).
+constexpr float kUiMinifiedFrom = 1.01f;
+
 Color scaled(Color c, float rgb, float alpha) { return Color{c.r * rgb, c.g * rgb, c.b * rgb, c.a * alpha}; }
 
 }  // namespace
@@ -51,7 +54,13 @@ void Gles3Renderer::drawUiElement(Engine& engine, UiElement& el) {
 
 void Gles3Renderer::drawUiRect(const Vec4& rect, Texture* texture, const Color& color) {
     program_->setAlphaOnly(false);
-    textures_->bind(texture, false);
+    Sampling sampling;
+    if (texture) {
+        textures_->get(texture);  // decodes the picture, so its size is known
+        sampling.minified = static_cast<float>(texture->width) > rect.z * kUiMinifiedFrom ||
+                            static_cast<float>(texture->height) > rect.w * kUiMinifiedFrom;
+    }
+    textures_->bind(texture, sampling);
     batch_->addRect(rect, Vec2(0), Vec2(1), color);
     batch_->flush();
 }
@@ -69,9 +78,7 @@ void Gles3Renderer::drawUiText(const std::string& text, float fontPx, const std:
         batch_->addRect(Vec4(ox + g.p0.x * s, oy + g.p0.y * s, (g.p1.x - g.p0.x) * s, (g.p1.y - g.p0.y) * s), g.uv0,
                         g.uv1, color);
     program_->setAlphaOnly(true);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, font_->texture());
-    glBindSampler(0, 0);
+    textures_->bindMipmapped(font_->texture());
     batch_->flush();
 }
 

@@ -1,6 +1,8 @@
-// The desktop window: SDL2 with an OpenGL ES 3.0 context, window events
-// turned into input, F11 and Alt+Enter for full screen, the frame pacing, and
-// the GL renderer and OpenAL sound installed into the engine.
+// The desktop platform: SDL2 with an OpenGL ES 3.0 context, window events
+// turned into input, F11 and Alt+Enter for full screen, the frame pacing and
+// a blocking main loop, the GL renderer and OpenAL sound installed into the
+// engine, links opened by the system opener (xdg-open), and the stored
+// settings in an SQLite file in the user's data folder.
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
@@ -11,7 +13,7 @@
 
 #include "platform/app/app_services.h"
 #include "platform/app/screen.h"
-#include "platform/app/window.h"
+#include "platform/app/platform.h"
 #include "platform/audio/audio.h"
 #include "platform/backend/gles3/gles3_renderer.h"
 #include "platform/backend/openal/openal_audio.h"
@@ -19,6 +21,7 @@
 #include "platform/backend/sdl/x11_window.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
+#include "platform/settings/sqlite_settings_store.h"
 
 namespace sh {
 
@@ -28,12 +31,17 @@ using Clock = std::chrono::steady_clock;
 
 std::string sdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
 
-class SdlDesktop : public DesktopBackend {
+class SdlDesktop : public Platform {
 public:
     SdlDesktop(Engine& engine, const WindowConfig& cfg);
     ~SdlDesktop() override;
     bool pumpEvents() override;
     long long paceFrame() override;
+    void runLoop(std::function<bool()> frame, std::function<void()> done) override {
+        while (frame()) {
+        }
+        done();
+    }
 
 private:
     void openWindow(const WindowConfig& cfg);
@@ -42,6 +50,7 @@ private:
     // Without a window manager nobody carries out a full-screen change: the window is placed here.
     void placeWithoutWindowManager(bool fullscreen);
     bool handleWindowKeys(const SDL_Event& ev);
+    void handleWindowEvent(Uint8 what);
 
     Engine& engine_;
     SDL_Window* window_ = nullptr;
@@ -79,7 +88,7 @@ void SdlDesktop::openWindow(const WindowConfig& cfg) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the frame is drawn offscreen, with its own depth
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);  // closed meshes hide their own far faces
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -151,15 +160,36 @@ bool SdlDesktop::handleWindowKeys(const SDL_Event& ev) {
     return true;
 }
 
+// Losing the window (focus taken, minimised, hidden) lifts the finger and tells
+// the game, which pauses itself; getting it back is reported too.
+void SdlDesktop::handleWindowEvent(Uint8 what) {
+    switch (what) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            input_.cancelTouch(engine_.input());
+            engine_.input().push({InputEvent::Type::FocusLost});
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+            engine_.input().push({InputEvent::Type::FocusGained});
+            break;
+        default: break;
+    }
+}
+
 bool SdlDesktop::pumpEvents() {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         if (ev.type == SDL_QUIT) {
             open_ = false;
         } else if (ev.type == SDL_WINDOWEVENT) {
-            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.cancelTouch(engine_.input());
+            handleWindowEvent(ev.window.event);
         } else if (ev.type == SDL_APP_WILLENTERBACKGROUND) {
             input_.cancelTouch(engine_.input());
+            engine_.input().push({InputEvent::Type::FocusLost});
+        } else if (ev.type == SDL_APP_DIDENTERFOREGROUND) {
+            engine_.input().push({InputEvent::Type::FocusGained});
         } else if (!handleWindowKeys(ev)) {
             input_.handle(ev, window_, engine_.input());
         }
@@ -193,8 +223,13 @@ long long SdlDesktop::paceFrame() {
 
 }  // namespace
 
-std::unique_ptr<DesktopBackend> createDesktopBackend(Engine& engine, const WindowConfig& cfg) {
+std::unique_ptr<Platform> openPlatform(Engine& engine, const WindowConfig& cfg) {
     return std::make_unique<SdlDesktop>(engine, cfg);
+}
+
+std::unique_ptr<SettingsStore> openPlatformStore(const std::optional<std::string>& path, SettingsStore::WarnFn warn) {
+    return std::make_unique<SqliteSettingsStore>(path ? *path : AppServices::userDataFolder() + "/settings.db",
+                                                 std::move(warn));
 }
 
 }  // namespace sh

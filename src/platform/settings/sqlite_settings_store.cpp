@@ -10,7 +10,7 @@
 // Table: settings(key TEXT PRIMARY KEY, type TEXT, value) with type "int" (INTEGER value),
 // "float" (REAL value; a 32-bit float widens to a double exactly; NaN, which SQLite cannot
 // hold as a REAL, is stored as NULL) or "string" (TEXT value).
-#include "platform/settings/settings_store.h"
+#include "platform/settings/sqlite_settings_store.h"
 
 #include <sqlite3.h>
 
@@ -111,7 +111,7 @@ HeaderCheck checkHeader(const std::string& path, std::string& reason) {
     return HeaderCheck::fine;
 }
 
-const char* typeName(const SettingsStore::Value& v) {
+const char* typeName(const SqliteSettingsStore::Value& v) {
     switch (v.index()) {
         case 0: return "int";
         case 1: return "float";
@@ -120,7 +120,7 @@ const char* typeName(const SettingsStore::Value& v) {
 }
 
 // Decodes one row's value by its type name; empty `why` means it decoded.
-SettingsStore::Value decodeValue(sqlite3_stmt* row, const std::string& type, std::string& why) {
+SqliteSettingsStore::Value decodeValue(sqlite3_stmt* row, const std::string& type, std::string& why) {
     int col = sqlite3_column_type(row, 2);
     if (type == "int") {
         sqlite3_int64 n = sqlite3_column_int64(row, 2);
@@ -145,7 +145,7 @@ SettingsStore::Value decodeValue(sqlite3_stmt* row, const std::string& type, std
     return int32_t{0};
 }
 
-int bindValue(sqlite3_stmt* stmt, int index, const SettingsStore::Value& v) {
+int bindValue(sqlite3_stmt* stmt, int index, const SqliteSettingsStore::Value& v) {
     if (auto* i = std::get_if<int32_t>(&v)) return sqlite3_bind_int64(stmt, index, *i);
     if (auto* f = std::get_if<float>(&v)) {
         if (std::isnan(*f)) return sqlite3_bind_null(stmt, index);
@@ -157,14 +157,14 @@ int bindValue(sqlite3_stmt* stmt, int index, const SettingsStore::Value& v) {
 
 }  // namespace
 
-SettingsStore::SettingsStore(std::string path, WarnFn warn) : path_(std::move(path)), warn_(std::move(warn)) {
+SqliteSettingsStore::SqliteSettingsStore(std::string path, WarnFn warn) : path_(std::move(path)), warn_(std::move(warn)) {
     if (!warn_) warn_ = [](const std::string& text) { std::fprintf(stderr, "warning: %s\n", text.c_str()); };
     bool persistent = !path_.empty() && open();
     deliverWarnings();
-    if (persistent) writer_ = std::thread(&SettingsStore::writerLoop, this);
+    if (persistent) writer_ = std::thread(&SqliteSettingsStore::writerLoop, this);
 }
 
-SettingsStore::~SettingsStore() {
+SqliteSettingsStore::~SqliteSettingsStore() {
     if (writer_.joinable()) {
         {
             std::lock_guard lock(mu_);
@@ -178,7 +178,7 @@ SettingsStore::~SettingsStore() {
     deliverWarnings();
 }
 
-int32_t SettingsStore::getInt(const std::string& key) const {
+int32_t SqliteSettingsStore::getInt(const std::string& key) const {
     deliverWarningsIfAny();
     std::lock_guard lock(mu_);
     auto it = values_.find(key);
@@ -187,7 +187,7 @@ int32_t SettingsStore::getInt(const std::string& key) const {
     return v ? *v : 0;
 }
 
-float SettingsStore::getFloat(const std::string& key) const {
+float SqliteSettingsStore::getFloat(const std::string& key) const {
     deliverWarningsIfAny();
     std::lock_guard lock(mu_);
     auto it = values_.find(key);
@@ -196,7 +196,7 @@ float SettingsStore::getFloat(const std::string& key) const {
     return v ? *v : 0.0f;
 }
 
-std::string SettingsStore::getString(const std::string& key) const {
+std::string SqliteSettingsStore::getString(const std::string& key) const {
     deliverWarningsIfAny();
     std::lock_guard lock(mu_);
     auto it = values_.find(key);
@@ -205,17 +205,17 @@ std::string SettingsStore::getString(const std::string& key) const {
     return v ? *v : std::string();
 }
 
-bool SettingsStore::has(const std::string& key) const {
+bool SqliteSettingsStore::has(const std::string& key) const {
     deliverWarningsIfAny();
     std::lock_guard lock(mu_);
     return values_.find(key) != values_.end();
 }
 
-void SettingsStore::setInt(const std::string& key, int32_t v) { set(key, v); }
-void SettingsStore::setFloat(const std::string& key, float v) { set(key, v); }
-void SettingsStore::setString(const std::string& key, const std::string& v) { set(key, v); }
+void SqliteSettingsStore::setInt(const std::string& key, int32_t v) { set(key, v); }
+void SqliteSettingsStore::setFloat(const std::string& key, float v) { set(key, v); }
+void SqliteSettingsStore::setString(const std::string& key, const std::string& v) { set(key, v); }
 
-void SettingsStore::set(const std::string& key, Value v) {
+void SqliteSettingsStore::set(const std::string& key, Value v) {
     deliverWarningsIfAny();
     bool wake = false;
     {
@@ -230,13 +230,13 @@ void SettingsStore::set(const std::string& key, Value v) {
     if (wake) cv_.notify_one();
 }
 
-void SettingsStore::flush() {
+void SqliteSettingsStore::flush() {
     deliverWarningsIfAny();
     if (db_) writePending();
     deliverWarningsIfAny();
 }
 
-std::vector<SettingsStore::Entry> SettingsStore::entries() const {
+std::vector<SqliteSettingsStore::Entry> SqliteSettingsStore::entries() const {
     deliverWarningsIfAny();
     std::lock_guard lock(mu_);
     std::vector<Entry> out;
@@ -245,7 +245,7 @@ std::vector<SettingsStore::Entry> SettingsStore::entries() const {
     return out;
 }
 
-void SettingsStore::writerLoop() {
+void SqliteSettingsStore::writerLoop() {
     std::unique_lock lock(mu_);
     for (;;) {
         cv_.wait(lock, [this] { return stop_ || !pending_.empty(); });
@@ -259,7 +259,7 @@ void SettingsStore::writerLoop() {
     }
 }
 
-void SettingsStore::writePending() {
+void SqliteSettingsStore::writePending() {
     // Taking the batch under dbMu_ keeps an older batch from landing after a newer one.
     std::lock_guard dbLock(dbMu_);
     ValueMap batch;
@@ -290,7 +290,7 @@ void SettingsStore::writePending() {
     }
 }
 
-bool SettingsStore::commitBatch(const ValueMap& batch, std::string& error) {
+bool SqliteSettingsStore::commitBatch(const ValueMap& batch, std::string& error) {
     auto run = [](sqlite3_stmt* stmt) {
         int rc = sqlite3_step(stmt);
         sqlite3_reset(stmt);
@@ -310,13 +310,13 @@ bool SettingsStore::commitBatch(const ValueMap& batch, std::string& error) {
     return false;
 }
 
-void SettingsStore::queueWarning(std::string text) {
+void SqliteSettingsStore::queueWarning(std::string text) {
     std::lock_guard lock(mu_);
     warnings_.push_back(std::move(text));
     warningsWaiting_.store(true, std::memory_order_relaxed);
 }
 
-void SettingsStore::deliverWarnings() const {
+void SqliteSettingsStore::deliverWarnings() const {
     std::vector<std::string> out;
     {
         std::lock_guard lock(mu_);
@@ -326,7 +326,7 @@ void SettingsStore::deliverWarnings() const {
     for (const auto& text : out) warn_(text);
 }
 
-bool SettingsStore::open() {
+bool SqliteSettingsStore::open() {
     std::error_code ec;
     fs::path parent = fs::path(path_).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
@@ -360,7 +360,7 @@ bool SettingsStore::open() {
     return true;
 }
 
-SettingsStore::OpenResult SettingsStore::tryOpen(std::string& reason) {
+SqliteSettingsStore::OpenResult SqliteSettingsStore::tryOpen(std::string& reason) {
     values_.clear();
     switch (checkHeader(path_, reason)) {
         case HeaderCheck::foreign: return OpenResult::unreadable;
@@ -383,13 +383,17 @@ SettingsStore::OpenResult SettingsStore::tryOpen(std::string& reason) {
     return result;
 }
 
-SettingsStore::OpenResult SettingsStore::checkStore(std::string& reason) {
+SqliteSettingsStore::OpenResult SqliteSettingsStore::checkStore(std::string& reason) {
     {
         Query check(db_, "PRAGMA integrity_check");
         int rc = check.prepared() ? check.step() : check.rc();
         if (rc != SQLITE_ROW) {
             reason = errorText(db_, rc);
-            return isUnreadableCode(rc) ? OpenResult::unreadable : OpenResult::failed;
+            // A plain error here comes from the file's own bytes (a schema format SQLite
+            // does not know, say): the file will never read, so it goes aside like a
+            // damaged one, or nothing would ever be stored again.
+            const bool unreadable = isUnreadableCode(rc) || (rc & 0xff) == SQLITE_ERROR;
+            return unreadable ? OpenResult::unreadable : OpenResult::failed;
         }
         std::string verdict = check.text(0);
         if (verdict != "ok") {
@@ -412,7 +416,7 @@ SettingsStore::OpenResult SettingsStore::checkStore(std::string& reason) {
 }
 
 // The table must be exactly ours: any other shape is someone else's file or a damaged one.
-SettingsStore::OpenResult SettingsStore::checkLayout(std::string& reason) {
+SqliteSettingsStore::OpenResult SqliteSettingsStore::checkLayout(std::string& reason) {
     int rc = SQLITE_OK;
     auto count = [this, &rc](const char* sql) {
         Query q(db_, sql);
@@ -452,7 +456,7 @@ SettingsStore::OpenResult SettingsStore::checkLayout(std::string& reason) {
     return OpenResult::ok;
 }
 
-void SettingsStore::loadValues() {
+void SqliteSettingsStore::loadValues() {
     Query rows(db_, "SELECT key, type, value FROM settings");
     while (rows.prepared() && rows.step() == SQLITE_ROW) {
         std::string key = rows.text(0);
@@ -467,7 +471,7 @@ void SettingsStore::loadValues() {
     }
 }
 
-SettingsStore::OpenResult SettingsStore::prepareStatements(std::string& reason) {
+SqliteSettingsStore::OpenResult SqliteSettingsStore::prepareStatements(std::string& reason) {
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
         {&begin_, "BEGIN IMMEDIATE"},
         {&upsert_, "INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, ?2, ?3)"},
@@ -486,7 +490,7 @@ SettingsStore::OpenResult SettingsStore::prepareStatements(std::string& reason) 
 
 // Renames the file and its journal siblings to the first free "<path>.unreadable-<n>";
 // returns the new path, or empty with `error` set.
-std::string SettingsStore::moveAside(std::string& error) const {
+std::string SqliteSettingsStore::moveAside(std::string& error) const {
     std::error_code ec;
     for (int n = 1;; ++n) {
         std::string aside = path_ + ".unreadable-" + std::to_string(n);
@@ -510,7 +514,7 @@ std::string SettingsStore::moveAside(std::string& error) const {
     }
 }
 
-void SettingsStore::closeDb() {
+void SqliteSettingsStore::closeDb() {
     for (sqlite3_stmt** stmt : {&begin_, &upsert_, &commit_, &rollback_}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;

@@ -1,0 +1,129 @@
+// The game played by its own bot, headless: heap allocations in the frames of a
+// session where customers are served, and an hour of play.
+//   BM_ServingFrameAllocations  every operator new counted, frame by frame, over a
+//       window of steady play (the bot serving, five minutes in). "quietAllocsMax" is the most
+//       any frame allocated in which no object was created or destroyed: 0.
+//       "allocsPerFrame" counts all frames, those that make items, customers and texts too.
+//   BM_HourOfPlay  180000 frames (an hour at 50 fps) of free play with the bot: the time,
+//       the customers served and paid ("served"), the money they paid ("paid"), the
+//       orders refused ("wrong") and the live objects at the end ("objects", flat).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "bot/cook_bot.h"
+#include "platform/core/engine.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene_manager.h"
+#include "platform/settings/sqlite_settings_store.h"
+#include "session/main_game_controller.h"
+
+namespace {
+std::atomic<long long> allocations{0};
+
+void* counted(std::size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* countedAligned(std::size_t n, std::align_val_t a) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t align = static_cast<std::size_t>(a);
+    if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return counted(n); }
+void* operator new[](std::size_t n) { return counted(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n ? n : 1);
+}
+void* operator new(std::size_t n, std::align_val_t a) { return countedAligned(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return countedAligned(n, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace sh {
+namespace {
+
+std::unique_ptr<Engine> freePlayWithBot(bool captureLog) {
+    EngineConfig cfg;
+    cfg.dataDir = STACKHOUSE_DATA_DIR;
+    cfg.seed = 1;
+    auto e = std::make_unique<Engine>(cfg);
+    e->log().setEchoToStderr(false);
+    e->log().setCapture(captureLog);
+    e->setSettings(std::make_unique<SqliteSettingsStore>("", nullptr));
+    ComponentRegistry::instance().runStartupHooks(*e);
+    bot::CookBot::attach(*e);
+    e->scenes().loadNow("Game-vx");
+    return e;
+}
+
+int occurrences(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+void BM_ServingFrameAllocations(benchmark::State& state) {
+    auto e = freePlayWithBot(false);
+    // Five minutes in: the seats have filled, the bot is at work, and every list and pool has
+    // grown to the most the session needs at once.
+    for (int i = 0; i < 15000; ++i) e->runFrame();
+    const int moneyBefore = MainGameController::totalMoneyMade;
+    long long all = 0, quiet = 0, quietAllocs = 0, quietMax = 0, frames = 0;
+    for (auto _ : state) {
+        const uint64_t made = e->world().objectsCreated(), gone = e->world().objectsDestroyed();
+        const long long before = allocations.load(std::memory_order_relaxed);
+        e->runFrame();
+        const long long n = allocations.load(std::memory_order_relaxed) - before;
+        all += n;
+        ++frames;
+        if (e->world().objectsCreated() == made && e->world().objectsDestroyed() == gone) {
+            ++quiet;
+            quietAllocs += n;
+            quietMax = std::max(quietMax, n);
+        }
+    }
+    state.counters["allocsPerFrame"] = static_cast<double>(all) / static_cast<double>(frames);
+    state.counters["quietFrames"] = static_cast<double>(quiet);
+    state.counters["quietAllocs"] = static_cast<double>(quietAllocs);
+    state.counters["quietAllocsMax"] = static_cast<double>(quietMax);
+    state.counters["paidInWindow"] = MainGameController::totalMoneyMade - moneyBefore;
+}
+// Five minutes of play.
+BENCHMARK(BM_ServingFrameAllocations)->Iterations(15000)->Unit(benchmark::kMicrosecond);
+
+void BM_HourOfPlay(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto e = freePlayWithBot(true);
+        state.ResumeTiming();
+        for (int i = 0; i < 180000; ++i) e->runFrame();
+        state.PauseTiming();
+        const std::string& log = e->log().captured();
+        state.counters["served"] = occurrences(log, "FinalMoney: ");
+        state.counters["customers"] = occurrences(log, " would like a ");
+        state.counters["wrong"] = occurrences(log, "Order is not correct.");
+        state.counters["paid"] = MainGameController::totalMoneyMade;
+        state.counters["objects"] = static_cast<double>(e->world().objectCount());
+        e.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_HourOfPlay)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace sh

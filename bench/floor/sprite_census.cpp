@@ -1,0 +1,110 @@
+// What a scene draws, as a sprite list for the floor: the scene is run
+// headless with the fixed step (the game scene long enough for its seats to
+// fill), and each drawn thing becomes one "x y w h" line, its rectangle on
+// screen as fractions of the window: every renderer (its mesh's bounds
+// projected), every 3D label and every UI image, button, slider and text.
+//
+//   sprite_census [--scene NAME] [--frames N] [--seed S] > sprites.txt
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene_manager.h"
+#include "platform/render/render.h"
+#include "platform/settings/sqlite_settings_store.h"
+#include "platform/ui/ui.h"
+
+namespace {
+
+using namespace sh;
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+void emit(float x0, float y0, float x1, float y1, int& count) {
+    x0 = std::clamp(x0, 0.0f, 1.0f), x1 = std::clamp(x1, 0.0f, 1.0f);
+    y0 = std::clamp(y0, 0.0f, 1.0f), y1 = std::clamp(y1, 0.0f, 1.0f);
+    if (x1 <= x0 || y1 <= y0) return;  // off screen: not drawn as pixels
+    std::printf("%.5f %.5f %.5f %.5f\n", x0, y0, x1 - x0, y1 - y0);
+    ++count;
+}
+
+// The screen rectangle of a world-space box (the eight corners projected).
+void emitWorldBox(const Camera& cam, const Mat4& model, int& count) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (int c = 0; c < 8; ++c) {
+        const Vec3 local((c & 1) - 0.5f, ((c >> 1) & 1) - 0.5f, ((c >> 2) & 1) - 0.5f);
+        const Vec3 s = cam.worldToScreenPoint(Vec3(model * Vec4(local, 1)));
+        x0 = std::min(x0, s.x), x1 = std::max(x1, s.x), y0 = std::min(y0, s.y), y1 = std::max(y1, s.y);
+    }
+    emit(x0 / kWidth, y0 / kHeight, x1 / kWidth, y1 / kHeight, count);
+}
+
+int census(const std::string& scene, int frames, uint64_t seed) {
+    EngineConfig cfg;
+    cfg.dataDir = STACKHOUSE_DATA_DIR;
+    cfg.headless = true;
+    cfg.seed = seed;
+    cfg.width = kWidth;
+    cfg.height = kHeight;
+    Engine e(cfg);
+    e.log().setEchoToStderr(false);
+    e.setSettings(std::make_unique<SqliteSettingsStore>(""));
+    ComponentRegistry::instance().runStartupHooks(e);
+    e.scenes().loadNow(scene);
+    for (int i = 0; i < frames; ++i) e.runFrame();
+
+    int count = 0;
+    std::printf("# %s at frame %d, seed %llu\n", scene.c_str(), frames, static_cast<unsigned long long>(seed));
+    if (Camera* cam = Camera::main(e)) {
+        e.world().forEach([&](GameObject& o) {
+            if (!o.activeInHierarchy() || o.destroyed()) return;
+            for (const Renderer* r : o.getAll<Renderer>())
+                if (r->enabled()) emitWorldBox(*cam, r->modelMatrix(), count);
+            for (const TextMesh* t : o.getAll<TextMesh>()) {
+                if (!t->enabled() || t->text.empty()) continue;
+                // A label: a line of the character size, about 0.6 of it per character.
+                const float h = t->characterSize * o.lossyScale().y, w = h * 0.6f * static_cast<float>(t->text.size());
+                const Mat4 box = glm::scale(glm::translate(Mat4(1), o.position()), Vec3(w, h, 0));
+                emitWorldBox(*cam, box, count);
+            }
+        });
+    }
+    for (UiElement* el : e.ui().drawList()) {
+        const Vec4 r = el->screenRect();
+        emit(r.x / kWidth, r.y / kHeight, (r.x + r.z) / kWidth, (r.y + r.w) / kHeight, count);
+    }
+    std::fprintf(stderr, "sprite_census: %s, %d sprites\n", scene.c_str(), count);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string scene = "Game-vx";
+    int frames = 700;
+    uint64_t seed = 1;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string a = argv[i];
+        if (a == "--scene") scene = argv[i + 1];
+        else if (a == "--frames") frames = std::atoi(argv[i + 1]);
+        else if (a == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
+        else {
+            std::fprintf(stderr, "sprite_census: unknown argument %s\n", argv[i]);
+            return 2;
+        }
+    }
+    if (argc % 2 == 0 || frames < 1) {
+        std::fprintf(stderr, "usage: sprite_census [--scene NAME] [--frames N] [--seed S]\n");
+        return 2;
+    }
+    try {
+        return census(scene, frames, seed);
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "sprite_census: %s\n", ex.what());
+        return 2;
+    }
+}

@@ -1,0 +1,61 @@
+# The web build (emscripten, WebGL2): the same engine, game and data as the
+# desktop, with the web backend in place of SDL and the browser's storage in
+# place of SQLite. Configured by tools/web.sh through emcmake; WEB_DATA_DIR
+# names a desktop build's staged data folder (scenes, rasterised art,
+# synthesised sounds, the font), which is preloaded into the page.
+set(WEB_DATA_DIR "" CACHE PATH "a desktop build's staged data folder")
+if(NOT EXISTS "${WEB_DATA_DIR}/build.json")
+  message(FATAL_ERROR "WEB_DATA_DIR must name a staged data folder (found no build.json in '${WEB_DATA_DIR}')")
+endif()
+
+# Header-only libraries from the system, without the desktop's own headers
+# (its glibc headers must never reach em++).
+set(WEB_INCLUDE ${CMAKE_BINARY_DIR}/include)
+file(MAKE_DIRECTORY ${WEB_INCLUDE})
+foreach(lib nlohmann glm stb)
+  file(CREATE_LINK /usr/include/${lib} ${WEB_INCLUDE}/${lib} SYMBOLIC)
+endforeach()
+
+add_compile_options(-Wall -Wextra -Wno-missing-field-initializers -Wno-deprecated-experimental-coroutine
+  -fwasm-exceptions)
+add_compile_definitions(GLM_ENABLE_EXPERIMENTAL GLM_FORCE_SILENT_WARNINGS SH_NO_FLOAT_CHARCONV)
+include_directories(SYSTEM ${WEB_INCLUDE})
+
+file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp
+  src/session/*.cpp src/customers/*.cpp src/kitchen/*.cpp src/side_orders/*.cpp
+  src/effects/*.cpp src/front_end/*.cpp src/ads/*.cpp)
+list(FILTER WEB_SOURCES EXCLUDE REGEX "src/platform/backend/sdl/|src/platform/settings/sqlite_settings_store|src/platform/app/system_calls_posix")
+add_executable(stackhouse src/main.cpp ${WEB_SOURCES})
+target_include_directories(stackhouse PRIVATE src)
+set_target_properties(stackhouse PROPERTIES OUTPUT_NAME "index" SUFFIX ".html")
+
+set(WEB_PAGE ${CMAKE_SOURCE_DIR}/web)
+target_link_options(stackhouse PRIVATE
+  -fwasm-exceptions
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+  -sMINIFY_HTML=0
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+  -lopenal
+  --shell-file ${WEB_PAGE}/shell.html
+  --preload-file ${WEB_DATA_DIR}@/data
+  --exclude-file "*.stamp")
+set_property(TARGET stackhouse APPEND PROPERTY LINK_DEPENDS ${WEB_PAGE}/shell.html)
+
+# The page's companions: the web app manifest and the icons (from the game's own art).
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+set(WEB_ICON_SVG ${CMAKE_SOURCE_DIR}/web/icon.svg)
+foreach(size 192 512)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/icon-${size}.png
+    COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} ${WEB_ICON_SVG} -o ${CMAKE_BINARY_DIR}/icon-${size}.png
+    DEPENDS ${WEB_ICON_SVG} VERBATIM)
+endforeach()
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/manifest.webmanifest
+  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_PAGE}/manifest.webmanifest ${CMAKE_BINARY_DIR}/manifest.webmanifest
+  DEPENDS ${WEB_PAGE}/manifest.webmanifest)
+add_custom_target(web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/icon-192.png ${CMAKE_BINARY_DIR}/icon-512.png
+  ${CMAKE_BINARY_DIR}/manifest.webmanifest)
+
+# The preloaded data is packed at link time: a changed file relinks.
+file(GLOB_RECURSE WEB_DATA_FILES CONFIGURE_DEPENDS ${WEB_DATA_DIR}/*)
+set_property(TARGET stackhouse APPEND PROPERTY LINK_DEPENDS ${WEB_DATA_FILES})

@@ -1,0 +1,153 @@
+// What the browser tests share: the served build, headless chromium with
+// touch, the page's console, the game's probes, and a finger that moves in
+// steps as a real one does.
+import { chromium } from 'playwright-core';
+import { resolve } from 'node:path';
+import { serve } from './serve.mjs';
+
+const BUILD = resolve(process.env.STACKHOUSE_WEB_BUILD || new URL('../../build-web', import.meta.url).pathname);
+const CHROMIUM = process.env.STACKHOUSE_CHROMIUM || '/usr/bin/chromium';
+// Generous limits: a slow machine only makes the tests slower, never wrong.
+export const PATIENCE = 60000;
+
+let server, browser;
+
+export async function start() {
+  server = await serve(BUILD, 0);
+  browser = await chromium.launch({
+    executablePath: CHROMIUM,
+    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=user-gesture-required'],
+  });
+}
+
+export async function stop() {
+  await browser?.close();
+  await new Promise(ok => (server ? server.close(ok) : ok()));
+}
+
+export function address(query = '') {
+  return `http://127.0.0.1:${server.address().port}/index.html${query}`;
+}
+
+// A page in a fresh context (its own storage) with the console collected.
+export async function openGame({ width = 1280, height = 720, scale = 1, mobile = false, query = '', context } = {}) {
+  const ctx = context || (await browser.newContext({
+    viewport: { width, height }, deviceScaleFactor: scale, isMobile: mobile, hasTouch: true,
+  }));
+  const page = await ctx.newPage();
+  const game = new Game(ctx, page);
+  await game.load(query);
+  return game;
+}
+
+export class Game {
+  constructor(context, page) {
+    this.context = context;
+    this.page = page;
+    this.lines = [];
+    this.errors = [];
+    page.on('console', m => {
+      this.lines.push(m.text());
+      if (m.type() === 'error') this.errors.push(m.text());
+    });
+    page.on('pageerror', e => this.errors.push(String(e)));
+  }
+
+  async load(query = '') {
+    await this.page.goto(address(query));
+    await this.page.waitForFunction(() => window.shFirstFrameMs !== undefined, null, { timeout: PATIENCE });
+  }
+
+  async reload() {
+    this.lines.length = 0;
+    await this.page.reload();
+    await this.page.waitForFunction(() => window.shFirstFrameMs !== undefined, null, { timeout: PATIENCE });
+  }
+
+  scene() { return this.page.evaluate(() => Module.shScene()); }
+  object(name) { return this.page.evaluate(n => Module.shObject(n), name); }
+  setting(key) { return this.page.evaluate(k => Module.shSetting(k), key); }
+  frames() { return this.page.evaluate(() => Module.shFrames()); }
+
+  async waitForScene(name) {
+    await this.page.waitForFunction(n => Module.shScene && Module.shScene() === n, name, { timeout: PATIENCE });
+  }
+
+  // Waits for a console line matching re; returns its match.
+  async waitForLine(re, from = 0) {
+    const deadline = Date.now() + PATIENCE;
+    for (;;) {
+      for (let i = from; i < this.lines.length; ++i) {
+        const m = re.exec(this.lines[i]);
+        if (m) return m;
+      }
+      if (Date.now() > deadline) throw new Error(`no console line matches ${re}; last lines:\n${this.lines.slice(-15).join('\n')}`);
+      await this.page.waitForTimeout(50);
+    }
+  }
+
+  // The game's own frames, so waits count in what the game saw, not in wall time.
+  async waitFrames(n) {
+    const until = (await this.frames()) + n;
+    await this.page.waitForFunction(f => Module.shFrames() >= f, until, { timeout: PATIENCE });
+  }
+
+  async tapObject(name) {
+    const o = await this.waitForObject(name);
+    await this.page.touchscreen.tap(o.x, o.y);
+    return o;
+  }
+
+  async waitForObject(name) {
+    const handle = await this.page.waitForFunction(n => Module.shObject && Module.shObject(n), name, { timeout: PATIENCE });
+    return handle.jsonValue();
+  }
+
+  // A finger put down at `from`, slid through `to` points in steps (a few pixels a frame, as a
+  // finger moves), and lifted. Every step waits for a game frame so each is seen.
+  async drag(from, ...to) {
+    const cdp = this.cdp || (this.cdp = await this.context.newCDPSession(this.page));
+    const touch = async (type, p) => {
+      await cdp.send('Input.dispatchTouchEvent', {
+        type, touchPoints: type === 'touchEnd' ? [] : [{ x: p.x, y: p.y, id: 1, radiusX: 8, radiusY: 8, force: 1 }],
+      });
+    };
+    await touch('touchStart', from);
+    await this.waitFrames(2);
+    let at = from;
+    for (const target of to) {
+      const steps = Math.max(3, Math.ceil(Math.hypot(target.x - at.x, target.y - at.y) / 25));
+      for (let i = 1; i <= steps; ++i) {
+        await touch('touchMove', { x: at.x + ((target.x - at.x) * i) / steps, y: at.y + ((target.y - at.y) * i) / steps });
+        await this.waitFrames(1);
+      }
+      at = target;
+    }
+    await this.waitFrames(2);
+    await touch('touchEnd', at);
+    await this.waitFrames(3);
+  }
+
+  // Colour counts of a screenshot of the viewport region (what the player sees), decoded in
+  // the page: pixels matching each named test.
+  async pixels(clip) {
+    const png = (await this.page.screenshot({ clip })).toString('base64');
+    return this.page.evaluate(async data => {
+      const bytes = Uint8Array.from(atob(data), c => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+      const c = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+      c.drawImage(bitmap, 0, 0);
+      const d = c.getImageData(0, 0, bitmap.width, bitmap.height).data;
+      const out = { total: d.length / 4, black: 0, bun: 0, patty: 0 };
+      for (let i = 0; i < d.length; i += 4) {
+        const [r, g, b] = [d[i], d[i + 1], d[i + 2]];
+        if (r + g + b < 24) out.black++;
+        if (r > 200 && g > 120 && g < 190 && b < 110) out.bun++;
+        if (r > 90 && r < 150 && g > 45 && g < 95 && b < 70) out.patty++;
+      }
+      return out;
+    }, png);
+  }
+
+  async close() { await this.context.close(); }
+}

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# usage: tools/fuzz.sh [SECONDS]   (default 60)
+# Builds the libFuzzer targets (clang, AddressSanitizer + UndefinedBehaviorSanitizer)
+# in build-fuzz and runs every target at once for SECONDS each, from a seed corpus
+# made of data/ and the test fixtures (plus what earlier runs found, kept in
+# build-fuzz/fuzz-work). Every crash, leak or timeout found is minimised and added
+# to tests/fuzz/regressions/TARGET/, which ctest replays on every run; commit them
+# with their fix. Prints executions and findings per target.
+# Environment: FUZZ_JOBS (build jobs, default 4), FUZZ_TARGETS (default: all five).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+SECS=${1:-60}
+case "$SECS" in ''|*[!0-9]*) echo "usage: tools/fuzz.sh [SECONDS]" >&2; exit 2;; esac
+B=build-fuzz
+W=$B/fuzz-work
+TARGETS=${FUZZ_TARGETS:-"scene_loader input_script ads_settings build_settings settings_store"}
+
+CC=clang CXX=clang++ cmake -S . -B "$B" -DCMAKE_BUILD_TYPE=Fuzz >/dev/null
+cmake --build "$B" -j"${FUZZ_JOBS:-4}" --target stackhouse $(for t in $TARGETS; do echo "${t}_fuzz"; done) >/dev/null
+
+# Seed corpora: the game's own data and the fixtures, as each target reads them.
+seed() {
+    local t=$1 s=$W/$t/seeds
+    rm -rf "$s"; mkdir -p "$s"
+    case $t in
+    scene_loader) for f in data/scenes/*.json data/scenes/parts/*.json data/templates/*.json tests/fixtures/scenes/*.json \
+                     tests/fixtures/data/scenes/*.json tests/fixtures/templates/*.json tests/fixtures/data/templates/*.json; do
+                      cp "$f" "$s/$(echo "$f" | tr / _)"
+                  done ;;
+    input_script) cp tests/fixtures/scripts/* "$s"/ ;;
+    ads_settings) cp tests/fuzz/seeds/ads_settings/* "$s"/
+                  python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1]))["localAds"]))' data/build.json > "$s/build_localAds.json" ;;
+    build_settings) cp data/build.json "$s/data_build.json"; cp tests/fixtures/data/build.json "$s/fixture_build.json" ;;
+    settings_store) cp tests/fuzz/seeds/settings_store/* "$s"/
+                    rm -f "$W/store.db"*
+                    "$B/stackhouse" --headless --settings "$W/store.db" --set coin=i:90 --set gameMode=s:FREEPLAY \
+                        --set volume=f:0.5 --set userLevelAdvance=i:3 --print-settings >/dev/null
+                    cp "$W/store.db" "$s/made_by_the_game.db" ;;
+    esac
+}
+
+run() {
+    local t=$1 dir=$W/$1 dict=()
+    mkdir -p "$dir/corpus" "$dir/found"
+    [ -f "tests/fuzz/dict/$t.dict" ] && dict=(-dict="tests/fuzz/dict/$t.dict")
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "$B/${t}_fuzz" "${dict[@]}" -max_total_time="$SECS" -timeout=10 -rss_limit_mb=2048 -fork=1 \
+        -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -print_final_stats=1 \
+        -artifact_prefix="$dir/found/" "$dir/corpus" "$dir/seeds" tests/fuzz/regressions/"$t" >"$dir/log.txt" 2>&1 || true
+}
+
+for t in $TARGETS; do seed "$t"; done
+for t in $TARGETS; do run "$t" & done
+wait
+
+# Findings: minimised (crashes and leaks; a timeout is kept as found) into the regression corpus.
+printf '%-16s %12s  %-32s %s\n' target execs found "new regression files"
+for t in $TARGETS; do
+    dir=$W/$t added=()
+    for f in "$dir"/found/*; do
+        [ -f "$f" ] || continue
+        kind=$(basename "$f" | cut -d- -f1)
+        out=$dir/found/min-$(basename "$f")
+        case $kind in
+        crash|leak|oom) ASAN_OPTIONS=detect_leaks=1 "$B/${t}_fuzz" -minimize_crash=1 -max_total_time=60 -runs=100000 \
+                            -exact_artifact_path="$out" "$f" >/dev/null 2>&1 || true ;;
+        min) continue ;;
+        esac
+        [ -f "$out" ] || cp "$f" "$out"
+        name=$kind-$(sha1sum "$out" | cut -c1-16)
+        if [ ! -f "tests/fuzz/regressions/$t/$name" ]; then
+            cp "$out" "tests/fuzz/regressions/$t/$name"; added+=("$name")
+        fi
+        rm -f "$f" "$out"
+    done
+    # Fork mode's last status line: "#EXECS: cov: ... oom/timeout/crash: O/T/C ...".
+    last=$(grep -E '^#[0-9]+: ' "$dir/log.txt" | tail -1 || true)
+    execs=$(echo "$last" | sed -nE 's/^#([0-9]+):.*/\1/p')
+    found=$(echo "$last" | sed -nE 's#.*oom/timeout/crash: ([0-9]+)/([0-9]+)/([0-9]+).*#\1 oom, \2 timeouts, \3 crashes#p')
+    printf '%-16s %12s  %-32s %s\n' "$t" "${execs:-0}" "${found:-none}" "${added[*]:-}"
+done
+echo "logs: $W/TARGET/log.txt; new files in tests/fuzz/regressions/ replay in ctest (fuzz_replay.TARGET)"
