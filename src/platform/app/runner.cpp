@@ -71,6 +71,12 @@ void openSettings(Engine& engine, const Options& o) {
     }
 }
 
+void takeScreenshot(Engine& engine, const std::string& file) {
+    std::string err;
+    if (!engine.render().backend() || !engine.render().backend()->screenshot(file, err))
+        engine.log().error("screenshot not written: " + err);
+}
+
 bool writeDumps(const std::string& file, const std::vector<std::string>& dumps) {
     std::ofstream out(file, std::ios::binary);
     if (!out) return false;
@@ -96,7 +102,6 @@ public:
 
 private:
     bool step();
-    void takeScreenshot();
 
     const Options o_;
     int failed_ = 0;
@@ -104,8 +109,8 @@ private:
     std::optional<InputScript> script_;
     std::vector<std::string> dumps_;
     std::set<long long> dumpAt_;
-    long long dumpedFrame_ = 0;  // the last frame dumped
-    bool shot_ = false;          // the screenshot was taken (or tried)
+    long long dumpedFrame_ = 0;
+    bool shot_ = false;
     std::unique_ptr<Platform> platform_;
 };
 
@@ -181,29 +186,26 @@ bool GameRun::step() {
         if (!platform_->pumpEvents()) return false;
         engine_.setRealStep(platform_->paceFrame());
     }
-    // Without --screenshot-at the picture is of the last frame that runs, and the game may
-    // quit in any frame: every frame is kept until then.
-    const long long shotFrame = o_.screenshotAt ? *o_.screenshotAt : o_.frames.value_or(1);
-    if (o_.screenshot && (!o_.screenshotAt || engine_.frameCount() + 1 == shotFrame) && engine_.render().backend())
+    // A picture is drawn offscreen only for a frame that may be kept: the one --screenshot-at
+    // names or, without it, every frame (the game may quit in any of them).
+    if (o_.screenshot && !shot_ && engine_.render().backend() &&
+        (!o_.screenshotAt || engine_.frameCount() + 1 == *o_.screenshotAt))
         engine_.render().backend()->keepNextFrame();
     engine_.runFrame();
-    const bool last = engine_.frameCount() == o_.frames.value_or(1) || engine_.quitRequested();
-    if (o_.screenshot && !shot_ && (o_.screenshotAt ? engine_.frameCount() == shotFrame : last)) takeScreenshot();
+    // Without --screenshot-at the picture is of the last frame: --frames, or the one that quits.
+    const bool lastFrame = engine_.frameCount() == o_.frames.value_or(1) || engine_.quitRequested();
+    if (o_.screenshot && !shot_ && (o_.screenshotAt ? engine_.frameCount() == *o_.screenshotAt : lastFrame)) {
+        takeScreenshot(engine_, *o_.screenshot);
+        shot_ = true;
+    }
     return true;
-}
-
-void GameRun::takeScreenshot() {
-    shot_ = true;
-    std::string err;
-    if (!engine_.render().backend() || !engine_.render().backend()->screenshot(*o_.screenshot, err))
-        engine_.log().error("screenshot not written: " + err);
 }
 
 int GameRun::finish() {
     if (failed_) return failed_;
     // The window was closed between frames: the last frame that ran is the one kept.
     const long long ran = engine_.frameCount();
-    if (o_.screenshot && !o_.screenshotAt && !shot_ && ran > 0) takeScreenshot();
+    if (o_.screenshot && !o_.screenshotAt && !shot_ && ran > 0) takeScreenshot(engine_, *o_.screenshot);
     if (o_.screenshotAt && !shot_)
         engine_.log().error("screenshot not written: the game ended at frame " + std::to_string(ran) +
                             ", before frame " + std::to_string(*o_.screenshotAt));
@@ -239,10 +241,12 @@ std::string findDataDir(const std::string& argv0) {
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec) exe = fs::absolute(argv0, ec);
     const fs::path bin = exe.parent_path();
+#ifdef STACKHOUSE_INSTALL_BIN
     if (bin.filename() == fs::path(STACKHOUSE_INSTALL_BIN).filename()) {
         const fs::path installed = bin.parent_path() / STACKHOUSE_INSTALL_DATA;
         if (fs::exists(installed / "build.json", ec)) return installed.string();
     }
+#endif
     for (fs::path dir = bin; !dir.empty(); dir = dir.parent_path()) {
         if (fs::exists(dir / "data/build.json", ec)) return (dir / "data").string();
         if (dir == dir.root_path()) break;

@@ -4,9 +4,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <cstdint>
 #include <string>
-#include <string_view>
 
-#include "platform/core/number_text.h"  // formatFloat: "30", "12.5", "0.1"
+#include "platform/core/number_text.h"  // formatFloat: "30", "12.5", "0.1"; formatFloatLine
 
 namespace sh {
 
