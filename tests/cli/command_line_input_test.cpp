@@ -54,11 +54,12 @@ TEST(CommandLineInput, BadInputIsRefusedWithOneReadableLine) {
 // The exit button and its confirmation on the main menu quit the game long before --frames.
 TEST(CommandLineInput, DumpWithoutDumpAtKeepsTheFrameInWhichTheGameQuits) {
     const std::string script = writeTemp("quit.txt", "5 down @Btn-Exit\n6 up\n10 down @Btn-ExitYes\n11 up\n");
+    const std::string noAds = writeTemp("quit-ads.json", R"({"fillRate": 0})");  // no card over the confirmation
     const std::string dump = test::tempPath("quit-dump.json"), store = test::tempPath("quit.db");
     std::filesystem::remove(dump);
     std::filesystem::remove(store);
     const auto r = test::runGame({"--headless", "--scene", "Menu-vx", "--frames", "3000", "--input", script,
-                                  "--settings", store, "--dump", dump});
+                                  "--ads", noAds, "--settings", store, "--dump", dump});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto doc = nlohmann::json::parse(test::readFile(dump));
     ASSERT_EQ(doc["frames"].size(), 1u) << "the last frame that ran";

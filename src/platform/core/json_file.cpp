@@ -6,6 +6,9 @@
 namespace sh {
 
 std::optional<nlohmann::json> readJsonFileIfPresent(const std::string& file) {
+    // A folder opens as a stream on this system and reads as nothing: it is no data file.
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) throw DataError(file + ": cannot be read (it is a folder)");
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
     try {
