@@ -94,6 +94,8 @@ void Gles3Renderer::draw(Engine& engine) {
     if (keep) ensureTarget(w, h);
     target_ = keep ? fbo_ : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
+    windowW_ = w;
+    windowH_ = h;
     windowProjection_ = glm::ortho(0.0f, static_cast<float>(w), 0.0f, static_cast<float>(h), -1.0f, 1.0f);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
@@ -257,7 +259,9 @@ void Gles3Renderer::drawRun(size_t first, size_t end, const Mat4& viewProj) {
         glViewport(viewport_.x, viewport_.y, viewport_.w, viewport_.h);
         glEnable(GL_SCISSOR_TEST);
     }
+    // The copy is placed in window pixels: the whole window is the view for it.
     glDisable(GL_DEPTH_TEST);
+    glViewport(0, 0, windowW_, windowH_);
     copy_->use();
     copy_->setMvp(windowProjection_);
     layers_->bind(*patch);
@@ -266,6 +270,7 @@ void Gles3Renderer::drawRun(size_t first, size_t end, const Mat4& viewProj) {
     if (patch->opaque) glDisable(GL_BLEND);
     batch_->flush();
     glEnable(GL_BLEND);
+    glViewport(viewport_.x, viewport_.y, viewport_.w, viewport_.h);
     program_->use();
 }
 

@@ -79,6 +79,7 @@ private:
     Color background_{-1, -1, -1, 1};  // the main camera's, which opaque layers hold
     GLuint target_ = 0;         // the frame buffer this frame is drawn into
     Mat4 windowProjection_{1};  // window pixels to clip space
+    int windowW_ = 0, windowH_ = 0;
     std::vector<DrawKey> keys_, previousKeys_;  // this frame's draws and the last one's
     std::vector<Item> items_;
     std::vector<GlyphQuad> glyphs_;  // laid-out text, reused by every text drawn
