@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The game beside the floor, in one run: frame rate uncapped at 1280x720 and
-1920x1080, p99 frame time at the 50 fps cap with a full diner, start to the
-first drawn frame, peak memory. Run it through bench/table.sh (two cores, Xvfb).
+1920x1080, p99 frame time at the 50 fps cap with a full diner (the game's bot
+serving), start to the first drawn frame, peak memory, and bot_bench's count of
+heap allocations a frame. Run it through bench/table.sh (two cores, Xvfb).
 
 Both programs are measured the same way: the swap_timer shim (LD_PRELOAD)
 records when each frame is presented, wait4 gives the peak resident memory.
@@ -28,6 +29,8 @@ def parse_args():
     p.add_argument("--window-bench", help="window_bench binary (default BUILD/window_bench)")
     p.add_argument("--starts", type=int, default=9, help="program starts per side for the start figure")
     p.add_argument("--frames", type=int, default=1500, help="frames of the capped full-diner run")
+    p.add_argument("--cook", choices=("bot", "script"), default="bot",
+                   help="who fills the diner for the p99 run: the game's --bot, or an input script")
     p.add_argument("--json", help="also write the figures to this file")
     return p.parse_args()
 
@@ -71,8 +74,8 @@ def game_cmd(tmp, frames, extra=()):
 
 
 def full_diner_script(tmp, frames):
-    """A cook who keeps the grill busy while the seats fill: a raw patty onto the grill,
-    and once it has cooked and burnt, into the bin, over and over."""
+    """For builds without --bot: a cook who keeps the grill busy while the seats fill (a raw
+    patty onto the grill, once it has cooked and burnt into the bin, over and over)."""
     path = os.path.join(tmp, "full_diner.txt")
     with open(path, "w") as f:
         for start in range(100, frames - 60, 400):
@@ -97,6 +100,19 @@ def uncapped_game_ms(w, h):
     if not runs or runs[0].get("error_occurred"):
         sys.exit("window_bench measured nothing: " + out.stdout[-800:])
     return 1000.0 / runs[0]["fps"]
+
+
+def allocations_per_frame():
+    """bot_bench's count of operator new calls in frames where the bot serves (None without it)."""
+    bench = os.path.join(os.path.dirname(ARGS.window_bench), "bot_bench")
+    if not os.path.exists(bench):
+        return None
+    out = subprocess.run([bench, "--benchmark_filter=BM_ServingFrameAllocations", "--benchmark_format=json"],
+                         capture_output=True, text=True)
+    if out.returncode != 0:
+        sys.exit("bot_bench failed: " + out.stderr[-800:])
+    run = json.loads(out.stdout)["benchmarks"][0]
+    return run["allocsPerFrame"], int(run["quietAllocsMax"])
 
 
 def uncapped_floor_ms(tmp, w, h):
@@ -131,13 +147,14 @@ def main():
             rows.append(("fps uncapped %dx%d" % (w, h), "%.1f fps (%.2f ms)" % (1000 / g, g),
                          "%.1f fps (%.2f ms)" % (1000 / fl, fl), g / fl))
 
-        script = full_diner_script(tmp, ARGS.frames)
-        _, swaps, game_mb = timed_run(game_cmd(tmp, ARGS.frames, ("--input", script)), tmp)
+        # The game's own bot serves the customers: the seats fill, patties grill, plates go out.
+        cook = ("--bot",) if ARGS.cook == "bot" else ("--input", full_diner_script(tmp, ARGS.frames))
+        _, swaps, game_mb = timed_run(game_cmd(tmp, ARGS.frames, cook), tmp)
         gt = frame_times_ms(swaps, 250)  # from the time the seats fill
         _, swaps, floor_mb = timed_run(floor_cmd(1280, 720, ARGS.frames, 50), tmp)
         ft = frame_times_ms(swaps, 250)
         gp, fp = percentile(gt, 0.99), percentile(ft, 0.99)
-        rows.append(("p99 frame, 50 fps cap, full diner", "%.2f ms (mean %.2f, worst %.1f)" % (gp, statistics.mean(gt), max(gt)),
+        rows.append(("p99 frame, 50 fps cap, full diner (%s)" % ARGS.cook, "%.2f ms (mean %.2f, worst %.1f)" % (gp, statistics.mean(gt), max(gt)),
                      "%.2f ms (mean %.2f, worst %.1f)" % (fp, statistics.mean(ft), max(ft)), gp / fp))
 
         gs = start_ms(tmp, lambda: game_cmd(tmp, 1))
@@ -146,12 +163,17 @@ def main():
         rows.append(("peak memory (Game-vx, %d frames)" % ARGS.frames, "%.1f MB" % game_mb, "%.1f MB" % floor_mb,
                      game_mb / floor_mb))
 
+        allocs = allocations_per_frame()
+        if allocs is not None:
+            rows.append(("heap allocations a frame (bot serving, headless)", "%.2f (quiet frames max %d)" % allocs,
+                         "-", None))
+
     widths = [max(len(str(r[i])) for r in rows + [("figure", "Stackhouse", "floor")]) for i in range(3)]
     line = "| %-*s | %-*s | %-*s | %5s |"
     print(line % (widths[0], "figure", widths[1], "Stackhouse", widths[2], "floor", "ratio"))
     print("|%s|%s|%s|%s|" % ("-" * (widths[0] + 2), "-" * (widths[1] + 2), "-" * (widths[2] + 2), "-" * 7))
     for name, g, fl, ratio in rows:
-        print(line % (widths[0], name, widths[1], g, widths[2], fl, "%.2f" % ratio))
+        print(line % (widths[0], name, widths[1], g, widths[2], fl, "-" if ratio is None else "%.2f" % ratio))
     if ARGS.json:
         with open(ARGS.json, "w") as f:
             json.dump([{"figure": r[0], "stackhouse": r[1], "floor": r[2], "ratio": r[3]} for r in rows], f, indent=1)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # usage: shoot_scenes.sh BUILD_DIR OUT_DIR
-# One screenshot of every scene under Xvfb, with a fixed step and seed so that two builds
-# draw the same frames: each scene early (frame 3) and once it has moved (frame 300; the
-# game scene also at 700, with customers seated and waiting).
+# (the game binary itself with --screenshot; a window runs on the clock, so scenes that move
+# differ from run to run: compare builds with scene_shots and compare_shots.sh instead)
+# One screenshot of every scene under Xvfb: each scene early (frame 3) and once it has
+# moved (frame 300; the game scene also at 700, with customers seated and waiting).
 set -eu
 B=$(cd "$1" && pwd); O=$2; mkdir -p "$O"; O=$(cd "$O" && pwd)
 shoot() {  # scene frame

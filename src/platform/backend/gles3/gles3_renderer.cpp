@@ -94,7 +94,7 @@ void Gles3Renderer::draw(Engine& engine) {
     if (keep) ensureTarget(w, h);
     target_ = keep ? fbo_ : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
-    windowProjection_ = glm::ortho(0.0f, static_cast<float>(w), 0.0f, static_cast<float>(h), -1.0f, 1.0f);
+
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -104,7 +104,7 @@ void Gles3Renderer::draw(Engine& engine) {
     glClearColor(0, 0, 0, 1);
     glClearDepthf(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    program_->use();
+    useUnlit(true);
 
     if (Camera* cam = Camera::main(engine)) {
         GLint x, y;
@@ -118,6 +118,11 @@ void Gles3Renderer::draw(Engine& engine) {
             layers_->clear();
         viewport_ = vp;
         background_ = bg;
+        // Layer copies are placed in window pixels, within this view.
+        copy_->use();
+        copy_->setMvp(glm::ortho(static_cast<float>(x), static_cast<float>(x + vw), static_cast<float>(y),
+                                 static_cast<float>(y + vh), -1.0f, 1.0f));
+        useUnlit(true);
         viewportSize_ = Vec2(static_cast<float>(vw), static_cast<float>(vh));
         glScissor(x, y, vw, vh);
         glEnable(GL_SCISSOR_TEST);
@@ -258,18 +263,29 @@ void Gles3Renderer::drawRun(size_t first, size_t end, const Mat4& viewProj) {
         glEnable(GL_SCISSOR_TEST);
     }
     glDisable(GL_DEPTH_TEST);
-    copy_->use();
-    copy_->setMvp(windowProjection_);
+    useCopy();
     layers_->bind(*patch);
     const PixelRect& r = patch->rect;
     batch_->addRect(Vec4(r.x, r.y, r.w, r.h), Vec2(0), Vec2(1), Color{1, 1, 1, 1});
     if (patch->opaque) glDisable(GL_BLEND);
     batch_->flush();
     glEnable(GL_BLEND);
-    program_->use();
+}
+
+// Switches programs only when the last draw used the other one: a switch costs the driver a
+// new look at its state, and layer copies come in long runs between picture draws.
+void Gles3Renderer::useUnlit(bool force) {
+    if (copying_ || force) program_->use();
+    copying_ = false;
+}
+
+void Gles3Renderer::useCopy() {
+    if (!copying_) copy_->use();
+    copying_ = true;
 }
 
 void Gles3Renderer::drawRenderer(const Renderer& r, const Mat4& viewProj) {
+    useUnlit();
     static const Material kDefault;
     const Material* m = r.currentMaterial();
     if (!m) m = &kDefault;
@@ -311,6 +327,7 @@ bool Gles3Renderer::minified(MeshKind kind, const Mat4& mvp, const Material& m) 
 
 void Gles3Renderer::drawText(const TextMesh& t, const Mat4& viewProj, const Vec3& right, const Vec3& up) {
     // Faces the camera: laid out along the camera's right and up, scaled by the object.
+    useUnlit();
     glDisable(GL_DEPTH_TEST);
     const GameObject& o = t.gameObject();
     const Vec3 origin = o.position(), scale = o.lossyScale();

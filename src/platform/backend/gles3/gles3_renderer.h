@@ -55,6 +55,8 @@ private:
     bool screenRect(MeshKind kind, const Mat4& mvp, PixelRect& out) const;
     size_t runEnd(size_t first) const;
     void drawRun(size_t first, size_t end, const Mat4& viewProj);
+    void useUnlit(bool force = false);
+    void useCopy();
     void drawText(const TextMesh& t, const Mat4& viewProj, const Vec3& right, const Vec3& up);
     void drawUi(Engine& engine);
     void drawUiElement(Engine& engine, UiElement& el);
@@ -78,7 +80,7 @@ private:
     PixelRect viewport_;        // the same, placed in the window
     Color background_{-1, -1, -1, 1};  // the main camera's, which opaque layers hold
     GLuint target_ = 0;         // the frame buffer this frame is drawn into
-    Mat4 windowProjection_{1};  // window pixels to clip space
+    bool copying_ = false;      // the layer copy program is in use
     std::vector<DrawKey> keys_, previousKeys_;  // this frame's draws and the last one's
     std::vector<Item> items_;
     std::vector<GlyphQuad> glyphs_;  // laid-out text, reused by every text drawn

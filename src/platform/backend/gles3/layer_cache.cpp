@@ -107,10 +107,16 @@ void LayerCache::bind(const Patch& p) const {
 }
 
 void LayerCache::endFrame() {
-    auto unused = std::stable_partition(patches_.begin(), patches_.end(), [](const auto& p) { return p->used; });
-    for (auto it = unused; it != patches_.end(); ++it) release(**it);
-    patches_.erase(unused, patches_.end());
-    for (auto& p : patches_) p->used = false;
+    // In place and in any order: a steady frame allocates nothing.
+    for (size_t i = 0; i < patches_.size();) {
+        if (patches_[i]->used) {
+            patches_[i++]->used = false;
+            continue;
+        }
+        release(*patches_[i]);
+        patches_[i] = std::move(patches_.back());
+        patches_.pop_back();
+    }
 }
 
 void LayerCache::clear() {

@@ -25,6 +25,7 @@ Color scaled(Color c, float rgb, float alpha) { return Color{c.r * rgb, c.g * rg
 
 void Gles3Renderer::drawUi(Engine& engine) {
     const float w = static_cast<float>(engine.screen().width()), h = static_cast<float>(engine.screen().height());
+    useUnlit();
     program_->setMvp(glm::ortho(0.0f, w, 0.0f, h, -1.0f, 1.0f));
     program_->setUvTransform(Vec2(1), Vec2(0));
     program_->setLit(false);

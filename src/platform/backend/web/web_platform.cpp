@@ -119,7 +119,7 @@ void WebPlatform::openCanvas() {
     attrs.majorVersion = 2;
     attrs.minorVersion = 0;
     attrs.alpha = EM_FALSE;
-    attrs.depth = EM_FALSE;  // the frame is drawn offscreen, with its own depth
+    attrs.depth = EM_TRUE;  // frames are drawn straight into the canvas; closed meshes hide their far faces
     attrs.stencil = EM_FALSE;
     attrs.antialias = EM_FALSE;
     attrs.premultipliedAlpha = EM_FALSE;
