@@ -73,6 +73,7 @@ public:
 private:
     Engine& engine_;
     std::unique_ptr<AudioBackend> backend_;
+    static constexpr size_t kPlayingRoom = 64;
     std::vector<AudioSource*> playing_;
     float master_ = 1;
 };
