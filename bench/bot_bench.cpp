@@ -1,7 +1,7 @@
 // The game played by its own bot, headless: heap allocations in the frames of a
 // session where customers are served, and an hour of play.
 //   BM_ServingFrameAllocations  every operator new counted, frame by frame, over a
-//       window of steady play (the bot serving, five minutes in). "quietAllocsMax" is the most
+//       quarter of an hour of play (the bot serving, five minutes in). "quietAllocsMax" is the most
 //       any frame allocated in which no object was created or destroyed: 0.
 //       "allocsPerFrame" counts all frames, those that make items, customers and texts too.
 //   BM_HourOfPlay  180000 frames (an hour at 50 fps) of free play with the bot: the time,
@@ -103,8 +103,8 @@ void BM_ServingFrameAllocations(benchmark::State& state) {
     state.counters["quietAllocsMax"] = static_cast<double>(quietMax);
     state.counters["paidInWindow"] = MainGameController::totalMoneyMade - moneyBefore;
 }
-// Five minutes of play.
-BENCHMARK(BM_ServingFrameAllocations)->Iterations(15000)->Unit(benchmark::kMicrosecond);
+// A quarter of an hour of play.
+BENCHMARK(BM_ServingFrameAllocations)->Iterations(45000)->Unit(benchmark::kMicrosecond);
 
 void BM_HourOfPlay(benchmark::State& state) {
     for (auto _ : state) {

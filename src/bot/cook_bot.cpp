@@ -135,7 +135,10 @@ void CookBot::cook() {
     if (!hands_.busy()) rest(kGlanceFrames);
 }
 
+// The plate's stack begins the customer's burger (a customer waiting only for its side
+// order takes nothing from the plate).
 bool CookBot::plateFits(const SeenCustomer& c) const {
+    if (c.layers == 0) return true;
     if (sight_.plateCount > c.layers) return false;
     for (int i = 0; i < sight_.plateCount; ++i)
         if (!sameLayer(sight_.plate[i], c.burger[i])) return false;

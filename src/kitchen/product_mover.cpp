@@ -291,5 +291,10 @@ Routine ProductMover::discardIngredient() {
 }
 
 SH_REGISTER_COMPONENT(ProductMover);
+// The tags an item takes on between frames of play have their lists from the start.
+SH_REGISTER_STARTUP(ProductMoverTags, [](Engine& e) {
+    for (const char* tag : {"deliveryQueueItem", "rawIngredient", "ingredient", "overburnedIngredient"})
+        e.world().reserveTag(tag);
+});
 
 }  // namespace sh

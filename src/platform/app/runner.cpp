@@ -215,6 +215,10 @@ int GameRun::finish() {
 }
 
 int run(const Options& o, const std::string& dataDir) {
+    // Headless, standard error takes the log in blocks rather than a write per line (a bot's
+    // hour logs some 180000 lines); warnings and errors still go out at once (Log), and
+    // whatever is left goes out when the program ends.
+    if (o.headless) std::setvbuf(stderr, nullptr, _IOFBF, 1 << 16);
     auto game = std::make_shared<GameRun>(o, dataDir);
     if (auto status = game->prepare()) return *status;
     if (!game->platform()) {

@@ -62,7 +62,10 @@ void AudioSource::setVolume(float v) {
     if (playing) engine().audio().backend().setVolume(*this);
 }
 
-AudioSystem::AudioSystem(Engine& e) : engine_(e), backend_(std::make_unique<NullAudioBackend>()) {}
+AudioSystem::AudioSystem(Engine& e) : engine_(e), backend_(std::make_unique<NullAudioBackend>()) {
+    // Room for every sound a busy diner plays at once: starting one allocates nothing.
+    playing_.reserve(kPlayingRoom);
+}
 AudioSystem::~AudioSystem() = default;
 
 void AudioSystem::setBackend(std::unique_ptr<AudioBackend> b) {

@@ -94,6 +94,7 @@ public:
 private:
     Engine& engine_;
     std::unique_ptr<AudioBackend> backend_;
+    static constexpr size_t kPlayingRoom = 64;
     std::vector<AudioSource*> playing_;
     std::vector<AudioSource*> held_;
     float master_ = 1;

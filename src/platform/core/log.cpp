@@ -15,8 +15,15 @@ bool Log::openFile(const std::string& path) {
 }
 
 void Log::info(std::string_view line) { write("", line); }
-void Log::warning(std::string_view line) { write("warning: ", line); }
-void Log::error(std::string_view line) { write("error: ", line); }
+// Standard error may be buffered (a headless run): a warning or an error goes out at once.
+void Log::warning(std::string_view line) {
+    write("warning: ", line);
+    if (echo_) std::fflush(stderr);
+}
+void Log::error(std::string_view line) {
+    write("error: ", line);
+    if (echo_) std::fflush(stderr);
+}
 
 void Log::write(std::string_view prefix, std::string_view line) {
     // One buffer for every line: a line is written whole (one write to standard error),

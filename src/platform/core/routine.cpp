@@ -9,13 +9,14 @@ namespace {
 // Size classes of 64 bytes up to 2 KiB; larger frames (none of the game's) go to the heap.
 constexpr std::size_t kClassBytes = 64;
 constexpr std::size_t kClasses = 32;
+constexpr std::size_t kBatch = 16;
 
 struct FreeFrame {
     FreeFrame* next;
 };
 
-// Freed frames by size class, linked through their own first bytes. Never given back:
-// the pool holds at most the most frames that were ever alive at once.
+// Free frames by size class, linked through their own first bytes. Never given back: the
+// pool holds the most frames that were ever alive at once, rounded up to a batch.
 FreeFrame* freeFrames[kClasses] = {};
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -32,11 +33,15 @@ std::size_t classOf(std::size_t size) { return (size + kClassBytes - 1) / kClass
 void* allocateRoutineFrame(std::size_t size) {
     const std::size_t c = classOf(size);
     if (!kPooled || c >= kClasses) return ::operator new(size);
-    if (FreeFrame* f = freeFrames[c]) {
-        freeFrames[c] = f->next;
-        return f;
+    if (!freeFrames[c]) {
+        // A class runs dry: a batch of frames at once, so a session's new peaks of routines
+        // alive together seldom reach the heap.
+        char* batch = static_cast<char*>(::operator new(kBatch * c * kClassBytes));
+        for (std::size_t i = 0; i < kBatch; ++i) freeRoutineFrame(batch + i * c * kClassBytes, c * kClassBytes);
     }
-    return ::operator new(c * kClassBytes);
+    FreeFrame* f = freeFrames[c];
+    freeFrames[c] = f->next;
+    return f;
 }
 
 void freeRoutineFrame(void* frame, std::size_t size) noexcept {

@@ -93,6 +93,11 @@ const std::string& World::internTag(std::string_view tag) {
 
 // Both lists stay in creation order; an object tagged right after it was made
 // sits at the end of each, so loading a scene moves no entries.
+void World::reserveTag(std::string_view tag) {
+    auto& list = byTag_[internTag(tag)];
+    list.entries.reserve(std::max<size_t>(list.entries.capacity(), kTagRoom));
+}
+
 void World::onTagChanged(GameObject& o, const std::string& oldTag) {
     eraseEntry(byTag_[oldTag], o.serial());
     auto& v = byTag_[o.tag()].entries;

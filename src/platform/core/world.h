@@ -69,6 +69,9 @@ public:
     // The one copy of a tag that objects carrying it point at: a few dozen tags live for the
     // world's life, so changing an object's tag copies no text.
     const std::string& internTag(std::string_view tag);
+    // Makes a tag's list before play: a tag that code gives objects mid-session (a burnt
+    // patty's) then allocates nothing the first time it is given.
+    void reserveTag(std::string_view tag);
 
     // Lifecycle plumbing used by GameObject and Component.
     void onTagChanged(GameObject& o, const std::string& oldTag);
@@ -105,6 +108,9 @@ private:
     std::vector<ObjectId> order_;
     std::unordered_map<std::string, TagList> byTag_;
     std::vector<std::unique_ptr<std::string>> tags_;
+    // A reserved tag's room: its live objects and the entries of destroyed ones that wait
+    // for the list's next sweep (markStale lets up to 32 more wait than there are live).
+    static constexpr size_t kTagRoom = 64;
     std::vector<ObjRef> destroyQueue_;
     uint64_t nextSerial_ = 1;
     size_t live_ = 0;
