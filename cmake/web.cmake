@@ -21,9 +21,7 @@ add_compile_options(-Wall -Wextra -Wno-missing-field-initializers -Wno-deprecate
 add_compile_definitions(GLM_ENABLE_EXPERIMENTAL GLM_FORCE_SILENT_WARNINGS SH_NO_FLOAT_CHARCONV)
 include_directories(SYSTEM ${WEB_INCLUDE})
 
-file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp
-  src/session/*.cpp src/customers/*.cpp src/kitchen/*.cpp src/side_orders/*.cpp
-  src/effects/*.cpp src/front_end/*.cpp src/ads/*.cpp)
+file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp ${GAME_SOURCE_GLOBS})
 list(FILTER WEB_SOURCES EXCLUDE REGEX "src/platform/backend/sdl/|src/platform/settings/sqlite_settings_store|src/platform/app/system_calls_posix")
 add_executable(stackhouse src/main.cpp ${WEB_SOURCES})
 target_include_directories(stackhouse PRIVATE src)

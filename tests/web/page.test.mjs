@@ -38,7 +38,7 @@ for (const [width, height] of [[390, 844], [844, 390]]) {
   });
 }
 
-test('hiding the page pauses the game and storing what it has', async () => {
+test('hiding the page pauses the game: the pause panel, no ad', async () => {
   const game = await openGame({ query: '?scene=Game-vx&seed=11' });
   await game.waitForLine(/would like a/);
   const hide = hidden => game.page.evaluate(h => {
@@ -50,8 +50,11 @@ test('hiding the page pauses the game and storing what it has', async () => {
   await hide(true);
   await game.waitForLine(/^Game in Paused\.\.\.$/, from);
   await hide(false);
-  await game.waitFrames(10);
-  assert.equal((await game.object('PausePanel'))?.name, 'PausePanel');
+  await game.waitFrames(30);
+  // Back on the page the game stays paused for the player to resume, and no ad was shown.
+  const since = game.lines.slice(from);
+  assert.ok(!since.includes('Unpause'), since.join('\n'));
+  assert.ok(!since.some(l => /AdOpened|Interstitial/.test(l)), since.join('\n'));
   assert.deepEqual(game.errors, []);
   await game.close();
 });

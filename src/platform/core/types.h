@@ -4,9 +4,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <cstdint>
 #include <string>
-#include <string_view>
 
-#include "platform/core/number_text.h"  // formatFloat: "30", "12.5", "0.1"
+#include "platform/core/number_text.h"  // formatFloat: "30", "12.5", "0.1"; formatFloatLine
 
 namespace sh {
 
@@ -38,6 +37,10 @@ float smoothstep(float a, float b, float t);
 float eased(float from, float to, float s);
 // Ties go to the even neighbour (2.5 -> 2, 3.5 -> 4).
 float roundHalfEven(float v);
+
+// The text with its control bytes (below 0x20, and 0x7f) written as \xNN, so a
+// message quoting outside input stays one readable line.
+std::string printable(const std::string& text);
 
 inline float distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
 
