@@ -54,9 +54,7 @@ const char* usageText() {
            "                  [--dump-at FRAME[,FRAME...]] [--screenshot FILE] [--screenshot-at FRAME]\n"
            "                  [--width W --height H] [--fullscreen] [--set KEY=i:N|f:X|s:TEXT]...\n"
            "                  [--print-settings] [--network on|off] [--ads FILE] [--data DIR]\n"
-           "                  [--bot] [--help] [--version]\n"
-           "  --bot  the game's own player plays: from the main menu a free-play demo that runs\n"
-           "         for ever, in a career level up to the end panel (in a window and headless)\n";
+           "                  [--bot] [--help] [--version]\n";
 }
 
 Options parseOptions(const std::vector<std::string>& args) {

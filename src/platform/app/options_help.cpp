@@ -25,6 +25,8 @@ const char* optionsHelp() {
            "  --network on|off        whether the device counts as connected (default: on when headless)\n"
            "  --ads FILE              JSON replacing the local ad service's settings for this run\n"
            "  --data DIR              the game's data folder (default: found beside the program)\n"
+           "  --bot                   the game's own player plays: from the main menu a free-play demo that\n"
+           "                          runs for ever, in a career level up to the end panel (window and headless)\n"
            "  --help                  this text\n"
            "  --version               the game's version\n"
            "\n"
