@@ -100,8 +100,9 @@ TEST(CookBot, RestsUnderThePausePanelAndPlaysOnAfterIt) {
     // The pause brings a full-screen ad, which the bot closes as a player does; nothing else is touched.
     GameObject* adClose = test::byName(*e, "AdClose");
     for (const Touch& t : *touches)
-        if (t.frame >= pausedFrom && t.type == InputEvent::Type::TouchDown)
+        if (t.frame >= pausedFrom && t.type == InputEvent::Type::TouchDown) {
             EXPECT_TRUE(adClose && t.at == test::screenOf(*e, adClose)) << "a touch at frame " << t.frame << " while paused";
+        }
     EXPECT_TRUE(test::byName(*e, "PausePanel")->activeInHierarchy()) << "the bot leaves the pause to the player";
 
     const int servedBefore = test::timesInLog(*e, "FinalMoney: ");

@@ -119,7 +119,7 @@ TEST_F(ServingInTheGame, OnlyASeatedCustomerThatIsNotLeavingTakesWhatIsCarried) 
             EXPECT_EQ(first->isLeaving, k.firstTakesIt);
             EXPECT_EQ(MainGameController::deliveryQueueItemsContent.empty(), k.firstTakesIt);
         }
-        if (k.item == Item::Fries) EXPECT_TRUE(first->sideRequestIsFulfilled);
+        if (k.item == Item::Fries) { EXPECT_TRUE(first->sideRequestIsFulfilled); }
         if (k.item == Item::Candy) {
             EXPECT_EQ(logCount(first->gameObject().name() + " received a candy!"), 1);
             EXPECT_EQ(CandyController::availableCandy, 4);
