@@ -53,19 +53,22 @@ for t in $TARGETS; do seed "$t"; done
 for t in $TARGETS; do run "$t" & done
 wait
 
-# Findings: minimised (crashes and leaks; a timeout is kept as found) into the regression corpus.
+# Findings: minimised into the regression corpus. One fault found again and again fills
+# found/ with copies; at most MINIMISE (default 5) a target are minimised and added, the
+# rest stay in build-fuzz/fuzz-work/TARGET/found for a look.
+MINIMISE=${FUZZ_MINIMISE:-5}
 printf '%-16s %12s  %-32s %s\n' target execs found "new regression files"
 for t in $TARGETS; do
-    dir=$W/$t added=()
+    dir=$W/$t added=() done=0
     for f in "$dir"/found/*; do
         [ -f "$f" ] || continue
         kind=$(basename "$f" | cut -d- -f1)
         out=$dir/found/min-$(basename "$f")
-        case $kind in
-        crash|leak|oom) ASAN_OPTIONS=detect_leaks=1 "$B/${t}_fuzz" -minimize_crash=1 -max_total_time=60 -runs=100000 \
-                            -exact_artifact_path="$out" "$f" >/dev/null 2>&1 || true ;;
-        min) continue ;;
-        esac
+        [ "$kind" = min ] && continue
+        [ "$done" -ge "$MINIMISE" ] && continue
+        done=$((done + 1))
+        ASAN_OPTIONS=detect_leaks=1 "$B/${t}_fuzz" -minimize_crash=1 -timeout=10 -max_total_time=60 -runs=100000 \
+            -exact_artifact_path="$out" "$f" >/dev/null 2>&1 || true
         [ -f "$out" ] || cp "$f" "$out"
         name=$kind-$(sha1sum "$out" | cut -c1-16)
         if [ ! -f "tests/fuzz/regressions/$t/$name" ]; then
@@ -77,6 +80,8 @@ for t in $TARGETS; do
     last=$(grep -E '^#[0-9]+: ' "$dir/log.txt" | tail -1 || true)
     execs=$(echo "$last" | sed -nE 's/^#([0-9]+):.*/\1/p')
     found=$(echo "$last" | sed -nE 's#.*oom/timeout/crash: ([0-9]+)/([0-9]+)/([0-9]+).*#\1 oom, \2 timeouts, \3 crashes#p')
-    printf '%-16s %12s  %-32s %s\n' "$t" "${execs:-0}" "${found:-none}" "${added[*]:-}"
+    left=$(find "$dir/found" -type f | wc -l)
+    printf '%-16s %12s  %-32s %s%s\n' "$t" "${execs:-0}" "${found:-none}" "${added[*]:-}" \
+        "$([ "$left" -gt 0 ] && echo " ($left more in $dir/found)")"
 done
 echo "logs: $W/TARGET/log.txt; new files in tests/fuzz/regressions/ replay in ctest (fuzz_replay.TARGET)"

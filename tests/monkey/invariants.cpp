@@ -49,7 +49,7 @@ void Invariants::afterOldSceneGone() {
     // the game creates when it has none, say).
     e_.world().forEach([&](GameObject& o) {
         if (o.serial() <= lastSerial_ && !keptAlive(o) && leaked_.empty())
-            leaked_ = "\"" + o.path() + "\" outlived the scene it belonged to";
+            leaked_ = "the object at " + o.path() + " outlived the scene it belonged to";
     });
 }
 
