@@ -32,7 +32,7 @@ test('a reload passes the privacy notice and keeps the coins; damaged storage is
   assert.equal(await game.setting('coin'), coins);
   await game.tapObject('Btn-BuyCoins');
   await game.waitForScene('BuyCoinPack-vx');
-  assert.equal((await game.object('CoinBar')).text, String(coins));
+  await page.waitForFunction(c => Module.shObject('CoinBar')?.text === String(c), coins, { timeout: PATIENCE });
 
   await page.evaluate(k => localStorage.setItem(k, '{"version": 1, "values": {"coin": '), KEY);
   await game.reload();
