@@ -9,7 +9,7 @@ PACKAGES=(
   libopenal-dev libstb-dev libglm-dev nlohmann-json3-dev libsqlite3-dev
   librsvg2-bin fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth x11-utils libx11-dev
   emscripten chromium
 )
 # The web build's tests run on Node with npm (Debian's, unless a newer Node is already there).

@@ -53,8 +53,10 @@ bool readCustomer(GameObject& o, Kitchen& k, SeenCustomer& c) {
     for (const ObjRef& r : bubble->children()) {
         GameObject* icon = r.get();
         if (!icon || !icon->activeInHierarchy()) continue;
-        const std::string_view l = lookOf(*icon);
+        std::string_view l = lookOf(*icon);
         if (l.empty()) continue;
+        // An order shows its patty cooked, as wanted; the patty comes raw from its dispenser.
+        if (l == looks::kCookedPatty) l = looks::kRawPatty;
         if (k.ingredientShowing(l) && c.layers < SeenCustomer::kMaxLayers) {
             heights[c.layers] = icon->position().y;
             c.burger[c.layers++] = l;

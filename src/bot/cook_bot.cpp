@@ -121,6 +121,7 @@ void CookBot::cook() {
     if (s.sessionOver || s.paused) return rest(kIdleGlanceFrames);
     GameObject* bin = kitchen_.bin.get();
     GameObject* plate = kitchen_.plate.get();
+    if (!bin || !plate || !kitchen_.grill) return rest(kIdleGlanceFrames);
     if (GameObject* patty = s.grillItem.get(); patty && s.grillItemLook == looks::kBurntPatty)
         return hands_.drag(patty->position(), bin->position());
     bool binThePlate = false;

@@ -75,7 +75,8 @@ void CustomerController::fields(FieldVisitor& f) {
 
 void CustomerController::validate(Validation& v) {
     if (customerMoods.size() != 4) v.fail("customerMoods", "needs 4 looks: content, impatient, served, wrong order");
-    if (!get<Renderer>()) v.failObject("a customer needs a Renderer of its own: it shows the mood and greys when an item is in reach");
+    if (!get<Renderer>())
+        v.failObject("a customer needs a Renderer of its own: it shows the mood and greys when an item is in reach");
     if (!requestBubble) v.fail("requestBubble", "needs the request bubble child");
     if (!positionDummy) v.fail("positionDummy", "needs the product picture marker");
     if (!patienceBarFG) v.fail("patienceBarFG", "needs the patience bar");
@@ -91,7 +92,7 @@ void CustomerController::validate(Validation& v) {
     const int ingredientCount = static_cast<int>(availableIngredients.size());
     for (const TemplateRef& product : availableProducts) {
         ProductManager record;
-        if (!product || !ProductManager::readTemplate(*product.ptr, record)) {
+        if (!product || !ProductManager::readTemplate(engine(), *product.ptr, record)) {
             v.fail("availableProducts", "template \"" + (product ? product->name : std::string("?")) + "\" has no ProductManager");
             continue;
         }
@@ -118,6 +119,7 @@ void CustomerController::awake() {
     moodIndex = 0;
     currentCustomerPatience = customerPatience;
     creationTime = engine().time().time();
+    creationMicros_ = engine().time().gameMicros();
     startingPosition = gameObject().position();
     gameController = engine().findWithTag("GameController");
     deliveryPlate = engine().findWithTag("serverPlate");
@@ -205,7 +207,12 @@ void CustomerController::buildIngredientIcons() {
         helperIngredients[i] = icon;
         icon->setTag("ingIcon");
         icon->setName("helperIngredient #" + std::to_string(i));
-        if (ProductMover* mover = icon->get<ProductMover>()) mover->setEnabled(false);
+        if (ProductMover* mover = icon->get<ProductMover>()) {
+            // The order shows each ingredient as the customer wants it: a patty cooked, not raw.
+            if (Renderer* r = icon->get<Renderer>(); r && mover->beforeAfterMat.size() > 1)
+                r->setSharedMaterial(mover->beforeAfterMat[1]);
+            mover->setEnabled(false);
+        }
         icon->setParent(requestBubble.get(), true);
         if (!showProductIngredientHelpers)
             if (Renderer* r = icon->get<Renderer>()) r->setEnabled(false);

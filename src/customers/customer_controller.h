@@ -4,6 +4,7 @@
 // items and the candy, its payment, and its walk out of the diner.
 //   customer_controller.cpp  creation, order, walk, patience, mood, leaving
 //   customer_serving.cpp     proximity checks, hand-overs, payment
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,11 @@ public:
     Routine animate(ObjRef _go, float _in, float _out);
     void playSfx(ClipRef _sfx);
 
+    // Whether a carried item may be handed to this customer: only while it sits on its
+    // seat with its order showing and is not leaving (one walking in has shown nothing
+    // to judge against). The proximity checks and every carrier's hand-over ask this.
+    bool acceptsItems() const { return isOnSeat && !isLeaving; }
+
     // Proximity to the carried plate, candy and side item.
     void checkDistanceToDelivery();
     void checkDistanceToCandy();
@@ -109,6 +115,9 @@ private:
     void buildIngredientIcons();
     void tint(bool close);
     void freeSeat();
+
+    // The creation time on the engine's whole-microsecond clock; the payment counts from it.
+    int64_t creationMicros_ = 0;
 };
 
 }  // namespace sh

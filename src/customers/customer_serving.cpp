@@ -1,5 +1,6 @@
 // CustomerController: what a customer accepts and what it pays.
 #include <algorithm>
+#include <cmath>
 
 #include "customers/customer_controller.h"
 #include "customers/product_manager.h"
@@ -10,6 +11,7 @@
 #include "platform/settings/settings_store.h"
 #include "session/main_game_controller.h"
 #include "kitchen/plate_controller.h"
+#include "kitchen/station_rules.h"
 #include "side_orders/candy_controller.h"
 #include "side_orders/side_requests_controller.h"
 
@@ -36,9 +38,7 @@ void CustomerController::lateUpdate() {
     if (sideRequestIsFulfilled && mainOrderIsFulfilled && !isLeaving) settle();
 }
 
-void CustomerController::tint(bool close) {
-    if (Renderer* r = get<Renderer>()) r->setColor(close ? Color{0.5f, 0.5f, 0.5f, 1.0f} : Color{1.0f, 1.0f, 1.0f, 1.0f});
-}
+void CustomerController::tint(bool close) { showDropHighlight(&gameObject(), close); }
 
 void CustomerController::checkDistanceToDelivery() {
     if (!deliveryPlate) deliveryPlate = engine().findWithTag(kPlateTag);
@@ -50,8 +50,7 @@ void CustomerController::checkDistanceToDelivery() {
     }
     distanceToDelivery = distance(gameObject().position(), plate->position());
     frameDistanceToDelivery = distance(requestBubble->position(), plate->position());
-    // A leaving customer never offers to take the plate.
-    isCloseEnoughToDelivery = !isLeaving && (distanceToDelivery < 1.0f || frameDistanceToDelivery < 1.0f);
+    isCloseEnoughToDelivery = acceptsItems() && (distanceToDelivery < 1.0f || frameDistanceToDelivery < 1.0f);
     tint(isCloseEnoughToDelivery);
 }
 
@@ -64,7 +63,7 @@ void CustomerController::checkDistanceToCandy() {
         return;
     }
     distanceToCandy = distance(gameObject().position(), candy->position());
-    isCloseEnoughToCandy = distanceToCandy < 2.0f;
+    isCloseEnoughToCandy = acceptsItems() && distanceToCandy < 2.0f;
     tint(isCloseEnoughToCandy);
 }
 
@@ -82,7 +81,7 @@ void CustomerController::checkDistanceToSideRequest() {
     }
     distanceToSideRequest = distance(gameObject().position(), item->position());
     frameDistanceToSideRequest = distance(requestBubble->position(), item->position());
-    isCloseEnoughToSideRequest = distanceToSideRequest < 2.0f || frameDistanceToSideRequest < 2.0f;
+    isCloseEnoughToSideRequest = acceptsItems() && (distanceToSideRequest < 2.0f || frameDistanceToSideRequest < 2.0f);
     tint(isCloseEnoughToSideRequest);
 }
 
@@ -109,6 +108,9 @@ void CustomerController::orderIsCorrect() {
 void CustomerController::OrderIsIncorrect() {
     engine().log().info("Order is not correct.");
     moodIndex = 3;
+    // Said over the customer, where the payment would have shown.
+    if (GameObject* text = engine().instantiate(money3dText, gameObject().position() + Vec3(0.0f, 0.0f, -0.8f), Vec3(0.0f)))
+        if (auto* floating = text->get<TextMeshController>()) floating->myText = "Wrong order";
     playSfx(orderIsNotOkSfx);
     startRoutine(leave());
 }
@@ -133,9 +135,12 @@ void CustomerController::receiveCandy() {
 
 void CustomerController::settle() {
     moodIndex = 2;
-    // Counted from creation: the walk in counts, a candy refill does not.
-    const float left = customerPatience - (engine().time().time() - creationTime);
-    const int patienceBonus = static_cast<int>(roundHalfEven(left));
+    // Counted from creation: the walk in counts, a candy refill does not. Taken on the
+    // whole-microsecond clock, so that 15.5 s left is exactly 15.5 (a difference of two
+    // 32-bit time readings can read 15.49998 and lose a coin); ties go to the even neighbour.
+    const double elapsed = static_cast<double>(engine().time().gameMicros() - creationMicros_) / 1e6;
+    const double left = static_cast<double>(customerPatience) - elapsed;
+    const int patienceBonus = static_cast<int>(std::nearbyint(left));
     SettingsStore& store = engine().settings();
     int shopBonus = 0;
     if (store.getInt(keys::shopItem(1)) == 1) shopBonus += 2;
@@ -143,7 +148,7 @@ void CustomerController::settle() {
     if (store.getInt(keys::shopItem(3)) == 1) shopBonus += 8;
     ProductManager record;
     const ProductManager* product = productImage ? productImage->get<ProductManager>() : nullptr;
-    if (!product && ProductManager::readTemplate(*availableProducts[customerNeeds].ptr, record)) product = &record;
+    if (!product && ProductManager::readTemplate(engine(), *availableProducts[customerNeeds].ptr, record)) product = &record;
     const int price = product ? product->price : record.price;
     // A late customer pays less than the price, but never less than nothing.
     const int amount = std::max(0, patienceBonus + shopBonus + price);

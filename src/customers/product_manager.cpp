@@ -1,5 +1,7 @@
 #include "customers/product_manager.h"
 
+#include "platform/core/scene_loader.h"
+
 namespace sh {
 
 void ProductManager::fields(FieldVisitor& f) {
@@ -14,21 +16,8 @@ void ProductManager::validate(Validation& v) {
                                        std::to_string(ingredientsIDs.size()) + " ids");
 }
 
-bool ProductManager::readTemplate(const Template& t, ProductManager& out) {
-    // The loader has already checked the template's field types when it first read it.
-    const nlohmann::json& root = t.root;
-    if (!root.contains("components") || !root["components"].is_array()) return false;
-    for (const nlohmann::json& c : root["components"]) {
-        if (c.value("type", std::string()) != kTypeName) continue;
-        if (c.contains("fields")) {
-            const nlohmann::json& fl = c["fields"];
-            out.price = fl.value("price", out.price);
-            out.totalIngredients = fl.value("totalIngredients", out.totalIngredients);
-            if (fl.contains("ingredientsIDs")) out.ingredientsIDs = fl["ingredientsIDs"].get<std::vector<int>>();
-        }
-        return true;
-    }
-    return false;
+bool ProductManager::readTemplate(Engine& e, const Template& t, ProductManager& out) {
+    return SceneLoader::readTemplateComponent(e, t, out);
 }
 
 std::string ProductManager::productName(const Template& t) {

@@ -23,7 +23,7 @@ public:
     // The record as a product template describes it, without making a copy
     // (customers check their menu against it when a scene loads). False when
     // the template's root carries no ProductManager.
-    static bool readTemplate(const Template& t, ProductManager& out);
+    static bool readTemplate(Engine& e, const Template& t, ProductManager& out);
     // The name a copy of the template takes: its root object's name.
     static std::string productName(const Template& t);
 };

@@ -24,12 +24,11 @@ Routine BackButton::tapManager() {
     {
         Vec2 point;
         if (!tapPoint(engine().input(), TapMoment::TouchDown, point)) co_return;
-        RaycastHit hit;  // not kept across the wait below
-        const bool any = engine().physics().pick(point, hit, &ray);
-        hitInfo = any && hit.object ? hit.object->ref() : ObjRef{};
-        if (!any || !hit.object || hit.object->name() != "BackButton") co_return;
+        // The pointer is not kept across the wait below.
+        GameObject* hit = engine().physics().pick(point, hitInfo, &ray) ? hitInfo.object.get() : nullptr;
+        if (!hit || hit->name() != "BackButton") co_return;
         playSFX(menuClickSfx);
-        makeButtonBigger(*hit.object);
+        makeButtonBigger(*hit);
     }
     co_await seconds(kLeaveDelay);
     engine().scenes().load(backTo);

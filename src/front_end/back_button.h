@@ -7,6 +7,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/physics/physics.h"
 
 namespace sh {
 
@@ -16,7 +17,7 @@ public:
     std::string backTo;
     ClipRef menuClickSfx;
     // The last pick (the object hit, a handle, and the ray): not scene data.
-    ObjRef hitInfo;
+    PickHit hitInfo;
     Ray ray;
 
     void fields(FieldVisitor& f) override {

@@ -1,8 +1,12 @@
 #include "front_end/career_level_setup.h"
 
+#include <cmath>
+
 #include "effects/heart_beat_animation_effect.h"
+#include "front_end/career_results.h"
 #include "front_end/career_map_manager.h"
 #include "front_end/settings_keys.h"
+#include "platform/core/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/settings/settings_store.h"
@@ -12,6 +16,9 @@ namespace sh {
 namespace {
 constexpr Color kOpenColor{1, 1, 1, 1};
 constexpr Color kLockedColor{1, 1, 1, 0.5f};
+constexpr float kShakeSeconds = 0.4f;
+constexpr float kShakeWidth = 0.12f;  // local units
+constexpr float kShakeTurns = 4;
 }  // namespace
 
 void storeCareerLevel(SettingsStore& s, const CareerLevel& level) {
@@ -28,6 +35,7 @@ void storeCareerLevel(SettingsStore& s, const CareerLevel& level) {
 
 void CareerLevelSetup::fields(FieldVisitor& f) {
     f("label", label);
+    f("starsLabel", starsLabel);
     f("levelID", levelID);
     f("levelPrize", levelPrize);
     f("careerGoalBallance", careerGoalBallance);
@@ -60,7 +68,12 @@ void CareerLevelSetup::start() {
     GameObject& o = gameObject();
     const bool isLocked = locked();
     if (Collider* c = o.get<Collider>()) c->setEnabled(!isLocked);
-    if (TextMesh* t = label.component()) t->setText(isLocked ? "Locked" : std::to_string(levelID));
+    // A locked level shows its padlock picture and no words.
+    if (TextMesh* t = label.component()) t->setText(isLocked ? "" : std::to_string(levelID));
+    if (TextMesh* t = starsLabel.component()) {
+        const int stars = storedCareerResult(engine().settings(), levelID).stars;
+        t->setText(isLocked ? "" : starText(stars));
+    }
     if (Renderer* r = o.get<Renderer>()) {
         if (isLocked && lockedLook) r->setSharedMaterial(lockedLook);
         r->setColor(isLocked ? kLockedColor : kOpenColor);
@@ -71,6 +84,19 @@ void CareerLevelSetup::start() {
         else if (CareerMapManager::userLevelAdvance == levelID - 1)
             pulse->setEnabled(true);
     }
+}
+
+Routine CareerLevelSetup::shake() {
+    if (shaking_) co_return;  // a second tap during the shake must not move its resting place
+    shaking_ = true;
+    const Vec3 rest = gameObject().localPosition();
+    for (float t = 0; t < kShakeSeconds; t += engine().time().deltaTime()) {
+        const float dx = kShakeWidth * std::sin(2 * 3.14159265f * kShakeTurns * t / kShakeSeconds);
+        gameObject().setLocalPosition(rest + Vec3(dx, 0, 0));
+        co_await nextFrame();
+    }
+    gameObject().setLocalPosition(rest);
+    shaking_ = false;
 }
 
 SH_REGISTER_COMPONENT(CareerLevelSetup);

@@ -1,8 +1,9 @@
 #pragma once
 // One level button of the career map: its parameters, and its look before the
 // first frame. A level with id N is open once CareerMapManager.userLevelAdvance
-// reaches N - 1; a locked button shows "Locked" at half opacity and lets the
-// pick ray pass; the next level to play (userLevelAdvance = N - 1) pulses.
+// reaches N - 1; a locked button shows its padlock only, at half opacity, and
+// lets the pick ray pass; the next level to play (userLevelAdvance = N - 1)
+// pulses. An open button shows its number and the stars of its best win.
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -34,6 +35,7 @@ public:
     static constexpr int kProductCount = 8;
 
     Ref<TextMesh> label;
+    Ref<TextMesh> starsLabel;  // the best win's stars ("" on a locked level)
     int levelID = 0;
     int levelPrize = 150;
     int careerGoalBallance = 1500;
@@ -48,9 +50,14 @@ public:
     void start() override;
 
     bool locked() const;
+    // A short shake sideways: the answer to a tap on a locked level.
+    Routine shake();
     CareerLevel level() const {
         return {levelID, levelPrize, careerGoalBallance, careerAvailableTime, canUseCandy, availableProducts};
     }
+
+private:
+    bool shaking_ = false;
 };
 
 }  // namespace sh

@@ -9,6 +9,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
+#include "platform/render/render.h"
 #include "platform/settings/settings_store.h"
 
 namespace sh {
@@ -22,6 +23,7 @@ constexpr float kArrowSlideSpeed = 2.5f;
 constexpr float kLevelStartDelay = 0.25f;
 constexpr float kBackDelay = 1.0f;
 constexpr float kButtonGrowth = 1.1f;
+constexpr float kMessageSeconds = 2.5f;
 }  // namespace
 
 void CareerMapManager::fields(FieldVisitor& f) {
@@ -38,6 +40,9 @@ void CareerMapManager::fields(FieldVisitor& f) {
     f("menuTap", menuTap);
     f("canTap", canTap);
     f("buttonAnimationSpeed", buttonAnimationSpeed);
+    f("pageDots", pageDots);
+    f("dotLooks", dotLooks);
+    f("messageLabel", messageLabel);
 }
 
 void CareerMapManager::validate(Validation& v) {
@@ -49,6 +54,10 @@ void CareerMapManager::validate(Validation& v) {
     if (GameObject* h = masterHolder.get(); h && h->position().x != masterHolderX)
         v.fail("masterHolderX", "must equal the x position of masterHolder (" + formatFloat(h->position().x) + ")");
     if (!get<AudioSource>()) v.fail("menuTap", "the map needs an AudioSource on its own object for its sounds");
+    if (!pageDots.empty() && static_cast<int>(pageDots.size()) != totalButtonHolders)
+        v.fail("pageDots", "needs one dot per page (" + std::to_string(totalButtonHolders) + "), has " +
+                               std::to_string(pageDots.size()));
+    if (!pageDots.empty() && dotLooks.size() != 2) v.fail("dotLooks", "needs 2 looks: another page, the page shown");
 }
 
 void CareerMapManager::awake() {
@@ -63,6 +72,9 @@ void CareerMapManager::start() {
     if (sound == 2 || sound == 1)
         if (AudioSource* music = MainMenuSound.component()) music->setVolume(s.getFloat(keys::kMusicVolume));
     engine().app().keepScreenOn(true);
+    // Locked levels stay locked for the visit: found once, for the taps that meet them.
+    for (GameObject* o : engine().findAllWithTag(kLevelTag))
+        if (auto* level = o->get<CareerLevelSetup>(); level && level->locked()) lockedLevels_.push_back(o->ref());
     // The opening page follows the progress; taps stay allowed during this slide.
     if (userLevelAdvance >= 11 && userLevelAdvance <= 20) {
         currentHolderIndex += 1;
@@ -71,6 +83,40 @@ void CareerMapManager::start() {
         currentHolderIndex += 2;
         startRoutine(startHolderTransition(1, kOpeningSlideSpeed, 2 * transitionAmount));
     }
+    showPageDots();
+}
+
+void CareerMapManager::showPageDots() {
+    if (dotLooks.size() != 2) return;
+    for (size_t i = 0; i < pageDots.size(); ++i)
+        if (GameObject* dot = pageDots[i].get())
+            if (Renderer* r = dot->get<Renderer>())
+                r->setSharedMaterial(dotLooks[static_cast<int>(i) + 1 == currentHolderIndex ? 1 : 0]);
+}
+
+bool CareerMapManager::answerLockedTap() {
+    for (const ObjRef& ref : lockedLevels_) {
+        GameObject* o = ref.get();
+        const Collider* c = o && o->activeInHierarchy() ? o->get<Collider>() : nullptr;
+        if (!c || c->intersect(ray) < 0) continue;
+        auto* level = o->get<CareerLevelSetup>();
+        startRoutine(level->shake());
+        startRoutine(showMessage("Win level " + std::to_string(level->levelID - 1) + " to open level " +
+                                 std::to_string(level->levelID)));
+        return true;
+    }
+    return false;
+}
+
+Routine CareerMapManager::showMessage(std::string text) {
+    TextMesh* label = messageLabel.component();
+    if (!label) co_return;
+    label->setText(text);
+    const int serial = ++messageSerial_;
+    co_await seconds(kMessageSeconds);
+    // A later message keeps the label.
+    if (serial == messageSerial_)
+        if (TextMesh* l = messageLabel.component()) l->setText("");
 }
 
 void CareerMapManager::update() {
@@ -85,8 +131,12 @@ Routine CareerMapManager::tapManager() {
     Vec2 point;
     if (!tapPoint(engine().input(), TapMoment::Lift, point)) co_return;
     hitInfo = {};
-    if (!engine().physics().pick(point, hitInfo, &ray) || !hitInfo.object) co_return;
-    ObjRef hit = hitInfo.object->ref();
+    if (!engine().physics().pick(point, hitInfo, &ray) || !hitInfo.object) {
+        // Under a card or a panel the tap is not the map's.
+        if (!engine().physics().blocked(point)) answerLockedTap();
+        co_return;
+    }
+    const ObjRef hit = hitInfo.object;
     engine().log().info(hitInfo.object->name());
 
     if (hitInfo.object->tag() == kLevelTag) {
@@ -106,12 +156,14 @@ Routine CareerMapManager::tapManager() {
         startRoutine(animateButton(hit));
         canTap = false;
         currentHolderIndex += 1;
+        showPageDots();
         startRoutine(startHolderTransition(1, kArrowSlideSpeed, transitionAmount));
     } else if (name == "ArrowPrev") {
         if (currentHolderIndex < 2) co_return;
         playSfx(menuTap);
         startRoutine(animateButton(hit));
         currentHolderIndex -= 1;
+        showPageDots();
         canTap = false;
         startRoutine(startHolderTransition(-1, kArrowSlideSpeed, transitionAmount));
     } else if (name == "BackButton") {

@@ -2,10 +2,13 @@
 // The career map: level buttons on pages that slide sideways under
 // `masterHolder`, page arrows and a 3D back button, all tapped through the
 // pick ray. A level tap writes the level's parameters to stored settings and
-// starts the game scene 0.25 s later; it ends the visit's taps.
+// starts the game scene 0.25 s later; it ends the visit's taps. A tap on a
+// locked level (its collider is off, so the pick passes) shakes it and says
+// which level opens it. A dot per page marks the page shown.
 //
 // `userLevelAdvance` is the stored career progress as read when the map was
 // created (before any level button's first frame); the level buttons read it.
+#include <string>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -16,6 +19,7 @@ namespace sh {
 
 class AudioSource;
 class CareerLevelSetup;
+class TextMesh;
 
 class CareerMapManager : public Component {
     SH_COMPONENT(CareerMapManager)
@@ -35,8 +39,11 @@ public:
     ClipRef menuTap;
     bool canTap = false;
     float buttonAnimationSpeed = 9;
-    RaycastHit hitInfo;
+    PickHit hitInfo;  // the last pick
     Ray ray;
+    std::vector<ObjRef> pageDots;        // one per page, in page order
+    std::vector<MaterialRef> dotLooks;   // 0 another page, 1 the page shown
+    Ref<TextMesh> messageLabel;          // what a tap on a locked level is told
 
     void fields(FieldVisitor& f) override;
     void validate(Validation& v) override;
@@ -52,6 +59,12 @@ public:
 
 private:
     void writeLevel(const CareerLevelSetup& level);
+    void showPageDots();
+    // True when the tap's ray meets a locked level, which then shakes and is explained.
+    bool answerLockedTap();
+    Routine showMessage(std::string text);
+    std::vector<ObjRef> lockedLevels_;
+    int messageSerial_ = 0;
 };
 
 }  // namespace sh

@@ -2,6 +2,7 @@
 
 #include "ads/korvel_sdk.h"
 #include "front_end/settings_keys.h"
+#include "front_end/sound_settings.h"
 #include "front_end/wallet.h"
 #include "platform/app/app_services.h"
 #include "platform/audio/audio.h"
@@ -35,6 +36,8 @@ void MainMenuScript::fields(FieldVisitor& f) {
     f("MainMenuSound", MainMenuSound);
     f("tapSfx", tapSfx);
     f("soundslider", soundslider);
+    f("sfxslider", sfxslider);
+    f("howToPlayLabel", howToPlayLabel);
 }
 
 void MainMenuScript::methods(MethodTable& m) {
@@ -50,6 +53,7 @@ void MainMenuScript::methods(MethodTable& m) {
     m("gameexitbtn", [this] { gameexitbtn(); });
     m("gameexit_yes", [this] { gameexit_yes(); });
     m("gameexit_no", [this] { gameexit_no(); });
+    m("howtoplaybtn", [this] { howtoplaybtn(); });
 }
 
 void MainMenuScript::awake() { engine().time().setTimeScale(1); }
@@ -61,10 +65,23 @@ void MainMenuScript::start() {
         s.setFloat(keys::kMusicVolume, 0.5f);
     else if (s.getInt(keys::kSound) == 1)
         s.setFloat(keys::kMusicVolume, 1.0f);
+    showStoredVolumes();
+    applyStoredEffectsVolume(engine());
+}
+
+// Both sliders show what is stored, when the scene starts and when the settings panel opens.
+void MainMenuScript::showStoredVolumes() {
+    SettingsStore& s = engine().settings();
     if (UiSlider* slider = soundslider.component()) slider->setValue(s.getFloat(keys::kMusicVolume));
+    if (UiSlider* slider = sfxslider.component()) slider->setValue(storedEffectsVolume(s));
 }
 
 void MainMenuScript::update() {
+    if (UiSlider* effects = sfxslider.component(); effects && effects->value != engine().audio().effectsVolume()) {
+        // Written when it moves, not every frame: the store holds what the player set.
+        engine().audio().setEffectsVolume(effects->value);
+        engine().settings().setFloat(keys::kSfxVolume, engine().audio().effectsVolume());
+    }
     if (engine().input().keyWentDown(Key::Escape)) backKey();
     UiSlider* slider = soundslider.component();
     AudioSource* music = MainMenuSound.component();
@@ -126,7 +143,14 @@ void MainMenuScript::PlayButton() {
 
 void MainMenuScript::settingbtn() {
     playTap();
+    showStoredVolumes();
     switchPanel(mainmenu, settingpanel);
+}
+
+void MainMenuScript::howtoplaybtn() {
+    playTap();
+    engine().settings().setInt(keys::kGuideDone, 0);
+    if (UiText* label = howToPlayLabel.component()) label->setText("Guide on: next game");
 }
 
 void MainMenuScript::settingbtn_ok() {

@@ -2,7 +2,9 @@
 // The main menu: four panels (the menu itself, settings, rate us, exit
 // confirmation) of which one is shown at a time, the music volume slider, and
 // the operations its UI buttons are bound to. Every operation first plays the
-// tap sound. The slider drives the menu music and "musicvolume" every frame.
+// tap sound. The music slider drives the menu music and "musicvolume" every
+// frame; the effects slider beside it drives every sound effect and
+// "sfxvolume". "How to play" has the first-order guide shown again.
 // The device's back key leads back one panel the way the panel's own button
 // does, and on the menu itself asks whether to quit (the exit panel).
 #include <string>
@@ -14,6 +16,7 @@ namespace sh {
 
 class AudioSource;
 class UiSlider;
+class UiText;
 
 class MainMenuScript : public Component {
     SH_COMPONENT(MainMenuScript)
@@ -26,6 +29,8 @@ public:
     Ref<AudioSource> MainMenuSound;
     Ref<AudioSource> tapSfx;
     Ref<UiSlider> soundslider;
+    Ref<UiSlider> sfxslider;
+    Ref<UiText> howToPlayLabel;  // says so once the guide will show again
 
     void fields(FieldVisitor& f) override;
     void methods(MethodTable& m) override;
@@ -45,6 +50,7 @@ public:
     void gameexitbtn();
     void gameexit_yes();
     void gameexit_no();
+    void howtoplaybtn();
 
     // The store pages, from the build settings ("" when a setting is missing).
     std::string appPageUrl() const;
@@ -52,6 +58,7 @@ public:
 
 private:
     void playTap();
+    void showStoredVolumes();
     void backKey();  // the device's back key: one panel back, or the exit panel
     void switchPanel(const ObjRef& from, const ObjRef& to);
     void openStorePage(const std::string& url);

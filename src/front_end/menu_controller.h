@@ -21,7 +21,7 @@ public:
     Ref<AudioSource> MainMenuSound;
     ObjRef SettingPanel;
     // The menu takes its taps through UI buttons; these stay empty.
-    RaycastHit hitInfo;
+    PickHit hitInfo;
     Ray ray;
 
     void fields(FieldVisitor& f) override;

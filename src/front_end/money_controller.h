@@ -6,6 +6,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/physics/physics.h"
 #include "platform/render/render.h"
 
 namespace sh {
@@ -21,7 +22,7 @@ public:
     Ref<TextMesh> playerMoney;
     int availableMoney = 0;
     // The last pick (never cast here): not scene data.
-    ObjRef hitInfo;
+    PickHit hitInfo;
     Ray ray;
 
     void fields(FieldVisitor& f) override {

@@ -1,6 +1,7 @@
 #pragma once
 // Every stored-settings key the game reads or writes, in one place.
-// Two families end in a number: careerProduct_<position>, shopItem-<item number>.
+// Four families end in a number: careerProduct_<position>, shopItem-<item number>,
+// careerBest_<level id>, careerStars_<level id>.
 #include <string>
 
 namespace sh::keys {
@@ -24,10 +25,23 @@ inline constexpr const char* kMusicVolume = "musicvolume";
 inline constexpr const char* kPolicyAgreed = "PolicyAgreed";
 inline constexpr const char* kRemoveAds = "_RemoveAds";
 
+// Added later; a store written before them reads their defaults and plays on.
+// 1 once the first-order guide has ended (served or skipped); absent: 0, the guide shows.
+inline constexpr const char* kGuideDone = "guideDone";
+inline constexpr int kGuideDoneDefault = 0;
+// Volume 0..1 of every sound effect, beside "musicvolume"; absent: full volume.
+inline constexpr const char* kSfxVolume = "sfxvolume";
+inline constexpr float kSfxVolumeDefault = 1.0f;
+
 inline constexpr const char* kModeCareer = "CAREER";
 inline constexpr const char* kModeFreeplay = "FREEPLAY";
 
 inline std::string careerProduct(int position) { return "careerProduct_" + std::to_string(position); }
 inline std::string shopItem(int itemNumber) { return "shopItem-" + std::to_string(itemNumber); }
+// The best money of a won career level (absent: 0, never won) and its best stars 1..3 (absent: 0).
+inline std::string careerBest(int levelId) { return "careerBest_" + std::to_string(levelId); }
+inline std::string careerStars(int levelId) { return "careerStars_" + std::to_string(levelId); }
+inline constexpr int kCareerBestDefault = 0;
+inline constexpr int kCareerStarsDefault = 0;
 
 }  // namespace sh::keys

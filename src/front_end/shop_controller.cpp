@@ -2,6 +2,7 @@
 
 #include "effects/eased_scale.h"
 #include "front_end/settings_keys.h"
+#include "front_end/shop_feedback.h"
 #include "front_end/shop_item_properties.h"
 #include "front_end/tap_input.h"
 #include "platform/app/app_services.h"
@@ -56,6 +57,12 @@ void ShopController::awake() {
 }
 
 void ShopController::start() {
+    // After every item's own set-up, which writes its price on the tag.
+    for (const ObjRef& ref : totalItemsForSale)
+        if (GameObject* item = ref.get())
+            if (auto* props = item->get<ShopItemProperties>();
+                props && engine().settings().getInt(keys::shopItem(props->itemIndex)) == 1)
+                if (TextMesh* tag = props->priceTag.component()) tag->setText(kOwnedText);
     AudioSource* music = MainMenuSound.component();
     if (!music) return;
     const int sound = engine().settings().getInt(keys::kSound);
@@ -75,10 +82,7 @@ void ShopController::update() {
 GameObject* ShopController::tappedObject() {
     Vec2 point;
     if (!tapPoint(engine().input(), TapMoment::Lift, point)) return nullptr;
-    RaycastHit hit;
-    const bool any = engine().physics().pick(point, hit, &ray);
-    hitInfo = any && hit.object ? hit.object->ref() : ObjRef{};
-    return any ? hit.object : nullptr;
+    return engine().physics().pick(point, hitInfo, &ray) ? hitInfo.object.get() : nullptr;
 }
 
 Routine ShopController::tapManager() {
@@ -108,7 +112,10 @@ bool ShopController::buy(GameObject& item, const ShopItemProperties& props) {
     // The wallet as it stands now: coins paid in since the visit began are spent, never lost.
     SettingsStore& store = engine().settings();
     availableMoney = wallet::balance(store);
-    if (availableMoney < props.itemPrice) return false;
+    if (availableMoney < props.itemPrice) {
+        startRoutine(showMessage(moreCoinsNeeded(props.itemPrice, availableMoney)));
+        return false;
+    }
     startRoutine(animateButton(item.ref()));
     // The price comes off the balance that was checked, so no item is free.
     availableMoney = wallet::add(store, -props.itemPrice);
@@ -151,6 +158,16 @@ void ShopController::OpenClassicShop() {
 void ShopController::showMoney() {
     GameObject* label = playerMoney.get();
     coinLabel_.follow(engine(), label ? label->get<TextMesh>() : nullptr);
+}
+
+Routine ShopController::showMessage(std::string text) {
+    TextMesh* label = messageLabel.component();
+    if (!label) co_return;
+    label->setText(text);
+    const int serial = ++messageSerial_;
+    co_await seconds(kShopMessageSeconds);
+    if (serial == messageSerial_)  // a later message keeps the label
+        if (TextMesh* l = messageLabel.component()) l->setText("");
 }
 
 SH_REGISTER_COMPONENT(ShopController);

@@ -3,9 +3,11 @@
 // purchase needs a network connection and enough money; it takes the price from
 // the wallet's balance ("coin" and "PlayerMoney" both become the new
 // balance), records "shopItem-" + itemIndex = 1 and reloads the scene 1 s later,
-// so the item comes back green and untappable. "BackButton" returns to the menu
-// 1 s after its tap; this controller is its only handler (the scene gives it no
-// back-button component) and also takes the device's back key, which leaves at once.
+// so the item comes back green and untappable, its price tag reading "Owned".
+// A tap without enough coins says how many more are needed. "BackButton"
+// returns to the menu 1 s after its tap; this controller is its only handler
+// (the scene gives it no back-button component) and also takes the device's
+// back key, which leaves at once.
 #include <string>
 #include <vector>
 
@@ -13,10 +15,12 @@
 #include "platform/audio/audio.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/physics/physics.h"
 
 namespace sh {
 
 class ShopItemProperties;
+class TextMesh;
 
 class ShopController : public Component {
     SH_COMPONENT(ShopController)
@@ -31,9 +35,10 @@ public:
     Ref<AudioSource> MainMenuSound;
     std::vector<ObjRef> totalItemsForSale;
     // The last pick (the object hit, a handle, and the ray): not scene data.
-    ObjRef hitInfo;
+    PickHit hitInfo;
     Ray ray;
     std::string saveName;
+    Ref<TextMesh> messageLabel;  // the shop's answer to a tap it cannot serve
 
     void fields(FieldVisitor& f) override {
         f("buttonAnimationSpeed", buttonAnimationSpeed);
@@ -45,6 +50,7 @@ public:
         f("MainMenuSound", MainMenuSound);
         f("totalItemsForSale", totalItemsForSale);
         f("saveName", saveName);
+        f("messageLabel", messageLabel);
     }
     void methods(MethodTable& m) override { m("OpenClassicShop", [this] { OpenClassicShop(); }); }
     void validate(Validation& v) override;
@@ -67,6 +73,8 @@ private:
     // The immediate part of a purchase; false when nothing was bought.
     bool buy(GameObject& item, const ShopItemProperties& props);
     void showMoney();
+    Routine showMessage(std::string text);
+    int messageSerial_ = 0;
     WalletLabel coinLabel_{"Coins: "};
 };
 

@@ -1,6 +1,7 @@
 #include "front_end/shopscript.h"
 
 #include "front_end/settings_keys.h"
+#include "front_end/shop_feedback.h"
 #include "front_end/wallet.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
@@ -18,8 +19,7 @@ void shopscript::start() {
     SettingsStore& store = engine().settings();
     engine().log().info(std::to_string(store.getInt(keys::kCoin)));
     auto lockIfBought = [&](const Ref<UiButton>& button, const char* key, int marker) {
-        if (store.getInt(key) != marker) return;
-        if (UiButton* b = button.component()) b->interactable = false;
+        if (store.getInt(key) == marker) showOwned(button);
     };
     lockIfBought(seatbtn, keys::kBuyItemSeat, 1);
     lockIfBought(jukebtn, keys::kBuyItemJuke, 2);
@@ -41,11 +41,33 @@ void shopscript::purchase(int price, const char* key, int marker, const Ref<UiBu
     play(tapsfx);
     SettingsStore& store = engine().settings();
     if (store.getInt(key) == marker) return;  // bought already: never paid twice
-    if (wallet::balance(store) < price) return;
+    if (wallet::balance(store) < price) {
+        startRoutine(showMessage(moreCoinsNeeded(price, wallet::balance(store))));
+        return;
+    }
     play(coinscheckout);
     currentcoin = wallet::add(store, -price);
     store.setInt(key, marker);
-    if (UiButton* b = button.component()) b->interactable = false;
+    showOwned(button);
+}
+
+void shopscript::showOwned(const Ref<UiButton>& button) {
+    UiButton* b = button.component();
+    if (!b) return;
+    b->interactable = false;
+    // The button's words are the text label among its children.
+    for (const ObjRef& child : b->gameObject().children())
+        if (UiText* label = child ? child->get<UiText>() : nullptr) label->setText(kOwnedText);
+}
+
+Routine shopscript::showMessage(std::string text) {
+    UiText* label = messagetext.component();
+    if (!label) co_return;
+    label->setText(text);
+    const int serial = ++messageSerial_;
+    co_await seconds(kShopMessageSeconds);
+    if (serial == messageSerial_)  // a later message keeps the label
+        if (UiText* l = messagetext.component()) l->setText("");
 }
 
 void shopscript::backbtn() {

@@ -2,7 +2,8 @@
 // The UI shop: three UI buttons with fixed prices paid from "coin", recorded
 // under their own marker values ("buyitem_seat" 1, "buyitem_juke" 2,
 // "buyitem_flowers" 3). An item already bought, on an earlier visit or in this
-// one, cannot be bought again.
+// one, cannot be bought again; its button reads "Owned". A tap without enough
+// coins says how many more are needed.
 #include <string>
 
 #include "platform/audio/audio.h"
@@ -23,6 +24,7 @@ public:
     Ref<UiButton> seatbtn;
     Ref<UiButton> jukebtn;
     Ref<UiButton> flowersbtn;
+    Ref<UiText> messagetext;  // the shop's answer to a tap it cannot serve
 
     void fields(FieldVisitor& f) override {
         f("currentcoin", currentcoin);
@@ -33,6 +35,7 @@ public:
         f("seatbtn", seatbtn);
         f("jukebtn", jukebtn);
         f("flowersbtn", flowersbtn);
+        f("messagetext", messagetext);
     }
     void methods(MethodTable& m) override {
         m("purchase_seat", [this] { purchase_seat(); });
@@ -54,6 +57,10 @@ public:
 
 private:
     void purchase(int price, const char* key, int marker, const Ref<UiButton>& button);
+    // A bought item's button: it no longer responds and its label says so.
+    static void showOwned(const Ref<UiButton>& button);
+    Routine showMessage(std::string text);
+    int messageSerial_ = 0;
 };
 
 }  // namespace sh

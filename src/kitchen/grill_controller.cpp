@@ -1,6 +1,6 @@
 #include "kitchen/grill_controller.h"
 
-#include "kitchen/kitchen_input.h"
+#include "kitchen/station_rules.h"
 #include "platform/audio/audio.h"
 #include "platform/render/render.h"
 

@@ -1,6 +1,6 @@
 #include "kitchen/ingredients_controller.h"
 
-#include "kitchen/kitchen_input.h"
+#include "kitchen/station_rules.h"
 #include "kitchen/product_mover.h"
 #include "platform/audio/audio.h"
 #include "session/main_game_controller.h"
@@ -46,7 +46,7 @@ void IngredientsController::update() {
 }
 
 void IngredientsController::managePlayerDrag() {
-    GameObject* hit = pickUnderFinger(engine(), ray, hitInfo);
+    GameObject* hit = pickThisFrame(engine(), hitInfo, ray);
     if (!hit || hit->tag() != "ingredient" || hit->name() != gameObject().name() || itemIsInHand) return;
     if (needsProcess)
         createRawIngredient();

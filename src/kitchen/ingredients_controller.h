@@ -25,7 +25,7 @@ public:
     // True while the player holds any item.
     static bool itemIsInHand;
     ClipRef itemPick;
-    RaycastHit hitInfo;  // scratch of the last pick
+    PickHit hitInfo;  // the last pick
     Ray ray;
 
     void fields(FieldVisitor& f) override;

@@ -3,7 +3,7 @@
 #include "customers/customer_controller.h"
 #include "effects/text_mesh_controller.h"
 #include "kitchen/ingredients_controller.h"
-#include "kitchen/kitchen_input.h"
+#include "kitchen/station_rules.h"
 #include "kitchen/trash_bin_controller.h"
 #include "platform/audio/audio.h"
 #include "platform/render/render.h"
@@ -36,7 +36,7 @@ void PlateController::awake() {
 void PlateController::update() { manageDeliveryDrag(); }
 
 void PlateController::manageDeliveryDrag() {
-    GameObject* hit = pickUnderFinger(engine(), ray, hitInfo);
+    GameObject* hit = pickThisFrame(engine(), hitInfo, ray);
     if (!hit || hit->tag() != "serverPlate" || hit->name() != gameObject().name()) return;
     if (IngredientsController::itemIsInHand) return;
     // A finger moving over the plate starts one routine per frame; they all follow the
@@ -46,7 +46,7 @@ void PlateController::manageDeliveryDrag() {
 
 Routine PlateController::createDeliveryPackage() {
     while (canDeliverOrder && MainGameController::deliveryQueueItems > 0) {
-        _Pos = pointerPoint(engine());
+        _Pos = pointerPoint(engine(), gameObject());
         gameObject().setPosition(_Pos);
         setAlpha(0.5f);
         if (isReleased(engine().input())) {
@@ -62,9 +62,7 @@ Routine PlateController::createDeliveryPackage() {
 }
 
 void PlateController::handOver() {
-    CustomerController* chosen = nullptr;
-    for (GameObject* c : engine().findAllWithTag("customer"))
-        if (auto* cc = c->get<CustomerController>(); cc && cc->isCloseEnoughToDelivery) chosen = cc;
+    CustomerController* chosen = customerToHandTo(engine(), &CustomerController::isCloseEnoughToDelivery);
     if (!chosen) return;
     const auto& content = MainGameController::deliveryQueueItemsContent;
     for (size_t i = 0; i < content.size(); ++i)

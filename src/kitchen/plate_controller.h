@@ -24,7 +24,7 @@ public:
     ObjRef trashbin;
     ClipRef trashSfx;
     TemplateRef money3dText;
-    RaycastHit hitInfo;  // scratch of the last pick
+    PickHit hitInfo;  // the last pick
     Ray ray;
     Vec3 _Pos{0};
 

@@ -3,7 +3,7 @@
 #include "effects/text_mesh_controller.h"
 #include "kitchen/grill_controller.h"
 #include "kitchen/ingredients_controller.h"
-#include "kitchen/kitchen_input.h"
+#include "kitchen/station_rules.h"
 #include "kitchen/trash_bin_controller.h"
 #include "platform/render/render.h"
 #include "session/main_game_controller.h"
@@ -55,7 +55,7 @@ void ProductMover::start() {
 void ProductMover::update() {
     const Input& in = engine().input();
     const bool released = isReleased(in);
-    if (in.mouseHeld() && canGetDragged) followInputPosition();
+    if (isHeld(in) && canGetDragged) followInputPosition();
     if (released && !isFinished && !needsProcess) {
         canGetDragged = false;
         checkCorrectPlacement();
@@ -71,7 +71,7 @@ void ProductMover::update() {
 }
 
 void ProductMover::followInputPosition() {
-    _Pos = pointerPoint(engine());
+    _Pos = pointerPoint(engine(), gameObject());
     gameObject().setPosition(_Pos);
 }
 
@@ -112,7 +112,7 @@ void ProductMover::checkCorrectPlacementOnProcessor() {
 }
 
 void ProductMover::manageSecondDrag() {
-    GameObject* hit = pickUnderFinger(engine(), ray, hitInfo);
+    GameObject* hit = pickThisFrame(engine(), hitInfo, ray);
     if (!hit || hit->tag() != "ingredient" || hit->name() != gameObject().name()) return;
     IngredientsController::itemIsInHand = true;
     target = serverPlate;
@@ -120,7 +120,7 @@ void ProductMover::manageSecondDrag() {
 }
 
 void ProductMover::manageDiscard() {
-    GameObject* hit = pickUnderFinger(engine(), ray, hitInfo);
+    GameObject* hit = pickThisFrame(engine(), hitInfo, ray);
     if (!hit || hit->tag() != "overburnedIngredient" || hit->name() != gameObject().name()) return;
     IngredientsController::itemIsInHand = true;
     target = trashBin;
@@ -163,7 +163,7 @@ void ProductMover::backToGrill() {
 
 Routine ProductMover::followInputTimeIndependent() {
     while (IngredientsController::itemIsInHand || targetIs(serverPlate)) {
-        tmpPos = pointerPoint(engine());
+        tmpPos = pointerPoint(engine(), gameObject());
         gameObject().setPosition(tmpPos);
         if (isReleased(engine().input())) {
             GameObject* plate = target.get();
@@ -258,7 +258,7 @@ Routine ProductMover::processRawIngredient() {
 
 Routine ProductMover::discardIngredient() {
     while (IngredientsController::itemIsInHand || targetIs(trashBin)) {
-        tmpPos = pointerPoint(engine());
+        tmpPos = pointerPoint(engine(), gameObject());
         gameObject().setPosition(tmpPos);
         GameObject* bin = trashBin.get();
         TrashBinController* binCtl = bin ? bin->get<TrashBinController>() : nullptr;

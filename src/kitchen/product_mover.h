@@ -38,7 +38,7 @@ public:
     bool isFinished = false;  // the first drop has been handled
     float minDeliveryDistance = 1.0f;
     Vec3 tmpPos{0};
-    RaycastHit hitInfo;  // scratch of the last pick
+    PickHit hitInfo;  // the last pick
     Ray ray;
     TemplateRef money3dText;
     float myDistance = 0;

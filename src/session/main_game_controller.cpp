@@ -1,9 +1,11 @@
 #include "session/main_game_controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "customers/customer_controller.h"
+#include "front_end/career_results.h"
 #include "front_end/settings_keys.h"
 #include "front_end/wallet.h"
 #include "platform/core/engine.h"
@@ -49,6 +51,9 @@ void MainGameController::fields(FieldVisitor& f) {
     f("endGameStatus", endGameStatus);
     f("endGameTextures", endGameTextures);
     f("nextButton", nextButton);
+    f("endTitle", endTitle);
+    f("endMoney", endMoney);
+    f("endStars", endStars);
     f("remainingTime", remainingTime);
     f("seconds", seconds);
     f("minutes", minutes);
@@ -221,6 +226,7 @@ void MainGameController::checkGameWinState() {
     // The goal reached also wins when it is first seen with no time left, so every career session ends.
     if (career && totalMoneyMade >= requiredBalance) {
         saveCareerProgress();
+        saveCareerResult();
         payCareerPrize();
         engine().log().info("Wow, You beat the level! :)");
         gameIsFinished = true;
@@ -248,6 +254,38 @@ void MainGameController::payCareerPrize() {
 void MainGameController::showEndPanel(int textureIndex) {
     showObject(endGamePlane, true);
     if (Renderer* status = endGameStatus.component()) status->setMainTexture(endGameTextures[textureIndex].ptr);
+    writeEndPanel(textureIndex == 0);
+}
+
+void MainGameController::writeEndPanel(bool won) {
+    SettingsStore& store = engine().settings();
+    const int level = store.getInt(keys::kCareerLevelId);
+    if (TextMesh* t = endTitle.component()) t->setText(won ? std::string("Level ").append(std::to_string(level)).append(" won") : "Time's up");
+    if (TextMesh* t = endMoney.component()) {
+        std::string line = "$";
+        line += std::to_string(totalMoneyMade);
+        line += " of a $";
+        line += std::to_string(requiredBalance);
+        line += " goal";
+        t->setText(line);
+    }
+    TextMesh* stars = endStars.component();
+    if (!stars) return;
+    if (!won) {
+        // No stars for this try; an earlier win of the level keeps its own.
+        const CareerResult before = storedCareerResult(store, level);
+        stars->setText(before.stars > 0 ? "Best: " + starText(before.stars) : starText(0));
+        return;
+    }
+    // The stars of this win; saveCareerResult has stored them (the best only grows).
+    const int earned = std::max(1, careerStars(totalMoneyMade, requiredBalance));
+    stars->setText(starText(earned) + (lastWinWasNewBest ? "  New best!" : ""));
+}
+
+void MainGameController::saveCareerResult() {
+    SettingsStore& store = engine().settings();
+    const CareerResult r = storeCareerWin(store, store.getInt(keys::kCareerLevelId), totalMoneyMade, requiredBalance);
+    lastWinWasNewBest = r.newBest;
 }
 
 void MainGameController::saveCareerProgress() {

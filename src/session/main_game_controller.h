@@ -42,6 +42,11 @@ public:
     // Entry 0 the won picture, entry 1 the lost one.
     std::vector<TextureRef> endGameTextures;
     ObjRef nextButton;
+    // The end panel's words: "Time's up" or "Level N won", the money against the goal,
+    // and for a career level its stars and whether it is a new best.
+    Ref<TextMesh> endTitle;
+    Ref<TextMesh> endMoney;
+    Ref<TextMesh> endStars;
     std::string remainingTime;
     int seconds = 0;  // hides Component::seconds(); the routines call Component::seconds() by name
     int minutes = 0;
@@ -70,14 +75,18 @@ public:
     void manageGuiTexts();
     void checkGameWinState();
     void saveCareerProgress();
+    // Stores the best money and stars of the career level just won.
+    void saveCareerResult();
     void playNormalSfx(ClipRef _sfx);
 
 private:
+    bool lastWinWasNewBest = false;
     Routine startUp();
     Routine playLoseSfxLater();
     void readSessionMode();
     void showShopDecorations();
     void showEndPanel(int textureIndex);
+    void writeEndPanel(bool won);
     void payCareerPrize();
 };
 

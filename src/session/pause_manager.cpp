@@ -35,8 +35,10 @@ void PauseManager::awake() {
 }
 
 void PauseManager::update() {
-    touchManager();
     const Input& in = engine().input();
+    // The app went out of sight: nothing more of this frame's input counts.
+    if (in.focusLost() && currentPage == Page::PLAY) return autoPause();
+    touchManager();
     // The phone's back key arrives as Escape.
     if (in.keyWentDown(Key::P) || in.keyWentUp(Key::Escape)) toggle();
     if (in.keyWentDown(Key::R)) {
@@ -95,10 +97,23 @@ void PauseManager::fullScreenAd() {
     if (KorvelSDK* k = KorvelSDK::get()) k->ShowInterestitial();
 }
 
-void PauseManager::PauseGame() {
+void PauseManager::onDestroy() {
+    if (soundsHeld_) engine().audio().resumeAll();
+}
+
+void PauseManager::PauseGame() { pause(true); }
+
+// The player did not ask for this pause: no ad, and the music stops where it stands.
+void PauseManager::autoPause() {
+    pause(false);
+    engine().audio().pauseAll();
+    soundsHeld_ = true;
+}
+
+void PauseManager::pause(bool withAd) {
     engine().log().info("Game in Paused...");
     isPaused = true;
-    fullScreenAd();
+    if (withAd) fullScreenAd();
     savedTimeScale = engine().time().timeScale();
     engine().time().setTimeScale(0);
     engine().audio().setMasterVolume(0);
@@ -111,6 +126,8 @@ void PauseManager::UnPauseGame() {
     isPaused = false;
     engine().time().setTimeScale(savedTimeScale);
     engine().audio().setMasterVolume(1);
+    if (soundsHeld_) engine().audio().resumeAll();
+    soundsHeld_ = false;
     if (GameObject* p = pausePlane.get()) p->setActive(false);
     currentPage = Page::PLAY;
 }

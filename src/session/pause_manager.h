@@ -5,6 +5,9 @@
 // name on mouse-up). Pausing and every button that leaves or restarts the scene
 // show a full-screen ad; every way of leaving or restarting resumes first when
 // the game is paused, so the next scene never starts silent or frozen.
+// Losing focus (the app hidden or minimised) pauses a running game by itself:
+// the pause panel without an ad, the sounds held where they stand; the game
+// waits there for the player's own resume, which lets the sounds go on.
 #include <string>
 
 #include "platform/core/game_object.h"
@@ -27,16 +30,20 @@ public:
     void validate(Validation& v) override;
     void awake() override;
     void update() override;
+    void onDestroy() override;
 
     void PauseGame();
     void UnPauseGame();
     void touchManager();
 
 private:
+    void autoPause();
+    void pause(bool withAd);
     void toggle();
     void resumeIfPaused();
     void fullScreenAd();
     void leave(const char* scene);  // null: the current scene again
+    bool soundsHeld_ = false;       // the auto-pause holds the scene's sounds until the resume
 };
 
 }  // namespace sh

@@ -2,6 +2,8 @@
 
 #include "effects/text_mesh_controller.h"
 #include "kitchen/ingredients_controller.h"
+#include "kitchen/station_rules.h"
+#include "platform/core/scene_loader.h"
 #include "session/main_game_controller.h"
 
 namespace sh {
@@ -38,10 +40,10 @@ void CandyController::validate(Validation& v) {
     if (!candyGO) v.fail("candyGO", "names no candy template");
     else
         for (const char* type : {"CandyMover", "Renderer", "BoxCollider"})
-            if (!side::templateHas(*candyGO.ptr, type))
+            if (!SceneLoader::templateHasComponent(*candyGO.ptr, type))
                 v.fail("candyGO", "template \"" + candyGO->name + "\" needs a " + type);
     if (!moneyText) v.fail("moneyText", "names no floating text template");
-    else if (!side::templateHas(*moneyText.ptr, "TextMeshController"))
+    else if (!SceneLoader::templateHasComponent(*moneyText.ptr, "TextMeshController"))
         v.fail("moneyText", "template \"" + moneyText->name + "\" needs a TextMeshController");
     if (!ingameCandyIcon || !ingameCandyIcon->get<Renderer>()) v.fail("ingameCandyIcon", "needs an object with a Renderer");
     if (!availableCandyText || !availableCandyText->get<TextMesh>())
@@ -89,8 +91,8 @@ void CandyController::updateAvailableCandies() {
 }
 
 void CandyController::managePlayerDrag() {
-    GameObject* hit = nullptr;
-    if (!side::pickThisFrame(engine(), hitInfo, ray, hit)) return;
+    GameObject* hit = pickThisFrame(engine(), hitInfo, ray);
+    if (!hit) return;
     if (hit->tag() == "candy" && !IngredientsController::itemIsInHand && availableCandy >= 1) createCandy();
     // A purchase looks at neither the in-hand flag nor the end of the session.
     if (hit->tag() == "buyMoreCandy" && MainGameController::totalMoneyMade >= kPurchaseBound) buyMoreCandy();

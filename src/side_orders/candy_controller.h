@@ -9,7 +9,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
-#include "side_orders/drag_input.h"
+#include "platform/physics/physics.h"
 
 namespace sh {
 
@@ -32,7 +32,7 @@ public:
     bool canBuyCandy = false;
     ClipRef itemPick;
     ClipRef checkout;
-    side::PickHit hitInfo;
+    PickHit hitInfo;  // the last pick
     Ray ray;
 
     void fields(FieldVisitor& f) override;

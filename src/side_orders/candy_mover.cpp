@@ -1,8 +1,8 @@
 #include "side_orders/candy_mover.h"
 
 #include "customers/customer_controller.h"
+#include "kitchen/station_rules.h"
 #include "side_orders/candy_controller.h"
-#include "side_orders/drag_input.h"
 
 namespace sh {
 
@@ -15,8 +15,8 @@ void CandyMover::awake() { canGetDragged = true; }
 
 void CandyMover::update() {
     const Input& in = engine().input();
-    if (side::pointerHeld(in) && canGetDragged) followInputPosition();
-    if (side::pointerReleased(in)) {
+    if (isHeld(in) && canGetDragged) followInputPosition();
+    if (isReleased(in)) {
         canGetDragged = false;
         CandyController::canDeliverCandy = false;
         checkCorrectPlacement();
@@ -24,12 +24,12 @@ void CandyMover::update() {
 }
 
 void CandyMover::followInputPosition() {
-    _Pos = side::pointerWorldPoint(engine(), gameObject().position());
+    _Pos = pointerPoint(engine(), gameObject());
     gameObject().setPosition(_Pos);
 }
 
 void CandyMover::checkCorrectPlacement() {
-    if (auto* chosen = side::lastCloseCustomer(engine(), &CustomerController::isCloseEnoughToCandy)) {
+    if (CustomerController* chosen = customerToHandTo(engine(), &CustomerController::isCloseEnoughToCandy)) {
         chosen->receiveCandy();
         CandyController::availableCandy -= 1;
     }

@@ -1,8 +1,11 @@
 #include "side_orders/coffee_maker_controller.h"
 
+#include <algorithm>
+
 #include "platform/audio/audio.h"
+#include "platform/core/engine.h"
 #include "platform/render/render.h"
-#include "side_orders/drag_input.h"
+#include "kitchen/station_rules.h"
 
 namespace sh {
 
@@ -15,6 +18,10 @@ void CoffeeMakerController::fields(FieldVisitor& f) {
     f("lightGO", lightGO);
     f("pourGO", pourGO);
     f("statusMat", statusMat);
+    f("progress", progress);
+    f("progressBar", progressBar);
+    f("progressFill", progressFill);
+    f("statusLabel", statusLabel);
 }
 
 void CoffeeMakerController::validate(Validation& v) {
@@ -23,7 +30,8 @@ void CoffeeMakerController::validate(Validation& v) {
     else if (!lightGO->get<Renderer>()) v.fail("lightGO", "the status light \"" + lightGO->path() + "\" has no Renderer");
     if (!pourGO) v.fail("pourGO", "names no pouring object");
     if (gameObject().tag() != "coffeeMaker") v.fail("tag", "the coffee maker is tagged \"coffeeMaker\"");
-    if (!get<Renderer>()) v.fail("statusMat", "the coffee maker needs a Renderer (side items tint it)");
+    if (!dropTargetPicture(gameObject()))
+        v.failObject("the coffee maker greys while a raw item is held over it: it needs a Renderer, on its object or on a child");
     if (!get<AudioSource>()) v.fail("processSfx", "the coffee maker needs an AudioSource to play it");
 }
 
@@ -37,6 +45,25 @@ void CoffeeMakerController::show(bool working) {
         if (Renderer* r = light->get<Renderer>(); r && (r->sharedMaterial != statusMat[look] || r->hasOwnMaterial()))
             r->setSharedMaterial(statusMat[look]);
     if (GameObject* pour = pourGO.get(); pour && pour->activeSelf() != working) pour->setActive(working);
+    showProgress(working);
+}
+
+void CoffeeMakerController::showProgress(bool working) {
+    if (GameObject* bar = progressBar.get(); bar && bar->activeSelf() != working) bar->setActive(working);
+    if (GameObject* fill = progressFill.get(); fill && working) {
+        // The fill grows from the bar's left end.
+        const float p = std::clamp(progress, 0.0f, 1.0f);
+        Vec3 s = fill->localScale();
+        s.x = p;
+        fill->setLocalScale(s);
+        Vec3 at = fill->localPosition();
+        at.x = (p - 1.0f) * 0.5f;
+        fill->setLocalPosition(at);
+    }
+    if (TextMesh* label = statusLabel.component()) {
+        const char* text = !working && !isEmpty ? "Ready!" : "";
+        if (label->text != text) label->setText(text);
+    }
 }
 
 void CoffeeMakerController::playSfx() { playIfIdle(get<AudioSource>(), processSfx); }

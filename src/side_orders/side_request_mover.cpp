@@ -2,6 +2,7 @@
 
 #include "customers/customer_controller.h"
 #include "kitchen/ingredients_controller.h"
+#include "kitchen/station_rules.h"
 #include "side_orders/coffee_maker_controller.h"
 #include "side_orders/side_requests_controller.h"
 
@@ -13,14 +14,7 @@ const Vec3 kProcessSpot(0.15f, -0.45f, -0.1f);
 const Vec3 kRestSpot(0.35f, -0.35f, -0.1f);
 constexpr float kProcessedShrink = 1.5f;
 constexpr float kDeliveredDestroyDelay = 0.05f;
-const Color kWhite{1, 1, 1, 1};
-const Color kGrey{0.5f, 0.5f, 0.5f, 1};
 const std::string kRawSuffix = "-RAW";
-
-void tint(GameObject* machine, const Color& c) {
-    if (!machine) return;
-    if (Renderer* r = machine->get<Renderer>()) r->setColor(c);
-}
 }  // namespace
 
 void SideRequestMover::fields(FieldVisitor& f) {
@@ -50,8 +44,8 @@ void SideRequestMover::awake() {
 
 void SideRequestMover::update() {
     const Input& in = engine().input();
-    const bool released = side::pointerReleased(in);
-    if (side::pointerHeld(in) && canGetDragged) followInputPosition();
+    const bool released = isReleased(in);
+    if (isHeld(in) && canGetDragged) followInputPosition();
     if (released && !needsProcess && !isFinished) {
         canGetDragged = false;
         SideRequestsController::canDeliverSideRequest = false;
@@ -67,13 +61,13 @@ void SideRequestMover::update() {
 }
 
 void SideRequestMover::followInputPosition() {
-    _Pos = side::pointerWorldPoint(engine(), gameObject().position());
+    _Pos = pointerPoint(engine(), gameObject());
     gameObject().setPosition(_Pos);
 }
 
 void SideRequestMover::checkCorrectPlacement() {
-    auto* chosen = side::lastCloseCustomer(engine(), &CustomerController::isCloseEnoughToSideRequest);
-    if (chosen) chosen->receiveSideRequest(sideReqID);
+    if (CustomerController* chosen = customerToHandTo(engine(), &CustomerController::isCloseEnoughToSideRequest))
+        chosen->receiveSideRequest(sideReqID);
     engine().destroy(&gameObject());
 }
 
@@ -89,7 +83,7 @@ void SideRequestMover::checkCorrectPlacementOnProcessor() {
     if (!maker->isEmpty) {
         // The machine holds one item at a time; the distance is not looked at.
         engine().destroy(&gameObject());
-        tint(machine, kWhite);
+        showDropHighlight(machine, false);
         return;
     }
     if (distance(machine->position(), gameObject().position()) >= minDeliveryDistance) {
@@ -97,7 +91,7 @@ void SideRequestMover::checkCorrectPlacementOnProcessor() {
     } else {
         gameObject().setParent(machine);
         gameObject().setPosition(machine->position() + kProcessSpot);
-        tint(machine, kWhite);
+        showDropHighlight(machine, false);
         gameObject().setLocalScale(gameObject().localScale() / kProcessedShrink);
         startRoutine(processRawSideReq());
     }
@@ -118,6 +112,7 @@ Routine SideRequestMover::processRawSideReq() {
     float t = 0;
     do {
         t += engine().time().deltaTime() / processTime;
+        if (auto* maker = processorMachine ? processorMachine->get<CoffeeMakerController>() : nullptr) maker->progress = t;
         co_await nextFrame();
     } while (t < 1);
 
@@ -134,9 +129,8 @@ Routine SideRequestMover::processRawSideReq() {
 }
 
 void SideRequestMover::manageSecondDrag() {
-    GameObject* hit = nullptr;
-    if (!side::pickThisFrame(engine(), hitInfo, ray, hit)) return;
-    if (hit->tag() != "sideRequest" || hit->name() != gameObject().name()) return;
+    GameObject* hit = pickThisFrame(engine(), hitInfo, ray);
+    if (!hit || hit->tag() != "sideRequest" || hit->name() != gameObject().name()) return;
     IngredientsController::itemIsInHand = true;
     target.reset();
     startRoutine(followInputTimeIndependent());
@@ -145,7 +139,7 @@ void SideRequestMover::manageSecondDrag() {
 void SideRequestMover::freeMachine() {
     GameObject* machine = processorMachine.get();
     if (auto* maker = machine ? machine->get<CoffeeMakerController>() : nullptr) maker->isEmpty = true;
-    tint(machine, kWhite);
+    showDropHighlight(machine, false);
     SideRequestsController::canDeliverSideRequest = false;
 }
 
@@ -155,15 +149,15 @@ Routine SideRequestMover::followInputTimeIndependent() {
         gameObject().setTag("deliverySideRequest");
         SideRequestsController::canDeliverSideRequest = true;
         // Still a child of the machine, but following the pointer in world space.
-        tmpPos = side::pointerWorldPoint(engine(), gameObject().position());
+        tmpPos = pointerPoint(engine(), gameObject());
         gameObject().setPosition(tmpPos);
-        if (side::pointerReleased(engine().input())) {
+        if (isReleased(engine().input())) {
             if (engine().findAllWithTag("customer").empty()) {
                 engine().destroy(&gameObject());
                 freeMachine();
                 co_return;
             }
-            auto* chosen = side::lastCloseCustomer(engine(), &CustomerController::isCloseEnoughToSideRequest);
+            CustomerController* chosen = customerToHandTo(engine(), &CustomerController::isCloseEnoughToSideRequest);
             if (chosen) {
                 chosen->receiveSideRequest(sideReqID);
                 freeMachine();
@@ -189,7 +183,7 @@ Routine SideRequestMover::followInputTimeIndependent() {
 void SideRequestMover::changeTargetsColor(GameObject* _target) {
     if (!IngredientsController::itemIsInHand) return;
     const float d = distance(_target->position(), gameObject().position());
-    tint(_target, d < minDeliveryDistance ? kGrey : kWhite);
+    showDropHighlight(_target, d < minDeliveryDistance);
 }
 
 void SideRequestMover::setMaterial(MaterialRef material) {

@@ -10,7 +10,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
-#include "side_orders/drag_input.h"
+#include "platform/physics/physics.h"
 
 namespace sh {
 
@@ -29,7 +29,7 @@ public:
     ObjRef target;  // the machine the item relates to, or none
     bool canGetDragged = true;
     float minDeliveryDistance = 1.0f;
-    side::PickHit hitInfo;
+    PickHit hitInfo;  // the last pick
     Ray ray;
     Vec3 tmpPos{0};
     Vec3 _Pos{0};

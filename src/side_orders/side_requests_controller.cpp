@@ -1,6 +1,8 @@
 #include "side_orders/side_requests_controller.h"
 
 #include "kitchen/ingredients_controller.h"
+#include "kitchen/station_rules.h"
+#include "platform/core/scene_loader.h"
 #include "session/main_game_controller.h"
 #include "side_orders/side_request_mover.h"
 
@@ -37,11 +39,12 @@ void SideRequestsController::validate(Validation& v) {
         return;
     }
     for (const char* type : {"SideRequestMover", "Renderer", "BoxCollider"})
-        if (!side::templateHas(*t.ptr, type))
+        if (!SceneLoader::templateHasComponent(*t.ptr, type))
             v.fail("sideRequestsArray", "template \"" + t->name + "\" needs a " + type);
     if (needsProcess) {
         if (beforeAfterMat.empty()) v.fail("beforeAfterMat", "a raw-item dispenser needs its own look in entry 0");
-        if (side::templateListSize(*t.ptr, "SideRequestMover", "beforeAfterMat") < 2)
+        SideRequestMover item;
+        if (!SceneLoader::readTemplateComponent(engine(), *t.ptr, item) || item.beforeAfterMat.size() < 2)
             v.fail("sideRequestsArray", "raw items of template \"" + t->name +
                                             "\" need two looks in beforeAfterMat (before and after processing)");
     }
@@ -61,9 +64,8 @@ void SideRequestsController::awake() {
 void SideRequestsController::update() { managePlayerDrag(); }
 
 void SideRequestsController::managePlayerDrag() {
-    GameObject* hit = nullptr;
-    if (!side::pickThisFrame(engine(), hitInfo, ray, hit)) return;
-    if (hit->tag() != "sideRequest" || hit->name() != gameObject().name()) return;
+    GameObject* hit = pickThisFrame(engine(), hitInfo, ray);
+    if (!hit || hit->tag() != "sideRequest" || hit->name() != gameObject().name()) return;
     if (IngredientsController::itemIsInHand) return;
     if (needsProcess)
         createRawSideRequest();

@@ -8,7 +8,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
-#include "side_orders/drag_input.h"
+#include "platform/physics/physics.h"
 
 namespace sh {
 
@@ -28,7 +28,7 @@ public:
     float delayTime = 1.0f;
     bool canCreate = true;
     ClipRef itemPick;
-    side::PickHit hitInfo;
+    PickHit hitInfo;  // the last pick
     Ray ray;
 
     void fields(FieldVisitor& f) override;

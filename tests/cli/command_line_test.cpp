@@ -36,6 +36,7 @@ TEST(CommandLine, BadArgumentsExitTwoWithOneLine) {
 TEST(CommandLine, HelpAndVersion) {
     EXPECT_EQ(test::runGame({"--help"}).status, 0);
     EXPECT_NE(test::runGame({"--help"}).out.find("--print-settings"), std::string::npos);
+    EXPECT_NE(test::runGame({"--help"}).out.find("--bot"), std::string::npos);
     EXPECT_EQ(test::runGame({"--version"}).out.rfind("stackhouse ", 0), 0u);
 }
 
@@ -62,6 +63,7 @@ TEST(CommandLine, TwoHeadlessRunsGiveTheSameLogAndDump) {
         {"--frames", "400", "--seed", "7", "--scene", "Sample", "--dump-at", "1,200,400"},
         {"--frames", "1500", "--seed", "5", "--scene", "Game-vx", "--dump-at", "500,1500", "--input",
          test::fixturePath("scripts/plain_burger_seed11.txt")},
+        {"--frames", "3000", "--seed", "9", "--scene", "Menu-vx", "--dump-at", "1,3000", "--bot"},
     };
     for (const auto& args : runs) {
         std::string logs[2], dumps[2];
@@ -83,6 +85,22 @@ TEST(CommandLine, TwoHeadlessRunsGiveTheSameLogAndDump) {
         EXPECT_EQ(doc["frames"][0]["scene"], args[5]);
         EXPECT_FALSE(logs[0].empty());
     }
+}
+
+TEST(CommandLine, BotPlaysFreePlayFromTheMenuHeadless) {
+    const std::string base = test::tempPath("botdemo");
+    std::remove((base + ".db").c_str());
+    const auto r = test::runGame({"--headless", "--scene", "Menu-vx", "--bot", "--frames", "3000", "--seed", "4",
+                                  "--settings", base + ".db", "--log", base + ".log", "--dump", base + ".json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string log = test::readFile(base + ".log");
+    int paid = 0;
+    for (size_t at = log.find("FinalMoney: "); at != std::string::npos; at = log.find("FinalMoney: ", at + 1)) ++paid;
+    EXPECT_GE(paid, 3) << log;
+    EXPECT_EQ(log.find("Order is not correct."), std::string::npos);
+    const auto doc = nlohmann::json::parse(test::readFile(base + ".json"));
+    EXPECT_EQ(doc["frames"][0]["scene"], "Game-vx");
+    EXPECT_EQ(doc["frames"][0]["shared"]["MainGameController.gameMode"], "FREEPLAY");
 }
 
 }  // namespace

@@ -116,12 +116,12 @@ TEST(NumberText, PortableParsingIsAsStrictAsTheStandardOne) {
         auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), want);
         const bool wantOk = ec == std::errc() && p == s.data() + s.size() && std::isfinite(want);
         EXPECT_EQ(portable::parseFloat(s, got), wantOk) << '"' << s << '"';
-        if (wantOk) EXPECT_EQ(got, want) << s;
+        if (wantOk) { EXPECT_EQ(got, want) << s; }
         double wantD = -7, gotD = -7;
         auto [pd, ecd] = std::from_chars(s.data(), s.data() + s.size(), wantD);
         const bool wantDOk = ecd == std::errc() && pd == s.data() + s.size() && std::isfinite(wantD);
         EXPECT_EQ(portable::parseDouble(s, gotD), wantDOk) << '"' << s << '"';
-        if (wantDOk) EXPECT_EQ(gotD, wantD) << s;
+        if (wantDOk) { EXPECT_EQ(gotD, wantD) << s; }
     }
 }
 

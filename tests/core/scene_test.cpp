@@ -6,6 +6,7 @@
 
 #include "platform/core/dump.h"
 #include "platform/core/registry.h"
+#include "platform/core/scene_loader.h"
 #include "platform/core/scene_manager.h"
 #include "support/engine_fixture.h"
 
@@ -103,6 +104,26 @@ TEST(Scenes, TemplateCopyRemapsInternalReferencesAndRunsCreationInsideTheCall) {
     EXPECT_FLOAT_EQ(la->lidAtAwake.x, 5);
     EXPECT_FLOAT_EQ(la->lidAtAwake.y, 1);
     EXPECT_EQ(a->tag(), "crate");
+}
+
+TEST(Scenes, TemplateComponentIsReadThroughItsFieldListWithoutACopy) {
+    auto e = fixtureEngine();
+    e->scenes().loadNow("second");
+    Template& crate = *e->assets().getTemplate("Crate");
+    const size_t objects = e->world().objectCount();
+    Linker read;
+    ASSERT_TRUE(SceneLoader::readTemplateComponent(*e, crate, read));
+    EXPECT_EQ(e->world().objectCount(), objects);  // nothing was built
+    GameObject* copy = e->instantiate(TemplateRef{&crate}, {0, 0, 0}, {0, 0, 0});
+    const auto* made = copy->get<Linker>();
+    EXPECT_EQ(read.values, made->values);
+    EXPECT_EQ(read.label, made->label);
+    EXPECT_EQ(read.tint, made->tint);
+    EXPECT_FALSE(read.self || read.lid || read.knob);  // references have nothing to point at
+    EXPECT_TRUE(SceneLoader::templateHasComponent(crate, "Linker"));
+    EXPECT_FALSE(SceneLoader::templateHasComponent(crate, "Counter"));
+    Counter none;
+    EXPECT_FALSE(SceneLoader::readTemplateComponent(*e, crate, none));
 }
 
 TEST(Scenes, ReloadResetsSceneObjectsKeptAliveObjectSurvives) {

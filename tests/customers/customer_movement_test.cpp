@@ -10,7 +10,7 @@ using test::customersOf;
 
 class CustomerMovement : public ::testing::Test {
 protected:
-    void SetUp() override { test::clearCarryFlags(); }
+    void SetUp() override { test::resetSharedFields(); }
     void TearDown() override { e->time().setTimeScale(1); }
     // The spawned customer of the one-seat diner, run until it sits.
     CustomerController* seated() {

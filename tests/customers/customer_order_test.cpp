@@ -16,7 +16,7 @@ using test::customersOf;
 
 class CustomerOrder : public ::testing::Test {
 protected:
-    void SetUp() override { test::clearCarryFlags(); }
+    void SetUp() override { test::resetSharedFields(); }
     // Customers made from the template in an otherwise empty diner, their orders counted.
     std::map<int, int> drawProducts(int n, int* withSide = nullptr) {
         std::map<int, int> counts;
@@ -169,7 +169,8 @@ TEST_F(CustomerOrder, IconsStackBottomFirstAndRepeatADoubleIngredient) {
     ASSERT_EQ(c->productIngredientsIDs, (std::vector<int>{1, 2, 2, 3, 8}));
     EXPECT_EQ(c->productIngredients, 5);
     ASSERT_EQ(c->helperIngredients.size(), 5u);
-    const std::vector<std::string> looks = {"ing_bottom_bun", "ing_patty_raw", "ing_patty_raw", "ing_cheese", "ing_top_bun"};
+    // The patty shows cooked, as the customer wants it.
+    const std::vector<std::string> looks = {"ing_bottom_bun", "ing_patty_cooked", "ing_patty_cooked", "ing_cheese", "ing_top_bun"};
     for (size_t i = 0; i < 5; ++i) {
         GameObject* icon = c->helperIngredients[i].get();
         ASSERT_NE(icon, nullptr);

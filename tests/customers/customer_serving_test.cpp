@@ -16,8 +16,8 @@ const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 class CustomerServing : public ::testing::Test {
 protected:
-    void SetUp() override { test::clearCarryFlags(); }
-    void TearDown() override { test::clearCarryFlags(); }
+    void SetUp() override { test::resetSharedFields(); }
+    void TearDown() override { test::resetSharedFields(); }
     // The counter fixture with the chosen customer ordering (or not) a side.
     void load(size_t index, bool side, const std::function<void(Engine&)>& setUp = {}) {
         e = test::seedWhere(
@@ -88,12 +88,19 @@ TEST_F(CustomerServing, PaysPricePlusWholeSecondsLeftPlusTheShopBonus) {
 
 TEST_F(CustomerServing, HalfSecondsLeftRoundToTheEvenNeighbour) {
     struct Case {
-        int frames;  // since the customer was created
+        int createdAt;  // frame of the game clock in which the customer is created
+        int frames;     // since the customer was created
         int paid;
     };
-    for (Case k : {Case{875, 112}, Case{825, 114}, Case{850, 113}}) {  // 12.5, 13.5 and 13 s left
-        SCOPED_TRACE(k.frames);
-        load(kCheese, false);
+    // 12.5, 13.5 and 13 s left; then ties whose two 32-bit clock readings differ by a
+    // hair from the half: 15.5 s left after a creation at 13.04 s or 2.04 s, 14.5 s
+    // left after one at 0.56 s.
+    const Case cases[] = {{0, 875, 112},   {0, 825, 114},   {0, 850, 113},
+                          {652, 725, 116}, {102, 725, 116}, {28, 775, 114}};
+    for (Case k : cases) {
+        SCOPED_TRACE(::testing::Message() << "created in frame " << k.createdAt << ", served " << k.frames << " later");
+        load(kCheese, false, [&](Engine& eng) { test::runFrames(eng, k.createdAt); });
+        ASSERT_EQ(c->creationTime, static_cast<float>(k.createdAt * 0.02));
         test::runFrames(*e, k.frames);
         c->receiveOrder({1, 2, 3, 8});
         EXPECT_EQ(MainGameController::totalMoneyMade, k.paid);
@@ -151,7 +158,7 @@ TEST_F(CustomerServing, PlateNearTheBubbleCountsCandyNearTheBubbleOnlyDoesNot) {
     EXPECT_EQ(tintOf(c), kWhite);          // the mood look replaces the tint
 }
 
-TEST_F(CustomerServing, ALeavingCustomerTakesNoPlateButStillMeasuresSideItems) {
+TEST_F(CustomerServing, ALeavingCustomerOffersToTakeNeitherPlateNorSideItem) {
     load(kCheese, true);
     test::runUntil(*e, [&] { return c->isOnSeat; }, 1000);
     GameObject* plate = e->findWithTag("serverPlate");
@@ -170,7 +177,8 @@ TEST_F(CustomerServing, ALeavingCustomerTakesNoPlateButStillMeasuresSideItems) {
         item->setPosition(c->gameObject().position());
         test::runFrames(*e, 1);
         EXPECT_FALSE(c->isCloseEnoughToDelivery);
-        EXPECT_TRUE(c->isCloseEnoughToSideRequest);
+        EXPECT_FALSE(c->isCloseEnoughToSideRequest);
+        EXPECT_EQ(tintOf(c), kWhite);
     }
 }
 

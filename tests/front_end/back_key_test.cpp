@@ -44,7 +44,7 @@ const BackCase kCases[] = {
     {"Sample", "Sample"},                  //
 };
 
-TEST(BackKey, EverySceneOfTheBuildHasItsAnswer) {
+TEST(BackKeyEverywhere, EverySceneOfTheBuildHasItsAnswer) {
     auto e = test::makeEngine();
     std::set<std::string> inTable;
     for (const BackCase& c : kCases) inTable.insert(c.scene);
@@ -65,7 +65,7 @@ TEST(BackKey, EverySceneOfTheBuildHasItsAnswer) {
     }
 }
 
-TEST(BackKey, OnTheMainMenuItAsksWhetherToQuit) {
+TEST(BackKeyEverywhere, OnTheMainMenuItAsksWhetherToQuit) {
     auto e = test::makeEngine();
     test::loadGameScene(*e, "Menu-vx");
     test::runFrames(*e, 3);
@@ -86,7 +86,7 @@ TEST(BackKey, OnTheMainMenuItAsksWhetherToQuit) {
     EXPECT_TRUE(e->quitRequested());
 }
 
-TEST(BackKey, OnAMenuPanelItGoesBackToTheMenu) {
+TEST(BackKeyEverywhere, OnAMenuPanelItGoesBackToTheMenu) {
     const std::pair<const char*, const char*> panels[] = {{"Btn-Settings", "SettingPanel"},
                                                           {"Btn-RateUs", "RateUsPanel"}};
     for (const auto& [button, panel] : panels) {

@@ -6,6 +6,7 @@
 #include "bot/cook_bot.h"
 #include "effects/heart_beat_animation_effect.h"
 #include "front_end/career_level_setup.h"
+#include "front_end/career_results.h"
 #include "front_end/career_map_manager.h"
 #include "front_end/settings_keys.h"
 #include "platform/core/scene_manager.h"
@@ -43,7 +44,7 @@ TEST(CareerFlow, FromTheMenuThroughLevelOneWonBackToTheMapWithLevelTwoOpen) {
     f.tap("Btn-Career");
     f.waitForScene("LevelSelection-vx", 5);
     EXPECT_TRUE(f.obj("Level1")->get<HeartBeatAnimationEffect>()->enabled());
-    EXPECT_EQ(f.obj("Level2")->get<CareerLevelSetup>()->label.component()->text, "Locked");
+    EXPECT_EQ(f.obj("Level2")->get<CareerLevelSetup>()->label.component()->text, "") << "the padlock alone";
     const int prize = f.obj("Level1")->get<CareerLevelSetup>()->levelPrize;
     const int goal = f.obj("Level1")->get<CareerLevelSetup>()->careerGoalBallance;
 
@@ -58,6 +59,11 @@ TEST(CareerFlow, FromTheMenuThroughLevelOneWonBackToTheMapWithLevelTwoOpen) {
     EXPECT_EQ(f.e->settings().getInt(keys::kUserLevelAdvance), 1);
     EXPECT_EQ(f.e->settings().getInt(keys::kCoin), 100 + prize);
     EXPECT_EQ(f.e->settings().getInt(keys::kPlayerMoney), 100 + prize) << "one wallet";
+    const int money = MainGameController::totalMoneyMade;
+    EXPECT_EQ(f.e->settings().getInt(keys::careerBest(1)), money);
+    const int stars = careerStars(money, goal);
+    EXPECT_GE(stars, 1);
+    EXPECT_EQ(f.e->settings().getInt(keys::careerStars(1)), stars);
 
     f.tap("End-Next");
     f.waitForScene("LevelSelection-vx", 60);
@@ -67,7 +73,11 @@ TEST(CareerFlow, FromTheMenuThroughLevelOneWonBackToTheMapWithLevelTwoOpen) {
     EXPECT_FALSE(f.obj("Level1")->get<HeartBeatAnimationEffect>()->enabled());
     EXPECT_TRUE(f.obj("Level2")->get<HeartBeatAnimationEffect>()->enabled());
     EXPECT_TRUE(f.obj("Level2")->get<BoxCollider>()->enabled());
-    EXPECT_EQ(f.obj("Level3")->get<CareerLevelSetup>()->label.component()->text, "Locked");
+    EXPECT_EQ(f.obj("Level3")->get<CareerLevelSetup>()->label.component()->text, "");
+    // The map shows the stars of the win; a level not yet won shows three empty ones.
+    EXPECT_EQ(f.obj("Level1")->get<CareerLevelSetup>()->starsLabel.component()->text, starText(stars));
+    EXPECT_EQ(f.obj("Level2")->get<CareerLevelSetup>()->starsLabel.component()->text, starText(0));
+    EXPECT_EQ(f.obj("Level3")->get<CareerLevelSetup>()->starsLabel.component()->text, "");
 }
 
 }  // namespace

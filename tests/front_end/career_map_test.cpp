@@ -7,12 +7,14 @@
 
 #include "effects/heart_beat_animation_effect.h"
 #include "front_end/career_level_setup.h"
+#include "front_end/career_results.h"
 #include "front_end/career_map_manager.h"
 #include "front_end/settings_keys.h"
 #include "platform/audio/audio.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/settings/settings_store.h"
+#include "platform/ui/ui.h"
 #include "support/engine_fixture.h"
 
 namespace sh {
@@ -145,7 +147,7 @@ TEST(CareerLevels, FreshProgressOpensOnlyLevelOneAndItPulses) {
             GameObject* b = m.level(id);
             const bool open = id == 1;
             EXPECT_EQ(b->get<BoxCollider>()->enabled(), open) << id;
-            EXPECT_EQ(b->get<CareerLevelSetup>()->label.component()->text, open ? "1" : "Locked") << id;
+            EXPECT_EQ(b->get<CareerLevelSetup>()->label.component()->text, open ? "1" : "") << id;
             EXPECT_EQ(b->get<Renderer>()->material().color, open ? (Color{1, 1, 1, 1}) : (Color{1, 1, 1, 0.5f})) << id;
             EXPECT_EQ(b->get<HeartBeatAnimationEffect>()->enabled(), open) << id;
         }
@@ -161,7 +163,7 @@ TEST(CareerLevels, OpenLevelsShowTheirIdAndOnlyTheNextOnePulses) {
     for (int id = 1; id <= 30; ++id) {
         GameObject* b = m.level(id);
         EXPECT_EQ(b->get<BoxCollider>()->enabled(), id <= 13) << id;
-        EXPECT_EQ(b->get<CareerLevelSetup>()->label.component()->text, id <= 13 ? std::to_string(id) : "Locked");
+        EXPECT_EQ(b->get<CareerLevelSetup>()->label.component()->text, id <= 13 ? std::to_string(id) : "");
         EXPECT_EQ(b->get<HeartBeatAnimationEffect>()->enabled(), id == 13) << id;
     }
 }
@@ -311,6 +313,78 @@ TEST(CareerStart, CandyIsStoredAsOneOrZero) {
         EXPECT_EQ(v.e->settings().getInt(keys::kAvailableProducts), 8) << id;
         for (int i = 0; i < 8; ++i) EXPECT_EQ(v.e->settings().getInt(keys::careerProduct(i)), i + 1) << id;
     }
+}
+
+}  // namespace
+}  // namespace sh
+
+namespace sh {
+namespace {
+
+TEST(CareerResultsOnTheMap, OpenLevelsShowNumberAndStoredStarsLockedOnesThePadlockOnly) {
+    test::EngineOptions o;
+    auto e = test::makeEngine(o);
+    e->settings().setInt(keys::kUserLevelAdvance, 3);
+    e->settings().setInt(keys::careerBest(1), 300);
+    e->settings().setInt(keys::careerStars(1), 3);
+    e->settings().setInt(keys::careerBest(2), 260);
+    e->settings().setInt(keys::careerStars(2), 1);
+    test::loadGameScene(*e, "LevelSelection-vx");
+    e->runFrame();
+    struct Case {
+        int id;
+        std::string label, stars;
+    };
+    const Case cases[] = {{1, "1", starText(3)}, {2, "2", starText(1)}, {3, "3", starText(0)},
+                          {4, "4", starText(0)}, {5, "", ""},          {30, "", ""}};
+    for (const Case& c : cases) {
+        auto* level = test::byName(*e, "Level" + std::to_string(c.id))->get<CareerLevelSetup>();
+        EXPECT_EQ(level->label.component()->text, c.label) << c.id;
+        EXPECT_EQ(level->starsLabel.component()->text, c.stars) << c.id;
+    }
+}
+
+TEST(CareerResultsOnTheMap, ATapOnALockedLevelShakesItAndSaysWhichLevelOpensIt) {
+    Map m(2);
+    GameObject* locked = m.level(5);
+    const Vec3 rest = locked->localPosition();
+    TextMesh* message = m.obj("MapMessage")->get<TextMesh>();
+    EXPECT_EQ(message->text, "");
+    test::tapObject(*m.e, locked);
+    EXPECT_EQ(message->text, "Win level 4 to open level 5");
+    m.e->runFrame();
+    EXPECT_NE(locked->localPosition().x, rest.x) << "it shakes";
+    EXPECT_EQ(locked->localPosition().y, rest.y);
+    test::tapObject(*m.e, locked);  // a second tap during the shake
+    test::runFrames(*m.e, 40);
+    EXPECT_EQ(locked->localPosition(), rest) << "back where it was";
+    EXPECT_TRUE(m.map()->canTap);
+    EXPECT_FALSE(m.e->settings().has(keys::kCareerLevelId)) << "a locked level starts nothing";
+    EXPECT_FALSE(m.sfx()->isPlaying());
+    test::runFrames(*m.e, 130);
+    EXPECT_EQ(message->text, "") << "the message goes after a while";
+    // An open level is not explained, it starts.
+    test::tapObject(*m.e, m.level(3));
+    EXPECT_EQ(message->text, "");
+    EXPECT_EQ(m.e->settings().getInt(keys::kCareerLevelId), 3);
+}
+
+TEST(CareerResultsOnTheMap, ADotPerPageMarksThePageShownAndModesSitsClearOfTheBanner) {
+    Map m(12);  // opens on page 2
+    auto looks = [&] {
+        std::string s;
+        for (int i = 1; i <= 3; ++i)
+            s += m.obj("Dot" + std::to_string(i))->get<Renderer>()->sharedMaterial->name == "dot_on" ? "*" : ".";
+        return s;
+    };
+    test::runFrames(*m.e, 10);
+    EXPECT_EQ(looks(), ".*.");
+    test::tapObject(*m.e, m.obj("ArrowNext"));
+    test::runFrames(*m.e, 30);
+    EXPECT_EQ(looks(), "..*");
+    // The banner strip runs along the bottom (at most 135 canvas units high): Modes stays above it.
+    const Vec4 r = m.obj("Btn-Modes")->get<UiButton>()->screenRect();
+    EXPECT_GT(r.y, 135.0f * m.e->ui().scale());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "fuzz_support.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -10,12 +11,18 @@
 namespace sh::fuzz {
 
 const std::string& scratchDir() {
-    static const std::string dir = [] {
+    // Never destroyed: the exit handler that removes the folder may run after static destructors.
+    static const std::string* dir = [] {
         auto d = std::filesystem::temp_directory_path() / ("stackhouse-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
-        return d.string();
+        // Fuzzing starts many processes; none leaves its folder behind.
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(scratchDir(), ec);
+        });
+        return new std::string(d.string());
     }();
-    return dir;
+    return *dir;
 }
 
 std::string writeScratch(const std::string& name, const uint8_t* data, size_t size) {

@@ -1,5 +1,6 @@
 // The input-script parser (--input FILE): any text either parses into events in
-// frame order or is refused with a ScriptError naming the line.
+// frame order or is refused with a ScriptError naming the line, whose message
+// carries no raw control byte of the input (it goes to a terminal).
 #include <stdexcept>
 
 #include "fuzz_support.h"
@@ -14,7 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (l.frame < 1 || l.frame < last) throw std::logic_error("input script lines out of frame order");
             last = l.frame;
         }
-    } catch (const sh::ScriptError&) {
+    } catch (const sh::ScriptError& e) {
+        for (const char* p = e.what(); *p; ++p)
+            if (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7f) throw std::logic_error("a raw control byte in a script error");
     }
     return 0;
 }

@@ -101,6 +101,9 @@ std::string Invariants::deliveryQueue() const {
 std::string Invariants::hand() const {
     const Input& in = e_.input();
     if (in.touchCount() != 0 || in.mouseHeld()) return "";
+    // Under a full-screen ad the scene stands still and reads no input: what was in hand
+    // when the ad came up is let go in the first frame the scene runs again.
+    if (e_.suspended()) return "";
     // Outside the kitchen nothing reads or clears the flags.
     if (!firstLive<IngredientsController>(e_)) return "";
     if (IngredientsController::itemIsInHand) return "an item is in hand with no finger on the screen";

@@ -5,7 +5,8 @@
 // - the delivery queue: its count is the number of items stacked on the plate
 //   (the plate's children), and its content their ingredient ids in stacking order;
 // - the hand: one frame after a touch ends (no touch, button up) nothing is in
-//   hand and no carry flag is up;
+//   hand and no carry flag is up, in every frame the scene runs (not under a
+//   full-screen ad);
 // - scene loads: once the old scene is gone, only the objects kept alive across
 //   loads (and their children) remain.
 #include <string>

@@ -85,6 +85,8 @@ TEST(AdSuspend, RestartUnderTheVideoStartsTheNewSessionWhenTheVideoEnds) {
     tapNamed(*e, "Btn-Restart");
     ASSERT_EQ(e->scenes().activeName(), "Game-vx");
     ASSERT_EQ(adScreen(*e), Screen::Video);
+    e->runFrame();
+    EXPECT_TRUE(e->suspended());
     EXPECT_FALSE(PauseManager::isPaused);
     EXPECT_EQ(e->findWithTag("customer"), nullptr);
 

@@ -15,7 +15,7 @@ using test::sessionController;
 
 class CustomerSpawning : public ::testing::Test {
 protected:
-    void SetUp() override { test::clearCarryFlags(); }
+    void SetUp() override { test::resetSharedFields(); }
     std::unique_ptr<Engine> e = test::makeEngine();
 };
 

@@ -1,5 +1,7 @@
 // The pause in the real game scene: the clock, the customers' walk and their
 // patience stand still while paused and go on from where they stood.
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "customers/customer_controller.h"
@@ -22,30 +24,49 @@ void pressKey(Engine& e, Key k) {
 TEST(PauseInGame, ClockWalkAndPatienceStandStillWhilePaused) {
     auto e = test::makeEngine();
     test::loadGameScene(*e, "Game-vx");
-    test::runFrames(*e, 110);  // the first customer is walking in
-    GameObject* c = e->findWithTag("customer");
-    ASSERT_NE(c, nullptr);
-    auto* cc = c->get<CustomerController>();
+    // At 14 s the first customer waits on its seat, its patience running down, and the
+    // second is walking in.
+    test::runFrames(*e, 700);
+    std::vector<GameObject*> guests = e->findAllWithTag("customer");
+    ASSERT_GE(guests.size(), 2u);
+    auto* seated = guests[0]->get<CustomerController>();
+    GameObject* walker = guests[1];
+    ASSERT_TRUE(seated->isOnSeat);
+    ASSERT_FALSE(walker->get<CustomerController>()->isOnSeat);
+    ASSERT_LT(seated->currentCustomerPatience, seated->customerPatience);
+    GameObject* bar = seated->patienceBarFG.get();
+    ASSERT_NE(bar, nullptr);
+
     pressKey(*e, Key::P);
     ASSERT_TRUE(PauseManager::isPaused);
     EXPECT_EQ(e->time().timeScale(), 0);
     EXPECT_EQ(e->audio().masterVolume(), 0);
-    const float x = c->position().x, patience = cc->currentCustomerPatience, clock = e->time().timeSinceLevelLoad();
+    // The pause's ad card is up and takes the back key once it offers its close; the game
+    // stays paused under it.
     test::runFrames(*e, 300);
-    EXPECT_EQ(c->position().x, x);
-    EXPECT_EQ(cc->currentCustomerPatience, patience);
-    EXPECT_EQ(e->time().timeSinceLevelLoad(), clock);
-    // The pause's ad card is up and takes the back key; the game stays paused under it.
     ASSERT_NE(LocalAdService::of(*e)->fullScreen(), LocalAdService::FullScreen::None);
     pressKey(*e, Key::Escape);
     EXPECT_EQ(LocalAdService::of(*e)->fullScreen(), LocalAdService::FullScreen::None);
     EXPECT_TRUE(PauseManager::isPaused);
+
+    // With the card gone, only the pause holds the game still.
+    const float x = walker->position().x, patience = seated->currentCustomerPatience, clock = e->time().timeSinceLevelLoad();
+    const float barLength = bar->localScale().x;
+    test::runFrames(*e, 300);
+    EXPECT_EQ(walker->position().x, x);
+    EXPECT_EQ(seated->currentCustomerPatience, patience);
+    EXPECT_EQ(bar->localScale().x, barLength);
+    EXPECT_EQ(e->time().timeSinceLevelLoad(), clock);
     pressKey(*e, Key::P);  // the second press resumes
     EXPECT_FALSE(PauseManager::isPaused);
     EXPECT_EQ(e->time().timeScale(), 1);
     EXPECT_EQ(e->audio().masterVolume(), 1);
     test::runFrames(*e, 5);
-    EXPECT_GT(c->position().x, x);
+    // The frame of the key still ran at scale 0; the six after it count, from where they stood.
+    EXPECT_GT(walker->position().x, x);
+    EXPECT_NEAR(patience - seated->currentCustomerPatience, 6 * 0.02f, 1e-4f);
+    EXPECT_LT(bar->localScale().x, barLength);
+    EXPECT_NEAR(e->time().timeSinceLevelLoad() - clock, 6 * 0.02f, 1e-4f);
 }
 
 }  // namespace

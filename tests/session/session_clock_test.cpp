@@ -12,7 +12,7 @@ using test::sessionController;
 
 class SessionClock : public ::testing::Test {
 protected:
-    void SetUp() override { test::clearCarryFlags(); }
+    void SetUp() override { test::resetSharedFields(); }
     void career(int seconds, int goal) {
         e->settings().setString(keys::kGameMode, "CAREER");
         e->settings().setInt(keys::kCareerAvailableTime, seconds);

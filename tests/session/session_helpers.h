@@ -22,12 +22,6 @@
 
 namespace sh::test {
 
-inline void clearCarryFlags() {
-    PlateController::canDeliverOrder = false;
-    CandyController::canDeliverCandy = false;
-    SideRequestsController::canDeliverSideRequest = false;
-}
-
 inline MainGameController* sessionController(Engine& e) {
     GameObject* o = e.findWithTag("GameController");
     return o ? o->get<MainGameController>() : nullptr;

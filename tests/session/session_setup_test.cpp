@@ -13,7 +13,7 @@ using test::sessionController;
 
 class SessionSetup : public ::testing::Test {
 protected:
-    void SetUp() override { test::clearCarryFlags(); }
+    void SetUp() override { test::resetSharedFields(); }
     std::unique_ptr<Engine> e = test::makeEngine();
 };
 

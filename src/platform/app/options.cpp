@@ -35,8 +35,12 @@ SettingAssignment parseSet(const std::string& v) {
     s.text = v.substr(eq + 3);
     if (s.type == 'i')
         s.intValue = static_cast<int>(parseInt("--set " + s.key, s.text, INT32_MIN, INT32_MAX));
-    else if (s.type == 'f')
+    else if (s.type == 'f') {
         s.floatValue = static_cast<float>(parseReal("--set " + s.key, s.text));
+        // Finite as a double is not enough: the store keeps 32-bit floats.
+        if (!std::isfinite(s.floatValue))
+            throw UsageError("--set " + s.key + ": " + s.text + " is beyond what a 32-bit float holds");
+    }
     else if (s.type != 's')
         throw UsageError("--set " + s.key + ": the type must be i, f or s, not \"" + std::string(1, s.type) + "\"");
     return s;
@@ -50,9 +54,7 @@ const char* usageText() {
            "                  [--dump-at FRAME[,FRAME...]] [--screenshot FILE] [--screenshot-at FRAME]\n"
            "                  [--width W --height H] [--fullscreen] [--set KEY=i:N|f:X|s:TEXT]...\n"
            "                  [--print-settings] [--network on|off] [--ads FILE] [--data DIR]\n"
-           "                  [--bot] [--help] [--version]\n"
-           "  --bot  the game's own player plays: from the main menu a free-play demo that runs\n"
-           "         for ever, in a career level up to the end panel (in a window and headless)\n";
+           "                  [--bot] [--help] [--version]\n";
 }
 
 Options parseOptions(const std::vector<std::string>& args) {

@@ -46,5 +46,7 @@ struct UsageError : std::runtime_error {
 // Throws UsageError with a one-line message.
 Options parseOptions(const std::vector<std::string>& args);
 const char* usageText();
+// One line explaining each option of the synopsis (options_help.cpp).
+const char* optionsHelp();
 
 }  // namespace sh

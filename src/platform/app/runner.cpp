@@ -24,8 +24,9 @@ namespace {
 
 constexpr const char* kVersion = "stackhouse 0.1.0";
 
+// One line, whatever bytes the message quotes.
 int fail(const std::string& msg) {
-    std::fprintf(stderr, "stackhouse: %s\n", msg.c_str());
+    std::fprintf(stderr, "stackhouse: %s\n", printable(msg).c_str());
     return 2;
 }
 
@@ -70,6 +71,12 @@ void openSettings(Engine& engine, const Options& o) {
     }
 }
 
+void takeScreenshot(Engine& engine, const std::string& file) {
+    std::string err;
+    if (!engine.render().backend() || !engine.render().backend()->screenshot(file, err))
+        engine.log().error("screenshot not written: " + err);
+}
+
 bool writeDumps(const std::string& file, const std::vector<std::string>& dumps) {
     std::ofstream out(file, std::ios::binary);
     if (!out) return false;
@@ -102,6 +109,8 @@ private:
     std::optional<InputScript> script_;
     std::vector<std::string> dumps_;
     std::set<long long> dumpAt_;
+    long long dumpedFrame_ = 0;
+    bool shot_ = false;
     std::unique_ptr<Platform> platform_;
 };
 
@@ -125,12 +134,17 @@ std::optional<int> GameRun::prepare() {
     if (o.input) script_ = InputScript::load(*o.input);
     if (script_) engine.addInputFeedHook([this] { script_->feed(engine_, engine_.frameCount()); });
 
+    // Without --dump-at the dump is of the last frame that runs: frame --frames, or the
+    // frame in which the game quits.
     dumpAt_ = std::set<long long>(o.dumpAt.begin(), o.dumpAt.end());
     if (o.dump)
         engine.addFrameEndHook([this] {
             const long long f = engine_.frameCount();
-            const bool last = o_.frames && f == *o_.frames;
-            if (dumpAt_.empty() ? last : dumpAt_.count(f) != 0) dumps_.push_back(dumpFrame(engine_));
+            const bool last = (o_.frames && f == *o_.frames) || engine_.quitRequested();
+            if (dumpAt_.empty() ? last : dumpAt_.count(f) != 0) {
+                dumps_.push_back(dumpFrame(engine_));
+                dumpedFrame_ = f;
+            }
         });
 
     if (!o.headless) {
@@ -172,20 +186,30 @@ bool GameRun::step() {
         if (!platform_->pumpEvents()) return false;
         engine_.setRealStep(platform_->paceFrame());
     }
-    const long long shotFrame = o_.screenshotAt ? *o_.screenshotAt : o_.frames.value_or(1);
-    if (o_.screenshot && engine_.frameCount() + 1 == shotFrame && engine_.render().backend())
+    // A picture is drawn offscreen only for a frame that may be kept: the one --screenshot-at
+    // names or, without it, every frame (the game may quit in any of them).
+    if (o_.screenshot && !shot_ && engine_.render().backend() &&
+        (!o_.screenshotAt || engine_.frameCount() + 1 == *o_.screenshotAt))
         engine_.render().backend()->keepNextFrame();
     engine_.runFrame();
-    if (o_.screenshot && engine_.frameCount() == shotFrame) {
-        std::string err;
-        if (!engine_.render().backend() || !engine_.render().backend()->screenshot(*o_.screenshot, err))
-            engine_.log().error("screenshot not written: " + err);
+    // Without --screenshot-at the picture is of the last frame: --frames, or the one that quits.
+    const bool lastFrame = engine_.frameCount() == o_.frames.value_or(1) || engine_.quitRequested();
+    if (o_.screenshot && !shot_ && (o_.screenshotAt ? engine_.frameCount() == *o_.screenshotAt : lastFrame)) {
+        takeScreenshot(engine_, *o_.screenshot);
+        shot_ = true;
     }
     return true;
 }
 
 int GameRun::finish() {
     if (failed_) return failed_;
+    // The window was closed between frames: the last frame that ran is the one kept.
+    const long long ran = engine_.frameCount();
+    if (o_.screenshot && !o_.screenshotAt && !shot_ && ran > 0) takeScreenshot(engine_, *o_.screenshot);
+    if (o_.screenshotAt && !shot_)
+        engine_.log().error("screenshot not written: the game ended at frame " + std::to_string(ran) +
+                            ", before frame " + std::to_string(*o_.screenshotAt));
+    if (o_.dump && dumpAt_.empty() && dumpedFrame_ != ran && ran > 0) dumps_.push_back(dumpFrame(engine_));
     if (o_.dump && !writeDumps(*o_.dump, dumps_)) return fail("--dump: cannot write " + *o_.dump);
     return 0;
 }
@@ -207,13 +231,24 @@ int run(const Options& o, const std::string& dataDir) {
 
 }  // namespace
 
+// The build tree keeps data/ beside (or above) the program; an installed game keeps it
+// at <prefix>/share/stackhouse beside <prefix>/bin. Either is found from the program's
+// own path, so the game runs the same from any working folder.
 std::string findDataDir(const std::string& argv0) {
+    namespace fs = std::filesystem;
     if (const char* env = std::getenv("STACKHOUSE_DATA"); env && *env) return env;
     std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) exe = std::filesystem::absolute(argv0, ec);
-    for (std::filesystem::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-        if (std::filesystem::exists(dir / "data/build.json")) return (dir / "data").string();
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(argv0, ec);
+    const fs::path bin = exe.parent_path();
+#ifdef STACKHOUSE_INSTALL_BIN
+    if (bin.filename() == fs::path(STACKHOUSE_INSTALL_BIN).filename()) {
+        const fs::path installed = bin.parent_path() / STACKHOUSE_INSTALL_DATA;
+        if (fs::exists(installed / "build.json", ec)) return installed.string();
+    }
+#endif
+    for (fs::path dir = bin; !dir.empty(); dir = dir.parent_path()) {
+        if (fs::exists(dir / "data/build.json", ec)) return (dir / "data").string();
         if (dir == dir.root_path()) break;
     }
     return "data";
@@ -228,6 +263,7 @@ int runFromCommandLine(const std::vector<std::string>& args) {
     }
     if (o.help) {
         std::fputs(usageText(), stdout);
+        std::fputs(optionsHelp(), stdout);
         return 0;
     }
     if (o.version) {

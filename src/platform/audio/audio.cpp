@@ -29,6 +29,7 @@ void AudioSource::play() {
     if (!clip || !isActiveAndEnabled()) return;
     AudioSystem& a = engine().audio();
     if (playing) a.backend().stop(*this);
+    a.release(this);
     startedAtUs = engine().time().unscaledMicros();
     endsAtUs = startedAtUs + static_cast<int64_t>(std::llround(clip->length * 1e6));
     playing = true;
@@ -39,14 +40,15 @@ void AudioSource::play() {
 void AudioSource::stop() {
     if (!playing) return;
     playing = false;
+    engine().audio().release(this);
     engine().audio().untrack(this);
     engine().audio().backend().stop(*this);
 }
 
 bool AudioSource::isPlaying() const {
     if (!playing) return false;
-    // A looping clip plays until stopped; another ends after its length.
-    return loop || engine().time().unscaledMicros() < endsAtUs;
+    // A looping clip plays until stopped; another ends after its length (a held one waits).
+    return loop || isPaused() || engine().time().unscaledMicros() < endsAtUs;
 }
 
 void playIfIdle(AudioSource* source, ClipRef clip) {
@@ -73,17 +75,50 @@ void AudioSystem::setMasterVolume(float v) {
     backend_->setMasterVolume(master_);
 }
 
+void AudioSystem::setEffectsVolume(float v) {
+    effects_ = std::clamp(v, 0.0f, 1.0f);
+    for (AudioSource* s : playing_)
+        if (!s->loop) backend_->setVolume(*s);
+}
+
 void AudioSystem::track(AudioSource* s) {
     if (std::find(playing_.begin(), playing_.end(), s) == playing_.end()) playing_.push_back(s);
 }
 
 void AudioSystem::untrack(AudioSource* s) { playing_.erase(std::remove(playing_.begin(), playing_.end(), s), playing_.end()); }
 
+void AudioSystem::pauseAll() {
+    for (AudioSource* s : playing_) {
+        if (s->isPaused() || !s->isPlaying()) continue;
+        s->pausedAtUs = engine_.time().unscaledMicros();
+        held_.push_back(s);
+        backend_->pause(*s);
+    }
+}
+
+void AudioSystem::resumeAll() {
+    const int64_t now = engine_.time().unscaledMicros();
+    for (AudioSource* s : held_) {
+        const int64_t heldFor = now - s->pausedAtUs;
+        s->startedAtUs += heldFor;
+        s->endsAtUs += heldFor;
+        s->pausedAtUs = -1;
+        backend_->resume(*s);
+    }
+    held_.clear();
+}
+
+void AudioSystem::release(AudioSource* s) {
+    if (!s->isPaused()) return;
+    s->pausedAtUs = -1;
+    held_.erase(std::remove(held_.begin(), held_.end(), s), held_.end());
+}
+
 void AudioSystem::update() {
     const int64_t now = engine_.time().unscaledMicros();
     for (size_t i = 0; i < playing_.size();) {
         AudioSource* s = playing_[i];
-        if (!s->loop && now >= s->endsAtUs) {
+        if (!s->loop && !s->isPaused() && now >= s->endsAtUs) {
             s->playing = false;
             backend_->stop(*s);
             playing_.erase(playing_.begin() + static_cast<long>(i));

@@ -1,7 +1,11 @@
 #pragma once
 // Sound sources and the master volume. A clip plays for its length in
 // unscaled time (real time in a window, the fixed step when headless); the
-// pause silences everything through the master volume. The backend mixes:
+// pause silences everything through the master volume. The sounds of the
+// moment can also be held (pauseAll) and go on from where they stood
+// (resumeAll), as when the app loses focus. The effects volume scales every
+// one-shot source (loop off): the sound effects; looping sources are music and
+// keep their own volume. The backend mixes:
 // OpenAL in a window, a null backend (exact clip lengths, no output) otherwise.
 #include <memory>
 #include <vector>
@@ -22,6 +26,9 @@ public:
     virtual void setVolume(AudioSource& s) = 0;
     virtual void setMasterVolume(float v) = 0;
     virtual void forget(AudioSource& s) = 0;  // the source is going away
+    // Hold a playing source where it stands, and let it go on from there.
+    virtual void pause(AudioSource&) {}
+    virtual void resume(AudioSource&) {}
     virtual void update() {}
 };
 
@@ -40,7 +47,9 @@ public:
 
     void play();
     void stop();
+    // True while the clip sounds or is held by AudioSystem::pauseAll (it has not finished).
     bool isPlaying() const;
+    bool isPaused() const { return pausedAtUs >= 0; }
     void setClip(ClipRef c) { clip = c; }
     void setVolume(float v);
 
@@ -48,6 +57,7 @@ public:
     int64_t startedAtUs = 0;
     int64_t endsAtUs = 0;
     bool playing = false;
+    int64_t pausedAtUs = -1;  // when pauseAll held it; -1 when not held
     void* backendVoice = nullptr;
 };
 
@@ -64,17 +74,30 @@ public:
     AudioBackend& backend() { return *backend_; }
     float masterVolume() const { return master_; }
     void setMasterVolume(float v);
+    // Holds every source that sounds now; resumeAll lets them go on where they stood (a
+    // non-looping clip plays out the rest of its length). A source played or stopped
+    // meanwhile is no longer held. Sources started while held play as usual.
+    void pauseAll();
+    void resumeAll();
+    float effectsVolume() const { return effects_; }
+    // Clamped to 0..1; applies at once to the effects that are sounding.
+    void setEffectsVolume(float v);
+    // What the backend plays a source at, before the master volume.
+    float gain(const AudioSource& s) const { return s.loop ? s.volume : s.volume * effects_; }
     // Ends finished playbacks (called once a frame by the engine).
     void update();
     Engine& engine() { return engine_; }
     void track(AudioSource* s);
     void untrack(AudioSource* s);
+    void release(AudioSource* s);  // no longer held (played again, stopped or gone)
 
 private:
     Engine& engine_;
     std::unique_ptr<AudioBackend> backend_;
     std::vector<AudioSource*> playing_;
+    std::vector<AudioSource*> held_;
     float master_ = 1;
+    float effects_ = 1;
 };
 
 // No output; playback lasts exactly the clip's length.

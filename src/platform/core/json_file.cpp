@@ -1,5 +1,6 @@
 #include "platform/core/json_file.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace sh {
@@ -15,6 +16,8 @@ std::optional<nlohmann::json> readJsonFileIfPresent(const std::string& file) {
 }
 
 nlohmann::json readJsonFile(const std::string& file, const std::string& missing) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) throw DataError(file + ": cannot be read (it is a folder)");
     std::optional<nlohmann::json> doc = readJsonFileIfPresent(file);
     if (!doc) throw DataError(file + ": " + missing);
     return std::move(*doc);

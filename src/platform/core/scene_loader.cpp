@@ -321,6 +321,30 @@ void SceneLoader::readFields(Component& c, const json& fields, GameObject* base,
         if (!reader.seen.count(it.key())) fail(where, "unknown field \"" + it.key() + "\"");
 }
 
+namespace {
+const json* templateComponent(const Template& t, const std::string& type) {
+    if (!t.root.is_object() || !t.root.contains("components") || !t.root["components"].is_array()) return nullptr;
+    for (const json& c : t.root["components"])
+        if (c.is_object() && c.value("type", std::string()) == type) return &c;
+    return nullptr;
+}
+}  // namespace
+
+bool SceneLoader::templateHasComponent(const Template& t, const std::string& type) {
+    return templateComponent(t, type) != nullptr;
+}
+
+bool SceneLoader::readTemplateComponent(Engine& engine, const Template& t, Component& out) {
+    const json* c = templateComponent(t, out.typeName());
+    if (!c) return false;
+    if (c->contains("fields") && (*c)["fields"].is_object()) {
+        // The references it meets are queued here and never linked: they stay empty.
+        SceneLoader reader(engine, t.file, true);
+        reader.readFields(out, (*c)["fields"], nullptr, "template \"" + t.name + "\", component " + out.typeName());
+    }
+    return true;
+}
+
 GameObject* SceneLoader::childNamed(GameObject* parent, const std::string& name) const {
     // A parent with many children gets an index, so resolving paths into it stays linear overall.
     if (parent->children().size() <= 8) return parent->findChild(name);

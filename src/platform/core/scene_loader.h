@@ -14,6 +14,7 @@ namespace sh {
 class Engine;
 class GameObject;
 class Component;
+struct Template;
 
 class SceneLoader {
 public:
@@ -38,6 +39,13 @@ public:
     // Creation steps in build order (objects inactive in the hierarchy wait for activation).
     void awakeAll();
     const std::vector<ObjRef>& built() const { return built_; }
+
+    // Reads the component of out's type on a template's root into out, through out's
+    // own field list, as a copy would get it but with references left empty; false
+    // when the root carries no such component. The template was checked when loaded.
+    static bool readTemplateComponent(Engine& engine, const Template& t, Component& out);
+    // Whether a template's root carries a component of this type.
+    static bool templateHasComponent(const Template& t, const std::string& type);
 
 private:
     friend class JsonFieldReader;

@@ -46,4 +46,20 @@ float eased(float from, float to, float s) {
 
 float roundHalfEven(float v) { return std::nearbyint(v); }
 
+std::string printable(const std::string& text) {
+    static const char* kHex = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c != 0x7f) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        out += "\\x";
+        out.push_back(kHex[c >> 4]);
+        out.push_back(kHex[c & 15]);
+    }
+    return out;
+}
+
 }  // namespace sh

@@ -38,6 +38,10 @@ float eased(float from, float to, float s);
 // Ties go to the even neighbour (2.5 -> 2, 3.5 -> 4).
 float roundHalfEven(float v);
 
+// The text with its control bytes (below 0x20, and 0x7f) written as \xNN, so a
+// message quoting outside input stays one readable line.
+std::string printable(const std::string& text);
+
 inline float distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
 
 }  // namespace sh

@@ -82,10 +82,6 @@ void Input::beginFrame() {
         phase_ = TouchPhase::Moved;
 }
 
-}  // namespace sh
-
-namespace sh {
-
 void Input::swallowKeys() {
     keyDown_.fill(false);
     keyUp_.fill(false);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -19,10 +20,14 @@ bool parseNumber(const std::string& s, float& out) { return parseFloat(s, out); 
 }  // namespace
 
 InputScript InputScript::load(const std::string& file) {
-    std::ifstream in(file);
-    if (!in) throw ScriptError(file + ": cannot be read");
+    // A folder opens as a stream on this system and reads as nothing: refuse it, never run it as an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) throw ScriptError(printable(file) + ": cannot be read (it is a folder)");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ScriptError(printable(file) + ": cannot be read");
     std::stringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) throw ScriptError(printable(file) + ": cannot be read");
     return parse(ss.str(), file);
 }
 
@@ -36,8 +41,9 @@ InputScript InputScript::parse(const std::string& text, const std::string& fileN
     bool down = false;
     while (std::getline(in, raw)) {
         ++lineNo;
+        // The line may hold any bytes (a binary file given by mistake): they are quoted escaped.
         auto fail = [&](const std::string& what) {
-            throw ScriptError(fileName + ":" + std::to_string(lineNo) + ": " + what);
+            throw ScriptError(printable(fileName + ":" + std::to_string(lineNo) + ": " + what));
         };
         if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
         std::istringstream words(raw);
@@ -117,8 +123,8 @@ Vec2 InputScript::toScreen(Engine& engine, const Line& l) const {
     }
     GameObject* o = engine.world().findByName(p.name);
     if (!o)
-        throw ScriptError(file_ + ":" + std::to_string(l.lineNo) + ": @" + p.name + " names no active object in frame " +
-                          std::to_string(l.frame));
+        throw ScriptError(printable(file_ + ":" + std::to_string(l.lineNo) + ": @" + p.name +
+                                    " names no active object in frame " + std::to_string(l.frame)));
     for (auto& c : o->components()) {
         Vec2 anchor;
         if (c->screenAnchor(anchor)) return anchor;

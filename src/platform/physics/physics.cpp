@@ -181,6 +181,13 @@ bool Physics::pick(const Vec2& screen, RaycastHit& hit, Ray* rayOut) const {
     return nearest(ray, hit);
 }
 
+bool Physics::pick(const Vec2& screen, PickHit& hit, Ray* rayOut) const {
+    RaycastHit found;
+    const bool any = pick(screen, found, rayOut) && found.object;
+    hit = PickHit{any ? found.object->ref() : ObjRef(), found.point, found.distance};
+    return any;
+}
+
 int Physics::addBlocker(Blocker b) {
     blockers_.push_back({nextBlocker_, std::move(b)});
     return nextBlocker_++;

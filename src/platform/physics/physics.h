@@ -62,6 +62,14 @@ struct RaycastHit {
     float distance = 0;
 };
 
+// A pick as a component keeps it past its frame: the object as a handle (it reads
+// as missing once the object is destroyed), the point hit and its distance.
+struct PickHit {
+    ObjRef object;
+    Vec3 point{0};
+    float distance = 0;
+};
+
 class Physics {
 public:
     explicit Physics(Engine& e) : engine_(e) {}
@@ -69,6 +77,7 @@ public:
     // The game's pick: a ray from the main camera through a screen point (pixels,
     // bottom-left origin). Nothing is hit where the pointer is blocked.
     bool pick(const Vec2& screen, RaycastHit& hit, Ray* rayOut = nullptr) const;
+    bool pick(const Vec2& screen, PickHit& hit, Ray* rayOut = nullptr) const;
 
     // Screen-space blockers (UI panels, ad cards): true when the point is covered.
     using Blocker = std::function<bool(const Vec2&)>;

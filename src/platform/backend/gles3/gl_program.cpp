@@ -46,6 +46,25 @@ void main() {
 }
 )";
 
+const char* kCopyVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uMvp;
+out vec2 vUv;
+void main() {
+    gl_Position = uMvp * vec4(aPosition, 1.0);
+    vUv = aUv;
+}
+)";
+
+const char* kCopyFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uTexture;
+in vec2 vUv;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv); }
+)";
+
 GLuint compile(GLenum kind, const char* source) {
     GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &source, nullptr);
@@ -61,24 +80,30 @@ GLuint compile(GLenum kind, const char* source) {
     return s;
 }
 
-}  // namespace
-
-UnlitProgram::UnlitProgram() {
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
-    id_ = glCreateProgram();
-    glAttachShader(id_, vs);
-    glAttachShader(id_, fs);
-    glLinkProgram(id_);
+// Compiles and links a vertex and a fragment shader; throws with the driver's log.
+GLuint link(const char* vertex, const char* fragment) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertex), fs = compile(GL_FRAGMENT_SHADER, fragment);
+    const GLuint id = glCreateProgram();
+    glAttachShader(id, vs);
+    glAttachShader(id, fs);
+    glLinkProgram(id);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
-    glGetProgramiv(id_, GL_LINK_STATUS, &ok);
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
     if (!ok) {
         char log[1024] = {};
-        glGetProgramInfoLog(id_, sizeof log, nullptr, log);
-        glDeleteProgram(id_);
+        glGetProgramInfoLog(id, sizeof log, nullptr, log);
+        glDeleteProgram(id);
         throw std::runtime_error(std::string("shader does not link: ") + log);
     }
+    return id;
+}
+
+}  // namespace
+
+UnlitProgram::UnlitProgram() {
+    id_ = link(kVertex, kFragment);
     mvp_ = glGetUniformLocation(id_, "uMvp");
     model_ = glGetUniformLocation(id_, "uModel");
     uvTransform_ = glGetUniformLocation(id_, "uUvTransform");
@@ -102,5 +127,16 @@ void UnlitProgram::setUvTransform(const Vec2& scale, const Vec2& offset) const {
 }
 void UnlitProgram::setAlphaOnly(bool on) const { glUniform1i(alphaOnly_, on ? 1 : 0); }
 void UnlitProgram::setLit(bool on) const { glUniform1i(lit_, on ? 1 : 0); }
+
+CopyProgram::CopyProgram() {
+    id_ = link(kCopyVertex, kCopyFragment);
+    mvp_ = glGetUniformLocation(id_, "uMvp");
+    use();
+    glUniform1i(glGetUniformLocation(id_, "uTexture"), 0);
+}
+
+CopyProgram::~CopyProgram() { glDeleteProgram(id_); }
+
+void CopyProgram::setMvp(const Mat4& m) const { glUniformMatrix4fv(mvp_, 1, GL_FALSE, glm::value_ptr(m)); }
 
 }  // namespace sh::gles3

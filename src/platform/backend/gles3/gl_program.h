@@ -32,4 +32,21 @@ private:
     GLint mvp_ = -1, model_ = -1, uvTransform_ = -1, alphaOnly_ = -1, lit_ = -1, tex_ = -1;
 };
 
+// Copies a picture as it stands: premultiplied texels straight to the frame, nothing
+// multiplied in. The simplest shader there is, which software rasterisers copy fastest.
+class CopyProgram {
+public:
+    CopyProgram();
+    ~CopyProgram();
+    CopyProgram(const CopyProgram&) = delete;
+    CopyProgram& operator=(const CopyProgram&) = delete;
+
+    void use() const { glUseProgram(id_); }
+    void setMvp(const Mat4& m) const;
+
+private:
+    GLuint id_ = 0;
+    GLint mvp_ = -1;
+};
+
 }  // namespace sh::gles3

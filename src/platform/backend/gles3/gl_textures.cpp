@@ -1,5 +1,7 @@
 #include "platform/backend/gles3/gl_textures.h"
 
+#include <algorithm>
+
 #include <stb/stb_image.h>
 
 namespace sh::gles3 {
@@ -25,15 +27,30 @@ GLuint uploadRgba(const unsigned char* pixels, int w, int h) {
     return id;
 }
 
+// The next mipmap level into `dst`: pixels past an odd edge repeat the last row or column.
+void halve(const unsigned char* src, int w, int h, int channels, unsigned char* dst, int nw, int nh) {
+    const size_t c = static_cast<size_t>(channels), row = static_cast<size_t>(w) * c;
+    for (int y = 0; y < nh; ++y) {
+        const unsigned char* r0 = src + static_cast<size_t>(std::min(2 * y, h - 1)) * row;
+        const unsigned char* r1 = src + static_cast<size_t>(std::min(2 * y + 1, h - 1)) * row;
+        unsigned char* out = dst + static_cast<size_t>(y) * static_cast<size_t>(nw) * c;
+        for (int x = 0; x < nw; ++x) {
+            const size_t a = static_cast<size_t>(std::min(2 * x, w - 1)) * c;
+            const size_t b = static_cast<size_t>(std::min(2 * x + 1, w - 1)) * c;
+            for (size_t k = 0; k < c; ++k)
+                out[static_cast<size_t>(x) * c + k] =
+                    static_cast<unsigned char>((r0[a + k] + r0[b + k] + r1[a + k] + r1[b + k] + 2u) / 4u);
+        }
+    }
+}
+
 // Turns stb's top-down straight-alpha rows into bottom-up premultiplied ones (uv 0,0 is the
 // picture's lower-left corner), in place: row pairs swap as they are converted.
-bool premultiplyAndFlip(unsigned char* px, int w, int h) {
+void premultiplyAndFlip(unsigned char* px, int w, int h) {
     const size_t row = static_cast<size_t>(w) * 4;
-    bool opaque = true;
     const auto convert = [&](unsigned char* p) {
         for (size_t i = 0; i < row; i += 4) {
             const unsigned a = p[i + 3];
-            opaque = opaque && a == 255;
             for (int c = 0; c < 3; ++c) p[i + c] = static_cast<unsigned char>((p[i + c] * a + 127) / 255);
         }
     };
@@ -46,10 +63,30 @@ bool premultiplyAndFlip(unsigned char* px, int w, int h) {
             std::swap_ranges(a, a + row, b);
         }
     }
-    return opaque;
 }
 
 }  // namespace
+
+void uploadMipmaps(int channels, const unsigned char* pixels, int w, int h) {
+    const GLenum format = channels == 4 ? GL_RGBA : GL_RED;
+    const GLint internal = channels == 4 ? GL_RGBA8 : GL_R8;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const size_t c = static_cast<size_t>(channels);
+    std::vector<unsigned char> above, level(static_cast<size_t>(std::max(1, w / 2)) * static_cast<size_t>(std::max(1, h / 2)) * c);
+    const unsigned char* src = pixels;
+    for (GLint n = 1; w > 1 || h > 1; ++n) {
+        const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        level.resize(static_cast<size_t>(nw) * static_cast<size_t>(nh) * c);
+        halve(src, w, h, channels, level.data(), nw, nh);
+        glTexImage2D(GL_TEXTURE_2D, n, internal, nw, nh, 0, format, GL_UNSIGNED_BYTE, level.data());
+        above.swap(level);
+        src = above.data();
+        w = nw;
+        h = nh;
+    }
+}
+
+void TextureCache::PixelsFree::operator()(unsigned char* p) const { stbi_image_free(p); }
 
 TextureCache::TextureCache() {
     const unsigned char white[4] = {255, 255, 255, 255};
@@ -72,18 +109,21 @@ TextureCache::Gpu& TextureCache::gpuOf(Texture& t) { return t.gpu ? *static_cast
 
 GLuint TextureCache::get(Texture* t) { return t ? gpuOf(*t).id : white_.id; }
 
-bool TextureCache::opaque(Texture* t) { return t ? gpuOf(*t).opaque : true; }
-
 GLuint TextureCache::sampler(Sampling s) const { return samplers_[(s.repeat ? 2 : 0) + (s.minified ? 1 : 0)]; }
 
 void TextureCache::bind(Texture* t, Sampling s) {
     Gpu& g = t ? gpuOf(*t) : white_;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, g.id);
-    if (s.minified && t && !g.mipmapped) {
+    if (s.minified && !g.mipmapped && g.pixels) {
+        uploadMipmaps(4, g.pixels.get(), t->width, t->height);
+        g.mipmapped = true;
+    } else if (s.minified && !g.mipmapped && t) {
+        // First drawn small after its pixels were let go: the GL makes the chain.
         glGenerateMipmap(GL_TEXTURE_2D);
         g.mipmapped = true;
     }
+    g.pixels.reset();  // the GL keeps its own copy
     // The white texture has one texel: minified or not, it reads the same without mipmaps.
     if (!t) s.minified = false;
     glBindSampler(0, sampler(s));
@@ -100,9 +140,9 @@ TextureCache::Gpu& TextureCache::upload(Texture& t) {
     unsigned char* px = stbi_load(t.file.c_str(), &w, &h, &n, 4);
     if (!px) throw DataError(t.file + ": texture \"" + t.name + "\" cannot be decoded (" + stbi_failure_reason() + ")");
     auto gpu = std::make_unique<Gpu>();
-    gpu->opaque = premultiplyAndFlip(px, w, h);
+    gpu->pixels.reset(px);
+    premultiplyAndFlip(px, w, h);
     gpu->id = uploadRgba(px, w, h);
-    stbi_image_free(px);  // the GL keeps its own copy
     t.width = w;
     t.height = h;
     t.gpu = gpu.get();

@@ -1,11 +1,12 @@
 #pragma once
 // GPU copies of the game's textures, made on first use of each Texture (its
 // `gpu` handle points at the copy). Pictures are stored with premultiplied
-// alpha. Most are drawn at their own size or larger, where a mipmap chain
-// would only cost memory, start time and slower sampling, so a texture gets
-// its mipmaps (made by the GL) the first time it is drawn smaller than its own
-// size, and scaled-down sprites keep clean edges from then on. A picture that
-// cannot be decoded is an error naming its file.
+// alpha. A picture drawn smaller than its own size gets a chain of
+// box-filtered mipmaps, made here when it is first drawn (some drivers make
+// them far slower), so scaled-down sprites keep clean edges; one drawn at its
+// own size or larger has none: they would only cost memory and slower
+// sampling. The decoded pixels are freed once the first draw has decided. A
+// picture that cannot be decoded is an error naming its file.
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,10 @@
 #include "platform/core/assets.h"
 
 namespace sh::gles3 {
+
+// Uploads the mipmap levels below level 0 of an 8-bit picture (1 or 4 channels) into the bound
+// GL_TEXTURE_2D, each pixel the rounded mean of up to 2x2 pixels of the level above.
+void uploadMipmaps(int channels, const unsigned char* pixels, int w, int h);
 
 // How a draw samples its texture: tiled (or offset) pictures repeat, others clamp; a
 // picture drawn smaller than its own size is `minified` and sampled through its mipmaps.
@@ -31,18 +36,19 @@ public:
 
     // The GL texture of `t` (white when null); throws DataError when its file cannot be decoded.
     GLuint get(Texture* t);
-    // True when every pixel of `t` is fully opaque (null, the white texture, is).
-    bool opaque(Texture* t);
     // Binds the texture and the sampler that fits the draw, making its mipmaps when first minified.
     void bind(Texture* t, Sampling s);
     // Binds a texture of the backend's own (the font atlas), which keeps a full mipmap chain.
     void bindMipmapped(GLuint id);
 
 private:
+    struct PixelsFree {
+        void operator()(unsigned char* p) const;
+    };
     struct Gpu {
         GLuint id = 0;
-        bool opaque = true;
         bool mipmapped = false;
+        std::unique_ptr<unsigned char, PixelsFree> pixels;  // until the first draw
     };
     Gpu& gpuOf(Texture& t);
     Gpu& upload(Texture& t);

@@ -23,6 +23,9 @@ struct Gles3Renderer::Item {
     size_t sequence;
     const Renderer* renderer;
     const TextMesh* text;
+    bool still = false;  // drawn with the very same inputs in the previous frame
+    DrawKey key{};
+    PixelRect rect{};
 };
 
 namespace {
@@ -45,9 +48,11 @@ void pixelRect(const Vec4& r, GLint& x, GLint& y, GLsizei& w, GLsizei& h) {
 
 Gles3Renderer::Gles3Renderer(Engine& engine, std::function<void()> present) : present_(std::move(present)) {
     program_ = std::make_unique<UnlitProgram>();
+    copy_ = std::make_unique<CopyProgram>();
     textures_ = std::make_unique<TextureCache>();
     meshes_ = std::make_unique<MeshBuffers>();
     batch_ = std::make_unique<QuadBatch>();
+    layers_ = std::make_unique<LayerCache>();
     fontFile_ = engine.assets().path("fonts/DejaVuSans.ttf");
 }
 
@@ -87,11 +92,12 @@ void Gles3Renderer::draw(Engine& engine) {
     const bool keep = keepNext_;
     keepNext_ = false;
     if (keep) ensureTarget(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, keep ? fbo_ : 0);
+    target_ = keep ? fbo_ : 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
+    windowProjection_ = glm::ortho(0.0f, static_cast<float>(w), 0.0f, static_cast<float>(h), -1.0f, 1.0f);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    blending_ = true;
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_TRUE);
     glViewport(0, 0, w, h);
@@ -105,17 +111,22 @@ void Gles3Renderer::draw(Engine& engine) {
         GLsizei vw, vh;
         pixelRect(cam->viewport(), x, y, vw, vh);
         glViewport(x, y, vw, vh);
+        const PixelRect vp{x, y, vw, vh};
+        const Color& bg = cam->background;
+        if (vp.x != viewport_.x || vp.y != viewport_.y || vp.w != viewport_.w || vp.h != viewport_.h ||
+            bg.r != background_.r || bg.g != background_.g || bg.b != background_.b)
+            layers_->clear();
+        viewport_ = vp;
+        background_ = bg;
         viewportSize_ = Vec2(static_cast<float>(vw), static_cast<float>(vh));
         glScissor(x, y, vw, vh);
         glEnable(GL_SCISSOR_TEST);
-        const Color& bg = cam->background;
         glClearColor(bg.r, bg.g, bg.b, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         drawScene(engine, *cam);
         glDisable(GL_SCISSOR_TEST);
     }
     glDisable(GL_DEPTH_TEST);
-    setBlending(true);
     glViewport(0, 0, w, h);
     drawUi(engine);
 
@@ -146,19 +157,116 @@ void Gles3Renderer::drawScene(Engine& engine, Camera& cam) {
         if (a.order != b.order) return a.order < b.order;
         return a.sequence < b.sequence;
     });
+    keys_.clear();
+    for (Item& it : items_) keyItem(it, viewProj);
     const Quat camRot = cam.gameObject().rotation();
     const Vec3 right = camRot * Vec3(1, 0, 0), up = camRot * Vec3(0, 1, 0);
-    for (const Item& it : items_) {
-        if (it.renderer) drawRenderer(*it.renderer, viewProj);
-        else drawText(*it.text, viewProj, right, up);
+    for (size_t i = 0; i < items_.size();) {
+        const size_t end = runEnd(i);
+        if (end == i) {
+            const Item& it = items_[i++];
+            if (it.renderer) drawRenderer(*it.renderer, viewProj);
+            else drawText(*it.text, viewProj, right, up);
+        } else {
+            drawRun(i, end, viewProj);
+            i = end;
+        }
     }
+    layers_->endFrame();
+    previousKeys_.swap(keys_);
 }
 
-void Gles3Renderer::setBlending(bool on) {
-    if (on == blending_) return;
-    if (on) glEnable(GL_BLEND);
-    else glDisable(GL_BLEND);
-    blending_ = on;
+// A draw is still when the previous frame made one with the very same inputs.
+void Gles3Renderer::keyItem(Item& it, const Mat4& viewProj) {
+    it.still = false;
+    it.key = DrawKey{};
+    keys_.push_back(it.key);
+    if (!it.renderer || closedMesh(it.renderer->meshKind())) return;
+    const Renderer& r = *it.renderer;
+    static const Material kDefault;
+    const Material* m = r.currentMaterial();
+    if (!m) m = &kDefault;
+    DrawKey& k = it.key;
+    k.source = &r;
+    k.texture = m->texture;
+    k.model = r.modelMatrix();
+    k.mvp = viewProj * k.model;
+    k.uv = Vec4(m->textureScale, m->textureOffset);
+    k.color = m->color;
+    k.mesh = static_cast<int>(r.meshKind());
+    k.lit = !m->unlit;
+    k.seal();
+    keys_.back() = k;
+    if (!screenRect(r.meshKind(), k.mvp, it.rect) || it.rect.empty()) return;
+    it.still = std::find(previousKeys_.begin(), previousKeys_.end(), k) != previousKeys_.end();
+}
+
+// The window pixels a flat mesh can touch (a pixel more all round), within the camera's view.
+bool Gles3Renderer::screenRect(MeshKind kind, const Mat4& mvp, PixelRect& out) const {
+    const MeshData& mesh = builtinMesh(kind);
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (int i = 0; i < 4; ++i) {
+        const Vec4 c = mvp * Vec4(mesh.positions[static_cast<size_t>(i)], 1);
+        if (c.w <= 0) return false;
+        const Vec2 p = (Vec2(c) / c.w * 0.5f + 0.5f) * viewportSize_;
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    const PixelRect box{static_cast<int>(std::floor(x0)) - 1 + viewport_.x, static_cast<int>(std::floor(y0)) - 1 + viewport_.y,
+                        static_cast<int>(std::ceil(x1) - std::floor(x0)) + 2, static_cast<int>(std::ceil(y1) - std::floor(y0)) + 2};
+    out = box.clip(viewport_);
+    return true;
+}
+
+// The end of the run of still draws that starts at `first` (== first when it is not worth a
+// layer). A run stops where its rectangle would grow larger than its draws' own rectangles
+// together: a layer never costs more pixels than the draws it stands for.
+size_t Gles3Renderer::runEnd(size_t first) const {
+    size_t end = first;
+    PixelRect united;
+    long long own = 0;
+    while (end < items_.size() && items_[end].still) {
+        const PixelRect next = united.unite(items_[end].rect);
+        if (end > first && next.area() > own + items_[end].rect.area()) break;
+        united = next;
+        own += items_[end].rect.area();
+        ++end;
+    }
+    // A single draw is worth a layer only when its picture is drawn small (sampled twice over).
+    if (end == first + 1) {
+        const Item& it = items_[first];
+        const Material* m = it.renderer->currentMaterial();
+        if (!m || !m->texture || !minified(it.renderer->meshKind(), it.key.mvp, *m)) return first;
+    }
+    return end;
+}
+
+void Gles3Renderer::drawRun(size_t first, size_t end, const Mat4& viewProj) {
+    PixelRect rect;
+    for (size_t i = first; i < end; ++i) rect = rect.unite(items_[i].rect);
+    // The frame's first run lies on the bare background: its layer holds the background too.
+    const bool opaque = first == 0;
+    LayerCache::Patch* patch = layers_->find(&keys_[first], end - first, opaque);
+    if (!patch) {
+        // Drawn once into its layer: the same view, moved so that layer pixels sit on window pixels.
+        glDisable(GL_SCISSOR_TEST);
+        const Color base = opaque ? Color{background_.r, background_.g, background_.b, 1} : Color{0, 0, 0, 0};
+        patch = &layers_->create(&keys_[first], end - first, rect, opaque, base);
+        glViewport(viewport_.x - rect.x, viewport_.y - rect.y, viewport_.w, viewport_.h);
+        for (size_t i = first; i < end; ++i) drawRenderer(*items_[i].renderer, viewProj);
+        glBindFramebuffer(GL_FRAMEBUFFER, target_);
+        glViewport(viewport_.x, viewport_.y, viewport_.w, viewport_.h);
+        glEnable(GL_SCISSOR_TEST);
+    }
+    glDisable(GL_DEPTH_TEST);
+    copy_->use();
+    copy_->setMvp(windowProjection_);
+    layers_->bind(*patch);
+    const PixelRect& r = patch->rect;
+    batch_->addRect(Vec4(r.x, r.y, r.w, r.h), Vec2(0), Vec2(1), Color{1, 1, 1, 1});
+    if (patch->opaque) glDisable(GL_BLEND);
+    batch_->flush();
+    glEnable(GL_BLEND);
+    program_->use();
 }
 
 void Gles3Renderer::drawRenderer(const Renderer& r, const Mat4& viewProj) {
@@ -178,14 +286,11 @@ void Gles3Renderer::drawRenderer(const Renderer& r, const Mat4& viewProj) {
     sampling.repeat = m->textureScale != Vec2(1) || m->textureOffset != Vec2(0);
     sampling.minified = m->texture && minified(kind, mvp, *m);
     textures_->bind(m->texture, sampling);
-    // A fully opaque picture in an opaque colour covers what is behind it: blending would
-    // give the same pixels at the cost of reading them first.
-    setBlending(!(m->color.a >= 1 && textures_->opaque(m->texture)));
     glVertexAttrib4f(kAttribColor, m->color.r, m->color.g, m->color.b, m->color.a);
     meshes_->draw(kind);
 }
 
-bool Gles3Renderer::minified(MeshKind kind, const Mat4& mvp, const Material& m) {
+bool Gles3Renderer::minified(MeshKind kind, const Mat4& mvp, const Material& m) const {
     // Closed meshes wrap their picture round several faces at every angle: always mipmapped.
     if (closedMesh(kind)) return true;
     textures_->get(m.texture);  // decodes the picture, so its size is known
@@ -207,7 +312,6 @@ bool Gles3Renderer::minified(MeshKind kind, const Mat4& mvp, const Material& m) 
 void Gles3Renderer::drawText(const TextMesh& t, const Mat4& viewProj, const Vec3& right, const Vec3& up) {
     // Faces the camera: laid out along the camera's right and up, scaled by the object.
     glDisable(GL_DEPTH_TEST);
-    setBlending(true);
     const GameObject& o = t.gameObject();
     const Vec3 origin = o.position(), scale = o.lossyScale();
     const float s = t.characterSize / font_->lineHeight();

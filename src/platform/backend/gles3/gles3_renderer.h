@@ -8,8 +8,7 @@
 // A frame: the window is cleared to black, the main camera's viewport to the
 // camera's background (the bars around it stay black). Renderers and 3D text
 // are drawn back to front by their distance along the view, then by
-// sortingOrder, then in creation order, with alpha blending (none for opaque
-// pictures, which look the same without it); flat meshes skip
+// sortingOrder, then in creation order, with alpha blending; flat meshes skip
 // the depth test so transparent pictures composite in that order, closed
 // meshes (box, cylinder, sphere) test and write depth so their faces hide each
 // other. The UI is drawn last, over everything, in its draw order.
@@ -21,6 +20,7 @@
 #include <GLES3/gl3.h>
 
 #include "platform/backend/gles3/font_atlas.h"
+#include "platform/backend/gles3/layer_cache.h"
 #include "platform/render/render.h"
 
 namespace sh {
@@ -30,6 +30,7 @@ class UiElement;
 namespace sh::gles3 {
 
 class UnlitProgram;
+class CopyProgram;
 class TextureCache;
 class MeshBuffers;
 class QuadBatch;
@@ -49,8 +50,11 @@ private:
     void ensureTarget(int w, int h);
     void drawScene(Engine& engine, Camera& cam);
     void drawRenderer(const Renderer& r, const Mat4& viewProj);
-    bool minified(MeshKind kind, const Mat4& mvp, const Material& m);
-    void setBlending(bool on);
+    bool minified(MeshKind kind, const Mat4& mvp, const Material& m) const;
+    void keyItem(Item& it, const Mat4& viewProj);
+    bool screenRect(MeshKind kind, const Mat4& mvp, PixelRect& out) const;
+    size_t runEnd(size_t first) const;
+    void drawRun(size_t first, size_t end, const Mat4& viewProj);
     void drawText(const TextMesh& t, const Mat4& viewProj, const Vec3& right, const Vec3& up);
     void drawUi(Engine& engine);
     void drawUiElement(Engine& engine, UiElement& el);
@@ -60,16 +64,22 @@ private:
 
     std::function<void()> present_;
     std::unique_ptr<UnlitProgram> program_;
+    std::unique_ptr<CopyProgram> copy_;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<MeshBuffers> meshes_;
     std::unique_ptr<QuadBatch> batch_;
     std::unique_ptr<FontAtlas> font_;
+    std::unique_ptr<LayerCache> layers_;
     std::string fontFile_;
     GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
     int targetW_ = 0, targetH_ = 0;
     bool keepNext_ = false, kept_ = false;
-    bool blending_ = true;
     Vec2 viewportSize_{1, 1};  // the main camera's, in pixels
+    PixelRect viewport_;        // the same, placed in the window
+    Color background_{-1, -1, -1, 1};  // the main camera's, which opaque layers hold
+    GLuint target_ = 0;         // the frame buffer this frame is drawn into
+    Mat4 windowProjection_{1};  // window pixels to clip space
+    std::vector<DrawKey> keys_, previousKeys_;  // this frame's draws and the last one's
     std::vector<Item> items_;
     std::vector<GlyphQuad> glyphs_;  // laid-out text, reused by every text drawn
 };

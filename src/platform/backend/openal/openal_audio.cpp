@@ -134,7 +134,7 @@ void OpenAlAudio::play(AudioSource& s) {
     if (!v) return;
     alSourceStop(v->source);
     alSourcei(v->source, AL_BUFFER, static_cast<ALint>(buffer));
-    alSourcef(v->source, AL_GAIN, s.volume);
+    alSourcef(v->source, AL_GAIN, s.engine().audio().gain(s));
     alSourcei(v->source, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
     alSourcePlay(v->source);
 }
@@ -144,7 +144,16 @@ void OpenAlAudio::stop(AudioSource& s) {
 }
 
 void OpenAlAudio::setVolume(AudioSource& s) {
-    if (Voice* v = voiceOf(s, false)) alSourcef(v->source, AL_GAIN, s.volume);
+    if (Voice* v = voiceOf(s, false)) alSourcef(v->source, AL_GAIN, s.engine().audio().gain(s));
+}
+
+void OpenAlAudio::pause(AudioSource& s) {
+    if (Voice* v = voiceOf(s, false)) alSourcePause(v->source);
+}
+
+// A paused AL source plays on from where it was paused.
+void OpenAlAudio::resume(AudioSource& s) {
+    if (Voice* v = voiceOf(s, false)) alSourcePlay(v->source);
 }
 
 void OpenAlAudio::setMasterVolume(float v) { alListenerf(AL_GAIN, v); }

@@ -35,6 +35,8 @@ public:
     void setVolume(AudioSource& s) override;
     void setMasterVolume(float v) override;
     void forget(AudioSource& s) override;
+    void pause(AudioSource& s) override;
+    void resume(AudioSource& s) override;
 
     // True when this device is the null output.
     bool nullOutput() const { return nullOutput_; }

@@ -18,6 +18,7 @@
 #include "platform/backend/gles3/gles3_renderer.h"
 #include "platform/backend/openal/openal_audio.h"
 #include "platform/backend/sdl/sdl_input.h"
+#include "platform/backend/sdl/x11_window.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/settings/sqlite_settings_store.h"
@@ -46,6 +47,8 @@ private:
     void openWindow(const WindowConfig& cfg);
     void syncSize();
     void toggleFullscreen();
+    // Without a window manager nobody carries out a full-screen change: the window is placed here.
+    void placeWithoutWindowManager(bool fullscreen);
     bool handleWindowKeys(const SDL_Event& ev);
     void handleWindowEvent(Uint8 what);
 
@@ -55,6 +58,7 @@ private:
     SdlInput input_;
     bool open_ = true;
     bool paced_ = false;
+    SDL_Rect windowed_{0, 0, 0, 0};  // where the window was before full screen
     Clock::time_point frameStart_, deadline_;
 };
 
@@ -95,6 +99,10 @@ void SdlDesktop::openWindow(const WindowConfig& cfg) {
     if (!gl_) throw std::runtime_error(sdlError("no OpenGL ES 3.0 context"));
     SDL_GL_MakeCurrent(window_, gl_);
     SDL_GL_SetSwapInterval(0);  // paceFrame keeps the frame rate
+    SDL_Rect display{0, 0, cfg.width, cfg.height};
+    SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display);
+    windowed_ = {display.x + (display.w - cfg.width) / 2, display.y + (display.h - cfg.height) / 2, cfg.width, cfg.height};
+    if (cfg.fullscreen) placeWithoutWindowManager(true);
     syncSize();
     SDL_Window* w = window_;
     engine_.render().setBackend(std::make_unique<gles3::Gles3Renderer>(engine_, [w] { SDL_GL_SwapWindow(w); }));
@@ -118,8 +126,29 @@ void SdlDesktop::syncSize() {
 
 void SdlDesktop::toggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!full) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    }
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    placeWithoutWindowManager(!full);
     syncSize();
+}
+
+void SdlDesktop::placeWithoutWindowManager(bool fullscreen) {
+    // With a window manager the change comes back as a real resize; SDL follows it.
+    if (x11::windowManager(window_) != x11::Manager::Absent) return;
+    if (fullscreen) {
+        SDL_Rect display;
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) != 0) return;
+        x11::moveResize(window_, display);
+    } else {
+        x11::moveResize(window_, windowed_);
+        // SDL still holds the full-screen size; this hands it the size the window really has.
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    }
+    // The sizes SDL reports from now on are the ones the X server gave.
+    SDL_PumpEvents();
 }
 
 bool SdlDesktop::handleWindowKeys(const SDL_Event& ev) {

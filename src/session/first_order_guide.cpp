@@ -1,0 +1,238 @@
+#include "session/first_order_guide.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "customers/customer_controller.h"
+#include "front_end/settings_keys.h"
+#include "kitchen/grill_controller.h"
+#include "kitchen/ingredients_controller.h"
+#include "kitchen/plate_controller.h"
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+#include "platform/settings/settings_store.h"
+#include "session/main_game_controller.h"
+#include "session/pause_manager.h"
+#include "side_orders/coffee_maker_controller.h"
+#include "side_orders/side_requests_controller.h"
+
+namespace sh {
+
+namespace {
+constexpr float kBobSpeed = 6.0f;  // radians per second of game time
+
+// The lists are indexed by a 1-based id; they grow to hold the largest id seen.
+template <typename T>
+void putAt(std::vector<T>& list, int id, const T& value) {
+    if (id < 1) return;
+    if (static_cast<int>(list.size()) < id) list.resize(static_cast<size_t>(id));
+    list[static_cast<size_t>(id - 1)] = value;
+}
+
+template <typename T>
+T at(const std::vector<T>& list, int id) {
+    return id >= 1 && id <= static_cast<int>(list.size()) ? list[static_cast<size_t>(id - 1)] : T{};
+}
+
+bool isPrefix(const std::vector<int>& part, const std::vector<int>& whole) {
+    return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
+}
+}  // namespace
+
+void FirstOrderGuide::fields(FieldVisitor& f) {
+    f("hand", hand);
+    f("caption", caption);
+    f("skipButton", skipButton);
+    f("ingredientNames", ingredientNames);
+    f("sideNames", sideNames);
+    f("handOffset", handOffset);
+    f("captionY", captionY);
+    f("captionHalfRange", captionHalfRange);
+    f("bobHeight", bobHeight);
+    f("pointedAt", pointedAt);
+    f("step", step);
+    f("isDone", isDone);
+}
+
+void FirstOrderGuide::validate(Validation& v) {
+    if (!hand) v.fail("hand", "names no pointing hand");
+    else if (hand->get<Collider>()) v.fail("hand", "the hand must have no collider: picks pass through the guide");
+    if (!caption) v.fail("caption", "names no text label");
+    else if (caption->get<Collider>()) v.fail("caption", "the text must have no collider");
+    if (!skipButton) v.fail("skipButton", "names no Skip control");
+    else if (!skipButton->get<Collider>()) v.fail("skipButton", "the Skip control needs a collider to be tapped");
+}
+
+void FirstOrderGuide::awake() {
+    SettingsStore& s = engine().settings();
+    const int done = s.has(keys::kGuideDone) ? s.getInt(keys::kGuideDone) : keys::kGuideDoneDefault;
+    if (done == 1) {
+        isDone = true;
+        gameObject().setActive(false);
+    }
+}
+
+void FirstOrderGuide::start() {
+    // The stations never change during a session: found once.
+    for (GameObject* o : engine().findAllWithTag("ingredient"))
+        if (auto* d = o->get<IngredientsController>()) {
+            putAt(dispensers_, d->factoryID, o->ref());
+            putAt(needsGrill_, d->factoryID, d->needsProcess);
+        }
+    for (GameObject* o : engine().findAllWithTag("sideRequest"))
+        if (auto* d = o->get<SideRequestsController>()) {
+            putAt(sideDispensers_, d->sideReqID, o->ref());
+            putAt(sideNeedsMachine_, d->sideReqID, d->needsProcess);
+        }
+    grill_ = engine().findWithTag("grill");
+    plate_ = engine().findWithTag("serverPlate");
+    trash_ = engine().findWithTag("trashbin");
+    coffeeMaker_ = engine().findWithTag("coffeeMaker");
+    moneySeen_ = MainGameController::totalMoneyMade;
+}
+
+void FirstOrderGuide::update() {
+    if (isDone) return;
+    // Only a payment raises the money: the first served order ends the guide.
+    if (MainGameController::totalMoneyMade > moneySeen_) {
+        finish();
+        return;
+    }
+    moneySeen_ = MainGameController::totalMoneyMade;
+    if (skipTapped()) {
+        finish();
+        return;
+    }
+    const bool hidden = PauseManager::isPaused || MainGameController::gameIsFinished;
+    setShown(!hidden);
+    if (hidden) return;
+    CustomerController* c = guidedCustomer();
+    if (c && c->moodIndex == 2) {  // served and paid (a payment of $0 raises no money)
+        finish();
+        return;
+    }
+    show(c ? nextStep(*c) : Target{nullptr, "Your first customer is on the way"});
+}
+
+CustomerController* FirstOrderGuide::guidedCustomer() {
+    if (GameObject* o = customer_.get())
+        if (auto* c = o->get<CustomerController>(); c && (!c->isLeaving || c->moodIndex == 2)) return c;
+    customer_.reset();
+    // Looked up only while no seated customer is guided.
+    for (GameObject* o : engine().findAllWithTag("customer"))
+        if (auto* c = o->get<CustomerController>(); c && c->isOnSeat && !c->isLeaving) {
+            customer_ = o->ref();
+            return c;
+        }
+    return nullptr;
+}
+
+FirstOrderGuide::Target FirstOrderGuide::nextStep(CustomerController& c) const {
+    if (!c.mainOrderIsFulfilled) return mainOrderStep(c);
+    return sideOrderStep(c);
+}
+
+FirstOrderGuide::Target FirstOrderGuide::mainOrderStep(CustomerController& c) const {
+    const std::vector<int>& onPlate = MainGameController::deliveryQueueItemsContent;
+    const std::vector<int>& order = c.productIngredientsIDs;
+    GameObject* customer = &c.gameObject();
+    const PlateController* plate = plate_ ? plate_->get<PlateController>() : nullptr;
+    // The plate is carried while it is away from home.
+    const bool plateCarried = plate && distance(plate_->position(), plate->initialPosition) > 0.01f;
+    if (plateCarried)
+        return onPlate == order ? Target{customer, "Drop the plate on the customer"}
+                                : Target{trash_.get(), "Drop it in the bin"};
+    if (onPlate == order) return {plate_.get(), "Drag the plate to the customer"};
+    if (!isPrefix(onPlate, order)) return {plate_.get(), "Not this order: drag the plate to the bin"};
+    const int next = order[onPlate.size()];
+    const bool held = IngredientsController::itemIsInHand;
+    if (!at(needsGrill_, next))
+        return held ? Target{plate_.get(), "Drop it on the plate"}
+                    : Target{at(dispensers_, next).get(), "Drag the " + ingredientName(next) + " onto the plate"};
+    const GrillController* grill = grill_ ? grill_->get<GrillController>() : nullptr;
+    if (held) {
+        // Carrying a raw one to the free grill, or the cooked one back to the plate.
+        if (!grill || grill->isEmpty) return {grill_.get(), "Put the " + ingredientName(next) + " on the grill"};
+        return {plate_.get(), "Drop it on the plate"};
+    }
+    if (grill && grill->isOverburned) return {grill_.get(), "Burnt! Drag it to the bin"};
+    if (grill && grill->isWarm) return {grill_.get(), "Cooked: drag it onto the plate"};
+    if (grill && grill->isOn) return {grill_.get(), "The " + ingredientName(next) + " is cooking..."};
+    return {at(dispensers_, next).get(), "Drag the " + ingredientName(next) + " onto the grill"};
+}
+
+FirstOrderGuide::Target FirstOrderGuide::sideOrderStep(CustomerController& c) const {
+    const int side = c.customerSideReq + 1;
+    const std::string name = sideName(side);
+    GameObject* customer = &c.gameObject();
+    if (c.sideRequestIsFulfilled || side < 1) return {customer, "Almost there"};
+    if (SideRequestsController::canDeliverSideRequest) return {customer, "Give the " + name + " to the customer"};
+    if (!at(sideNeedsMachine_, side)) {
+        if (IngredientsController::itemIsInHand) return {customer, "Give the " + name + " to the customer"};
+        return {at(sideDispensers_, side).get(), "Drag the " + name + " to the customer"};
+    }
+    const CoffeeMakerController* maker = coffeeMaker_ ? coffeeMaker_->get<CoffeeMakerController>() : nullptr;
+    if (IngredientsController::itemIsInHand) return {coffeeMaker_.get(), "Put it in the coffee maker"};
+    if (maker && maker->isOn) return {coffeeMaker_.get(), "The " + name + " is brewing..."};
+    if (maker && !maker->isEmpty) return {coffeeMaker_.get(), "Ready: drag the " + name + " to the customer"};
+    return {at(sideDispensers_, side).get(), "Drag a " + name + " onto the coffee maker"};
+}
+
+bool FirstOrderGuide::skipTapped() const {
+    const Input& in = engine().input();
+    // A finger that lifts over Skip at the end of a drag does not count: only a tap that starts there.
+    if (!in.mouseWentDown() || IngredientsController::itemIsInHand) return false;
+    RaycastHit hit;
+    return engine().physics().pick(in.mousePosition(), hit) && hit.object && hit.object == skipButton.get();
+}
+
+void FirstOrderGuide::show(const Target& t) {
+    pointedAt = t.object ? t.object->name() : "";
+    step = t.text;
+    GameObject* h = hand.get();
+    if (h) {
+        if (h->activeSelf() != (t.object != nullptr)) h->setActive(t.object != nullptr);
+        if (t.object) {
+            const float bob = bobHeight * 0.5f * (1.0f + std::sin(kBobSpeed * engine().time().time()));
+            const Vec3 at = t.object->position() + handOffset + Vec3(0, bob, 0);
+            h->setPosition(Vec3(at.x, at.y, h->position().z));
+        }
+    }
+    if (TextMesh* label = caption.component()) {
+        label->setText(step);
+        GameObject& o = label->gameObject();
+        const float x = t.object ? std::clamp(t.object->position().x, -captionHalfRange, captionHalfRange) : 0.0f;
+        o.setPosition(Vec3(x, captionY, o.position().z));
+    }
+}
+
+void FirstOrderGuide::setShown(bool on) {
+    if (shown_ == on) return;
+    shown_ = on;
+    if (GameObject* h = hand.get()) h->setActive(on);
+    if (TextMesh* label = caption.component()) label->gameObject().setActive(on);
+    if (GameObject* s = skipButton.get()) s->setActive(on);
+}
+
+void FirstOrderGuide::finish() {
+    isDone = true;
+    pointedAt.clear();
+    step.clear();
+    engine().settings().setInt(keys::kGuideDone, 1);
+    gameObject().setActive(false);
+}
+
+std::string FirstOrderGuide::ingredientName(int id) const {
+    return id >= 1 && id <= static_cast<int>(ingredientNames.size()) ? ingredientNames[static_cast<size_t>(id - 1)]
+                                                                      : "ingredient";
+}
+
+std::string FirstOrderGuide::sideName(int id) const {
+    return id >= 1 && id <= static_cast<int>(sideNames.size()) ? sideNames[static_cast<size_t>(id - 1)] : "side order";
+}
+
+SH_REGISTER_COMPONENT(FirstOrderGuide);
+
+}  // namespace sh
