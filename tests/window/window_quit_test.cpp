@@ -22,8 +22,9 @@ TEST(WindowQuit, ScreenshotWithoutScreenshotAtIsTheFrameInWhichTheGameQuits) {
     const std::string script = tempPath("window-quit.txt"), shot = tempPath("window-quit.png");
     std::ofstream(script) << "5 down @Btn-Exit\n6 up\n10 down @Btn-ExitYes\n11 up\n";
     std::filesystem::remove(shot);
-    const auto run = runWindowed({"--scene", "Menu-vx", "--frames", "100000", "--input", script, "--screenshot", shot,
-                                  "--width", "640", "--height", "360", "--settings", tempPath("window-quit.db")});
+    const auto run = runWindowed({"--scene", "Menu-vx", "--frames", "3000", "--input", script, "--screenshot", shot,
+                                  "--width", "640", "--height", "360", "--settings", tempPath("window-quit.db"),
+                                  "--network", "off"});  // no ad card over the exit panel
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     const Picture pic = Picture::load(shot);
     ASSERT_FALSE(pic.empty()) << run.stderrText;
