@@ -54,6 +54,11 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/manifest.webmanifest
 add_custom_target(web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/icon-192.png ${CMAKE_BINARY_DIR}/icon-512.png
   ${CMAKE_BINARY_DIR}/manifest.webmanifest)
 
-# The preloaded data is packed at link time: a changed file relinks.
-file(GLOB_RECURSE WEB_DATA_FILES CONFIGURE_DEPENDS ${WEB_DATA_DIR}/*)
-set_property(TARGET stackhouse APPEND PROPERTY LINK_DEPENDS ${WEB_DATA_FILES})
+# The preloaded data is packed at link time: changed data relinks. The desktop build restages
+# its data on every build (new times, same bytes), so the link follows a digest of the
+# contents (tools/build_web.sh rewrites data.digest only when the contents changed).
+set(WEB_DATA_DIGEST ${CMAKE_BINARY_DIR}/data.digest)
+if(NOT EXISTS ${WEB_DATA_DIGEST})
+  file(WRITE ${WEB_DATA_DIGEST} "")
+endif()
+set_property(TARGET stackhouse APPEND PROPERTY LINK_DEPENDS ${WEB_DATA_DIGEST})

@@ -18,6 +18,10 @@ cmake --build "$DESKTOP_DIR" --target game_data -j"$JOBS" >/dev/null
 # Debian's emscripten runs its JavaScript optimiser on the system's Node modules.
 export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S . -B "$WEB_DIR" -DCMAKE_BUILD_TYPE=Release -DWEB_DATA_DIR="$(cd "$DESKTOP_DIR" && pwd)/data" >/dev/null
+# The page's data relinks only when its contents changed (their times change on every build).
+DATA_DIR="$(cd "$DESKTOP_DIR" && pwd)/data"
+digest=$(cd "$DATA_DIR" && find . -type f ! -name '*.stamp' -print0 | sort -z | xargs -0 sha1sum | sha1sum)
+if [ "$(cat "$WEB_DIR/data.digest" 2>/dev/null)" != "$digest" ]; then echo "$digest" > "$WEB_DIR/data.digest"; fi
 cmake --build "$WEB_DIR" -j"$JOBS"
 
 if [ ! -d tests/web/node_modules/playwright-core ]; then

@@ -16,7 +16,8 @@ export async function start() {
   server = await serve(BUILD, 0);
   browser = await chromium.launch({
     executablePath: CHROMIUM,
-    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=user-gesture-required'],
+    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=user-gesture-required',
+           ...(process.env.STACKHOUSE_CHROMIUM_ARGS || '').split(' ').filter(Boolean)],
   });
 }
 

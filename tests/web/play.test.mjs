@@ -12,7 +12,9 @@ after(stop);
 const KITCHEN = { bunBottom: [-6.5, -4.6], patty: [-5.2, -4.6], grill: [-5, -2.6], grilled: [-5, -1.85], bunTop: [2.6, -4.6], plate: [0.5, -2.7] };
 
 test('a fresh page: privacy, menu and free play by taps, a plain burger served by touch drags', async t => {
-  const game = await openGame({ query: '?seed=11' });
+  // STACKHOUSE_PLAY_VIEWPORT=844x390x3 plays it on a phone's viewport instead.
+  const [width, height, scale] = (process.env.STACKHOUSE_PLAY_VIEWPORT || '1280x720x1').split('x').map(Number);
+  const game = await openGame({ query: '?seed=11', width, height, scale, mobile: scale > 1 });
   const { page } = game;
   assert.equal(await game.scene(), 'Privacy');
   await game.tapObject('Btn-Continue');
@@ -27,7 +29,8 @@ test('a fresh page: privacy, menu and free play by taps, a plain burger served b
   const world = ([x, y]) => page.evaluate(([x, y]) => Module.shWorldPoint(x, y), [x, y]);
   const k = {};
   for (const [name, p] of Object.entries(KITCHEN)) k[name] = await world(p);
-  const plateArea = { x: k.plate.x - 90, y: k.plate.y - 150, width: 180, height: 190 };
+  const u = height / 720;  // the picture's scale: plate and stack measured in its units
+  const plateArea = { x: k.plate.x - 90 * u, y: k.plate.y - 150 * u, width: 180 * u, height: 190 * u };
   const empty = await game.pixels(plateArea);
 
   const lift = p => ({ x: p.x, y: p.y - 4 });  // the first step stays on the dispenser
@@ -39,9 +42,9 @@ test('a fresh page: privacy, menu and free play by taps, a plain burger served b
 
   const stacked = await game.pixels(plateArea);
   t.diagnostic(`plate pixels empty ${JSON.stringify(empty)} stacked ${JSON.stringify(stacked)}`);
-  if (process.env.STACKHOUSE_SHOTS) await page.screenshot({ path: `${process.env.STACKHOUSE_SHOTS}/plate-1280x720.png` });
-  assert.ok(stacked.bun > empty.bun + 400, `buns on the plate: ${JSON.stringify({ empty, stacked })}`);
-  assert.ok(stacked.patty > empty.patty + 100, `a patty on the plate: ${JSON.stringify({ empty, stacked })}`);
+  if (process.env.STACKHOUSE_SHOTS) await page.screenshot({ path: `${process.env.STACKHOUSE_SHOTS}/mid-order-${width}x${height}.png` });
+  assert.ok(stacked.bun > empty.bun + 400 * u * u * scale * scale, `buns on the plate: ${JSON.stringify({ empty, stacked })}`);
+  assert.ok(stacked.patty > empty.patty + 100 * u * u * scale * scale, `a patty on the plate: ${JSON.stringify({ empty, stacked })}`);
 
   const seat = await at(customer);
   await game.drag(k.plate, lift(k.plate), seat);

@@ -11,7 +11,7 @@ after(stop);
 const KEY = 'stackhouse.settings';
 const stored = page => page.evaluate(k => JSON.parse(localStorage.getItem(k) || 'null'), KEY);
 
-test('a reload passes the privacy notice and keeps the coins; damaged storage is kept aside', async () => {
+test('a reload passes the privacy notice and keeps the coins; damaged storage is kept aside; quitting closes', async () => {
   const game = await openGame();
   const { page } = game;
   await game.tapObject('Btn-Continue');
@@ -32,7 +32,7 @@ test('a reload passes the privacy notice and keeps the coins; damaged storage is
   assert.equal(await game.setting('coin'), coins);
   await game.tapObject('Btn-BuyCoins');
   await game.waitForScene('BuyCoinPack-vx');
-  assert.equal((await game.object('CoinBar')).text, String(coins));
+  await page.waitForFunction(c => Module.shObject('CoinBar')?.text === String(c), coins, { timeout: PATIENCE });
 
   await page.evaluate(k => localStorage.setItem(k, '{"version": 1, "values": {"coin": '), KEY);
   await game.reload();
@@ -40,6 +40,11 @@ test('a reload passes the privacy notice and keeps the coins; damaged storage is
   assert.equal(await page.evaluate(k => localStorage.getItem(k + '.unreadable-1'), KEY), '{"version": 1, "values": {"coin": ');
   assert.equal(await game.scene(), 'Privacy');  // an empty store: the notice asks again
   assert.equal(await game.setting('coin'), null);
+
+  // Quitting: a page cannot close itself, so the game ends on a closing screen.
+  await game.tapObject('Btn-Quit');
+  await page.waitForSelector('#closed:not([hidden])', { timeout: PATIENCE });
+  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('canvas')).display), 'none');
   assert.deepEqual(game.errors, []);
   await game.close();
 });

@@ -70,6 +70,8 @@ private:
     void syncSize();
     void pageHidden();
     void pageShown();
+    // One frame of the game; false (the closing screen shown) once it has ended.
+    bool step();
     static EM_BOOL onAnimationFrame(double now, void* self);
     static EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self);
     static EM_BOOL onFocus(int type, const EmscriptenFocusEvent*, void* self);
@@ -188,16 +190,21 @@ EM_BOOL WebPlatform::onAnimationFrame(double now, void* self) {
     // frame waits for the next one; 4 ms of slack keeps a 50 or 60 on a 60 Hz display).
     const int fps = p->engine_.time().targetFrameRate();
     if (!p->firstFrame_ && fps > 0 && now - p->lastFrameMs_ < 1000.0 / fps - 4.0) return EM_TRUE;
-    const bool first = p->firstFrame_;
-    if (!p->frame_()) {
-        p->running_ = false;
-        p->engine_.settings().flush();
-        p->done_();
+    return p->step() ? EM_TRUE : EM_FALSE;
+}
+
+bool WebPlatform::step() {
+    const bool first = firstFrame_;
+    if (!frame_()) {
+        // The game quit (or stopped on broken data): store what it has and say goodbye.
+        running_ = false;
+        engine_.settings().flush();
+        done_();
         shShowClosed();
-        return EM_FALSE;
+        return false;
     }
     if (first) shFirstFrame();
-    return EM_TRUE;
+    return true;
 }
 
 void WebPlatform::pageHidden() {
@@ -218,7 +225,7 @@ EM_BOOL WebPlatform::onVisibility(int, const EmscriptenVisibilityChangeEvent* e,
         p->pageHidden();
         // A hidden page gets no animation frames: this frame applies the pause now, so the
         // game is already paused (and its state stored) while the page sleeps.
-        if (p->running_ && !p->frame_()) p->running_ = false;
+        if (p->running_) p->step();
     } else {
         p->pageShown();
     }
