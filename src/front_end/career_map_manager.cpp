@@ -109,14 +109,7 @@ bool CareerMapManager::answerLockedTap() {
 }
 
 Routine CareerMapManager::showMessage(std::string text) {
-    TextMesh* label = messageLabel.component();
-    if (!label) co_return;
-    label->setText(text);
-    const int serial = ++messageSerial_;
-    co_await seconds(kMessageSeconds);
-    // A later message keeps the label.
-    if (serial == messageSerial_)
-        if (TextMesh* l = messageLabel.component()) l->setText("");
+    return message_.show(*this, messageLabel, std::move(text), kMessageSeconds);
 }
 
 void CareerMapManager::update() {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "front_end/timed_message.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/physics/physics.h"
@@ -64,7 +65,7 @@ private:
     bool answerLockedTap();
     Routine showMessage(std::string text);
     std::vector<ObjRef> lockedLevels_;
-    int messageSerial_ = 0;
+    TimedMessage message_;
 };
 
 }  // namespace sh

@@ -161,13 +161,7 @@ void ShopController::showMoney() {
 }
 
 Routine ShopController::showMessage(std::string text) {
-    TextMesh* label = messageLabel.component();
-    if (!label) co_return;
-    label->setText(text);
-    const int serial = ++messageSerial_;
-    co_await seconds(kShopMessageSeconds);
-    if (serial == messageSerial_)  // a later message keeps the label
-        if (TextMesh* l = messageLabel.component()) l->setText("");
+    return message_.show(*this, messageLabel, std::move(text), kShopMessageSeconds);
 }
 
 SH_REGISTER_COMPONENT(ShopController);

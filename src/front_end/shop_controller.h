@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "front_end/timed_message.h"
 #include "front_end/wallet.h"
 #include "platform/audio/audio.h"
 #include "platform/core/game_object.h"
@@ -74,7 +75,7 @@ private:
     bool buy(GameObject& item, const ShopItemProperties& props);
     void showMoney();
     Routine showMessage(std::string text);
-    int messageSerial_ = 0;
+    TimedMessage message_;
     WalletLabel coinLabel_{"Coins: "};
 };
 

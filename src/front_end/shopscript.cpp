@@ -61,13 +61,7 @@ void shopscript::showOwned(const Ref<UiButton>& button) {
 }
 
 Routine shopscript::showMessage(std::string text) {
-    UiText* label = messagetext.component();
-    if (!label) co_return;
-    label->setText(text);
-    const int serial = ++messageSerial_;
-    co_await seconds(kShopMessageSeconds);
-    if (serial == messageSerial_)  // a later message keeps the label
-        if (UiText* l = messagetext.component()) l->setText("");
+    return message_.show(*this, messagetext, std::move(text), kShopMessageSeconds);
 }
 
 void shopscript::backbtn() {

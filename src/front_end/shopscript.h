@@ -6,6 +6,7 @@
 // coins says how many more are needed.
 #include <string>
 
+#include "front_end/timed_message.h"
 #include "platform/audio/audio.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
@@ -60,7 +61,7 @@ private:
     // A bought item's button: it no longer responds and its label says so.
     static void showOwned(const Ref<UiButton>& button);
     Routine showMessage(std::string text);
-    int messageSerial_ = 0;
+    TimedMessage message_;
 };
 
 }  // namespace sh
