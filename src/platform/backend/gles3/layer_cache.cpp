@@ -10,7 +10,8 @@ namespace sh::gles3 {
 
 namespace {
 
-size_t mix(size_t h, const void* data, size_t n) {
+// FNV-1a, 64-bit on every target (size_t is 32-bit under WebAssembly).
+uint64_t mix(uint64_t h, const void* data, size_t n) {
     const auto* b = static_cast<const unsigned char*>(data);
     for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ULL;
     return h;
@@ -24,7 +25,7 @@ void release(LayerCache::Patch& p) {
 }  // namespace
 
 void DrawKey::seal() {
-    size_t h = 1469598103934665603ULL;
+    uint64_t h = 1469598103934665603ULL;
     h = mix(h, &source, sizeof source);
     h = mix(h, &texture, sizeof texture);
     h = mix(h, &mvp, sizeof mvp);

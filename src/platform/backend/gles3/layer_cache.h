@@ -9,6 +9,7 @@
 // sampled again, mipmaps and all. A run that opens the frame is drawn over the
 // camera's background in its layer, so that layer covers its rectangle and is
 // copied without blending. Patches not used in a frame are freed at its end.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -29,7 +30,7 @@ struct DrawKey {
     int mesh = 0;
     bool lit = false;
     // Cheap first test; equal keys have equal hashes.
-    size_t hash = 0;
+    uint64_t hash = 0;
 
     void seal();  // computes the hash once the fields are set
     bool operator==(const DrawKey& o) const;
