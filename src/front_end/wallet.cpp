@@ -37,9 +37,10 @@ void reconcile(SettingsStore& store) {
 void WalletLabel::follow(Engine& engine, TextMesh* label) {
     if (!label) return;
     const int coins = wallet::balance(engine.settings());
-    if (coins == shown_ && label == shownOn_) return;
+    const ObjRef on = label->gameObject().ref();
+    if (coins == shown_ && on == shownOn_) return;
     shown_ = coins;
-    shownOn_ = label;
+    shownOn_ = on;
     label->setText(prefix_ + std::to_string(coins));
 }
 

@@ -7,6 +7,8 @@
 #include <climits>
 #include <string>
 
+#include "platform/core/handle.h"
+
 namespace sh {
 
 class Engine;
@@ -36,7 +38,7 @@ public:
 private:
     std::string prefix_;
     int shown_ = INT_MIN;
-    TextMesh* shownOn_ = nullptr;
+    ObjRef shownOn_;  // the label last written (a handle: a new label is always written)
 };
 
 }  // namespace sh
