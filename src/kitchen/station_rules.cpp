@@ -52,8 +52,9 @@ void showDropHighlight(GameObject* target, bool inReach) {
 CustomerController* customerToHandTo(Engine& e, bool CustomerController::*closeEnough) {
     CustomerController* chosen = nullptr;
     // A flag raised last frame may belong to a customer that has begun to leave since.
-    for (GameObject* o : e.findAllWithTag("customer"))
-        if (auto* c = o->get<CustomerController>(); c && c->*closeEnough && c->acceptsItems()) chosen = c;
+    e.world().forEachWithTag("customer", [&](GameObject& o) {
+        if (auto* c = o.get<CustomerController>(); c && c->*closeEnough && c->acceptsItems()) chosen = c;
+    });
     return chosen;
 }
 

@@ -120,13 +120,13 @@ CustomerController* FirstOrderGuide::guidedCustomer() {
     if (GameObject* o = customer_.get())
         if (auto* c = o->get<CustomerController>(); c && (!c->isLeaving || c->moodIndex == 2)) return c;
     customer_.reset();
-    // Looked up only while no seated customer is guided.
-    for (GameObject* o : engine().findAllWithTag("customer"))
-        if (auto* c = o->get<CustomerController>(); c && c->isOnSeat && !c->isLeaving) {
-            customer_ = o->ref();
-            return c;
-        }
-    return nullptr;
+    // Looked up only while no seated customer is guided: the first seated one, in creation order.
+    CustomerController* first = nullptr;
+    engine().world().forEachWithTag("customer", [&](GameObject& o) {
+        if (auto* c = o.get<CustomerController>(); !first && c && c->isOnSeat && !c->isLeaving) first = c;
+    });
+    if (first) customer_ = first->gameObject().ref();
+    return first;
 }
 
 FirstOrderGuide::Target FirstOrderGuide::nextStep(CustomerController& c) const {
