@@ -65,7 +65,28 @@ void premultiplyAndFlip(unsigned char* px, int w, int h) {
     }
 }
 
+// The picture's file decoded into premultiplied bottom-up rows (free with stbi_image_free).
+unsigned char* decodeFile(const Texture& t, int& w, int& h) {
+    int n = 0;
+    unsigned char* px = stbi_load(t.file.c_str(), &w, &h, &n, 4);
+    if (!px) throw DataError(t.file + ": texture \"" + t.name + "\" cannot be decoded (" + stbi_failure_reason() + ")");
+    premultiplyAndFlip(px, w, h);
+    return px;
+}
+
 }  // namespace
+
+int levelsLeftOut(int width, int height, float leastTexelsPerPixel) {
+    // A draw at t texels a pixel blends levels log2(t) and the one above; at 2^(n - 0.01)
+    // texels a pixel or more, levels above n weigh under 1% (and the float error of a draw
+    // at exactly 2^n does not keep a level it never needs).
+    constexpr float kUnderOnePercent = 0.99309f;  // 2^-0.01
+    int n = 0;
+    while (leastTexelsPerPixel >= kUnderOnePercent * static_cast<float>(2 << n) &&
+           (std::max(width, height) >> (n + 1)) >= kMinDetailBase)
+        ++n;
+    return n;
+}
 
 void uploadMipmaps(int channels, const unsigned char* pixels, int w, int h) {
     const GLenum format = channels == 4 ? GL_RGBA : GL_RED;
@@ -105,27 +126,45 @@ TextureCache::~TextureCache() {
     glDeleteSamplers(4, samplers_);
 }
 
-TextureCache::Gpu& TextureCache::gpuOf(Texture& t) { return t.gpu ? *static_cast<Gpu*>(t.gpu) : upload(t); }
+TextureCache::Gpu& TextureCache::gpuOf(Texture& t) { return t.gpu ? *static_cast<Gpu*>(t.gpu) : decode(t); }
 
-GLuint TextureCache::get(Texture* t) { return t ? gpuOf(*t).id : white_.id; }
+void TextureCache::prepare(Texture* t) {
+    if (t) gpuOf(*t);
+}
+
+int TextureCache::levelsLeftOutOf(const Texture& t) const { return t.gpu ? static_cast<const Gpu*>(t.gpu)->leftOut : 0; }
 
 GLuint TextureCache::sampler(Sampling s) const { return samplers_[(s.repeat ? 2 : 0) + (s.minified ? 1 : 0)]; }
 
 void TextureCache::bind(Texture* t, Sampling s) {
-    Gpu& g = t ? gpuOf(*t) : white_;
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, g.id);
-    if (s.minified && !g.mipmapped && g.pixels) {
-        uploadMipmaps(4, g.pixels.get(), t->width, t->height);
-        g.mipmapped = true;
-    } else if (s.minified && !g.mipmapped && t) {
-        // First drawn small after its pixels were let go: the GL makes the chain.
-        glGenerateMipmap(GL_TEXTURE_2D);
-        g.mipmapped = true;
+    if (!t) {
+        // The white texture has one texel: minified or not, it reads the same without mipmaps.
+        glBindTexture(GL_TEXTURE_2D, white_.id);
+        s.minified = false;
+        glBindSampler(0, sampler(s));
+        return;
+    }
+    Gpu& g = gpuOf(*t);
+    const int wanted = s.minified ? levelsLeftOut(t->width, t->height, s.leastTexelsPerPixel) : 0;
+    if (!g.id) {
+        makeCopy(*t, g, wanted, s.minified);
+    } else if (wanted < g.leftOut) {
+        // Drawn larger than its copy has detail for: the picture is read again.
+        int w = 0, h = 0;
+        g.pixels.reset(decodeFile(*t, w, h));
+        t->width = w;
+        t->height = h;
+        makeCopy(*t, g, s.minified ? levelsLeftOut(w, h, s.leastTexelsPerPixel) : 0, true);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, g.id);
+        if (s.minified && !g.mipmapped) {
+            // First drawn small after its pixels were let go: the GL makes the chain.
+            glGenerateMipmap(GL_TEXTURE_2D);
+            g.mipmapped = true;
+        }
     }
     g.pixels.reset();  // the GL keeps its own copy
-    // The white texture has one texel: minified or not, it reads the same without mipmaps.
-    if (!t) s.minified = false;
     glBindSampler(0, sampler(s));
 }
 
@@ -135,19 +174,39 @@ void TextureCache::bindMipmapped(GLuint id) {
     glBindSampler(0, 0);
 }
 
-TextureCache::Gpu& TextureCache::upload(Texture& t) {
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(t.file.c_str(), &w, &h, &n, 4);
-    if (!px) throw DataError(t.file + ": texture \"" + t.name + "\" cannot be decoded (" + stbi_failure_reason() + ")");
+TextureCache::Gpu& TextureCache::decode(Texture& t) {
+    int w = 0, h = 0;
     auto gpu = std::make_unique<Gpu>();
-    gpu->pixels.reset(px);
-    premultiplyAndFlip(px, w, h);
-    gpu->id = uploadRgba(px, w, h);
+    gpu->pixels.reset(decodeFile(t, w, h));
     t.width = w;
     t.height = h;
     t.gpu = gpu.get();
     made_.emplace_back(&t, std::move(gpu));
     return *made_.back().second;
+}
+
+// Uploads the picture's level `leftOut` and, when `mipmapped`, the levels below it, from its
+// decoded pixels into `g`'s texture (made here on the first call).
+void TextureCache::makeCopy(const Texture& t, Gpu& g, int leftOut, bool mipmapped) {
+    const unsigned char* base = g.pixels.get();
+    int w = t.width, h = t.height;
+    std::vector<unsigned char> above, level;
+    for (int n = 0; n < leftOut; ++n) {
+        const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        level.resize(static_cast<size_t>(nw) * static_cast<size_t>(nh) * 4);
+        halve(base, w, h, 4, level.data(), nw, nh);
+        above.swap(level);
+        base = above.data();
+        w = nw;
+        h = nh;
+    }
+    if (!g.id) glGenTextures(1, &g.id);
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, base);
+    if (mipmapped) uploadMipmaps(4, base, w, h);
+    g.leftOut = leftOut;
+    g.mipmapped = mipmapped;
 }
 
 }  // namespace sh::gles3

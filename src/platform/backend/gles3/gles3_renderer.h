@@ -50,6 +50,12 @@ private:
     void ensureTarget(int w, int h);
     void drawScene(Engine& engine, Camera& cam);
     void drawRenderer(const Renderer& r, const Mat4& viewProj);
+    // Texels of a draw's picture per window pixel, along the axis it squeezes most, where it
+    // squeezes most and where least.
+    struct Squeeze {
+        float most, least;
+    };
+    Squeeze squeeze(MeshKind kind, const Mat4& mvp, const Material& m) const;
     bool minified(MeshKind kind, const Mat4& mvp, const Material& m) const;
     void keyItem(Item& it, const Mat4& viewProj);
     bool screenRect(MeshKind kind, const Mat4& mvp, PixelRect& out) const;
