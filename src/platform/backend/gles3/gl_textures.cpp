@@ -202,6 +202,9 @@ void TextureCache::makeCopy(const Texture& t, Gpu& g, int leftOut, bool mipmappe
     }
     if (!g.id) glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
+    // The texture's own filter (draws sample through sampler objects) tells the driver whether
+    // to make room for a chain below level 0 as it stores level 0.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, base);
     if (mipmapped) uploadMipmaps(4, base, w, h);
