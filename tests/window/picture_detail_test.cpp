@@ -2,6 +2,8 @@
 // keeps only the coarse levels those draws blend, and must come back in full
 // detail once it is drawn larger. Drawn small first and then at its own size,
 // it shows exactly what it shows when drawn at its own size from the start.
+// Pictures no object of a new scene shows are let go when it loads, and come
+// back the same when a later scene shows them again.
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -53,61 +55,105 @@ TEST(PictureDetail, LevelsLeftOutAreTheOnesTheDrawsBlendUnderOnePercentOf) {
             << c.w << "x" << c.h << " at " << c.texelsPerPixel << " texels a pixel";
 }
 
-// The fixture's picture (1024x512) at 1/8 of its size for `smallFrames` frames, then at
-// its own size for one frame, which is returned.
-Picture drawnFullAfterSmall(int smallFrames) {
-    EngineConfig cfg;
-    cfg.dataDir = STACKHOUSE_DATA_DIR;
-    cfg.headless = false;
-    cfg.seed = 1;
-    cfg.width = 1280;
-    cfg.height = 720;
-    auto engine = std::make_unique<Engine>(cfg);
-    engine->log().setEchoToStderr(false);
-    engine->setSettings(std::make_unique<SqliteSettingsStore>(""));
-    engine->app().setNetworkOverride(false);
-    WindowConfig wc;
-    wc.width = cfg.width;
-    wc.height = cfg.height;
-    auto desktop = openPlatform(*engine, wc);
-    ComponentRegistry::instance().runStartupHooks(*engine);
-    loadFixture(*engine, "render_picture_detail");
-    GameObject* picture = byName(*engine, "Picture");
-    for (int f = 0; f < smallFrames; ++f) {
-        desktop->pumpEvents();
-        engine->setRealStep(20000);
-        engine->runFrame();
+// The game's engine with its real window and renderer, driven frame by frame.
+struct Windowed {
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<Platform> desktop;
+
+    Windowed() {
+        EngineConfig cfg;
+        cfg.dataDir = STACKHOUSE_DATA_DIR;
+        cfg.headless = false;
+        cfg.seed = 1;
+        cfg.width = 1280;
+        cfg.height = 720;
+        engine = std::make_unique<Engine>(cfg);
+        engine->log().setEchoToStderr(false);
+        engine->setSettings(std::make_unique<SqliteSettingsStore>(""));
+        engine->app().setNetworkOverride(false);
+        WindowConfig wc;
+        wc.width = cfg.width;
+        wc.height = cfg.height;
+        desktop = openPlatform(*engine, wc);
+        ComponentRegistry::instance().runStartupHooks(*engine);
     }
-    // 64 pixels a world unit: the quad covers 1024x512 window pixels, texel for pixel.
-    picture->setLocalScale(Vec3(16, 8, 1));
-    desktop->pumpEvents();
-    engine->setRealStep(20000);
-    engine->render().backend()->keepNextFrame();
-    engine->runFrame();
-    const std::string shot = tempPath("picture_detail_" + std::to_string(smallFrames) + ".png");
-    std::filesystem::remove(shot);
-    std::string error;
-    EXPECT_TRUE(engine->render().backend()->screenshot(shot, error)) << error;
-    desktop.reset();  // the window goes before the engine, as in the game
-    return Picture::load(shot);
+    ~Windowed() { desktop.reset(); }  // the window goes before the engine, as in the game
+
+    void frames(int n) {
+        for (int f = 0; f < n; ++f) {
+            desktop->pumpEvents();
+            engine->setRealStep(20000);
+            engine->runFrame();
+        }
+    }
+    // The fixture's picture (1024x512) at its own size: 64 pixels a world unit, so the quad
+    // covers 1024x512 window pixels, texel for pixel. The frame drawn so is returned.
+    Picture fullSize(const std::string& name) {
+        byName(*engine, "Picture")->setLocalScale(Vec3(16, 8, 1));
+        engine->render().backend()->keepNextFrame();
+        frames(1);
+        const std::string shot = tempPath("picture_detail_" + name + ".png");
+        std::filesystem::remove(shot);
+        std::string error;
+        EXPECT_TRUE(engine->render().backend()->screenshot(shot, error)) << error;
+        return Picture::load(shot);
+    }
+};
+
+// Channels that differ between two frames of the same size (the worst difference in `worst`).
+size_t differing(const Picture& a, const Picture& b, int& worst) {
+    size_t off = 0;
+    worst = 0;
+    for (size_t i = 0; i < a.rgb.size(); ++i) {
+        const int d = std::abs(a.rgb[i] - b.rgb[i]);
+        worst = std::max(worst, d);
+        if (d > 0) ++off;
+    }
+    return off;
+}
+
+Picture freshFullSize() {
+    Windowed w;
+    loadFixture(*w.engine, "render_picture_detail");
+    return w.fullSize("fresh");
 }
 
 TEST(PictureDetail, APictureDrawnSmallComesBackInFullDetailWhenDrawnLarger) {
     if (!haveDisplay()) GTEST_SKIP() << "no X display (the test command runs these under xvfb-run)";
-    const Picture fresh = drawnFullAfterSmall(0), grown = drawnFullAfterSmall(3);
+    const Picture fresh = freshFullSize();
+    Windowed w;
+    loadFixture(*w.engine, "render_picture_detail");
+    w.frames(3);  // at 1/8 of its size
+    const Picture grown = w.fullSize("grown");
     ASSERT_FALSE(fresh.empty());
     ASSERT_EQ(fresh.rgb.size(), grown.rgb.size());
     int worst = 0;
-    size_t off = 0;
-    for (size_t i = 0; i < fresh.rgb.size(); ++i) {
-        const int d = std::abs(fresh.rgb[i] - grown.rgb[i]);
-        worst = std::max(worst, d);
-        if (d > 0) ++off;
-    }
-    EXPECT_EQ(off, 0u) << "channels differ, the worst by " << worst;
+    EXPECT_EQ(differing(fresh, grown, worst), 0u) << "channels differ, the worst by " << worst;
     // The checkered tiles are sharp: a pixel inside a light tile next to one in a dark tile.
     const Vec3 light = fresh.at(128 + 32, 104 + 512 - 32), dark = fresh.at(128 + 96, 104 + 512 - 32);
     EXPECT_GT(std::abs(light.x - dark.x) + std::abs(light.y - dark.y) + std::abs(light.z - dark.z), 150.0f);
+}
+
+TEST(PictureDetail, PicturesNoObjectOfTheNewSceneShowsAreLetGoAndReadAgainWhenShownAgain) {
+    if (!haveDisplay()) GTEST_SKIP() << "no X display (the test command runs these under xvfb-run)";
+    const Picture fresh = freshFullSize();
+    Windowed w;
+    Texture* floor = w.engine->assets().texture("floor");
+    Texture* wall = w.engine->assets().texture("wall");
+    loadFixture(*w.engine, "render_picture_detail");
+    w.frames(2);
+    EXPECT_NE(floor->gpu, nullptr);
+    loadFixture(*w.engine, "render_picture_other");
+    w.frames(2);
+    EXPECT_EQ(floor->gpu, nullptr) << "the last scene's picture is still held";
+    EXPECT_NE(wall->gpu, nullptr);
+    loadFixture(*w.engine, "render_picture_detail");
+    w.frames(2);
+    EXPECT_EQ(wall->gpu, nullptr);
+    const Picture again = w.fullSize("again");
+    ASSERT_EQ(fresh.rgb.size(), again.rgb.size());
+    int worst = 0;
+    EXPECT_EQ(differing(fresh, again, worst), 0u) << "channels differ, the worst by " << worst;
 }
 
 }  // namespace

@@ -168,6 +168,22 @@ void TextureCache::bind(Texture* t, Sampling s) {
     glBindSampler(0, sampler(s));
 }
 
+void TextureCache::releaseAllBut(const std::vector<const Texture*>& keep) {
+    // In place: the kept entries close up, the others are deleted.
+    size_t kept = 0;
+    for (size_t i = 0; i < made_.size(); ++i) {
+        auto& [tex, gpu] = made_[i];
+        if (std::binary_search(keep.begin(), keep.end(), tex)) {
+            if (kept != i) made_[kept] = std::move(made_[i]);
+            ++kept;
+            continue;
+        }
+        glDeleteTextures(1, &gpu->id);
+        if (tex->gpu == gpu.get()) tex->gpu = nullptr;
+    }
+    made_.resize(kept);
+}
+
 void TextureCache::bindMipmapped(GLuint id) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, id);

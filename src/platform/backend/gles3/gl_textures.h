@@ -57,6 +57,9 @@ public:
     void bind(Texture* t, Sampling s);
     // Levels of the picture left out of `t`'s GL copy (0 for one not yet made); for tests.
     int levelsLeftOutOf(const Texture& t) const;
+    // Lets go of the GL copy of every picture but those in `keep` (sorted); one drawn again
+    // is read from its file again.
+    void releaseAllBut(const std::vector<const Texture*>& keep);
     // Binds a texture of the backend's own (the font atlas), which keeps a full mipmap chain.
     void bindMipmapped(GLuint id);
 

@@ -13,7 +13,9 @@
 #include "platform/backend/gles3/gl_textures.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/scene_manager.h"
 #include "platform/render/mesh_data.h"
+#include "platform/ui/ui.h"
 
 namespace sh::gles3 {
 
@@ -86,6 +88,10 @@ void Gles3Renderer::ensureTarget(int w, int h) {
 void Gles3Renderer::draw(Engine& engine) {
     // The font is baked at the first frame, so a missing font file is a data error of the run.
     if (!font_) font_ = std::make_unique<FontAtlas>(fontFile_);
+    if (engine.scenes().loads() != sceneLoads_) {
+        sceneLoads_ = engine.scenes().loads();
+        releasePicturesOutOfScene(engine);
+    }
     const int w = engine.screen().width(), h = engine.screen().height();
     // A frame kept for a screenshot goes through the offscreen buffer, which keeps it whether
     // or not the window is visible; every other frame is drawn straight into the window.
@@ -143,6 +149,32 @@ void Gles3Renderer::draw(Engine& engine) {
         kept_ = true;
     }
     if (present_) present_();
+}
+
+// Once another scene stands, the pictures of the last one that none of its objects (active or
+// not) shows are let go before it draws anything: the scene's own pictures are made as it
+// draws them, never beside those of every scene played before. A picture a component puts
+// up later is read from its file then, as on the first run.
+void Gles3Renderer::releasePicturesOutOfScene(Engine& engine) {
+    std::vector<const Texture*> keep;
+    const auto add = [&](const Texture* t) {
+        if (t) keep.push_back(t);
+    };
+    engine.world().forEach([&](GameObject& o) {
+        if (o.destroyed()) return;
+        for (const Renderer* r : o.getAll<Renderer>()) {
+            if (const Material* m = r->currentMaterial()) add(m->texture);
+            if (r->sharedMaterial) add(r->sharedMaterial->texture);
+        }
+        for (const UiImage* i : o.getAll<UiImage>()) add(i->texture.ptr);
+        for (const UiButton* b : o.getAll<UiButton>()) add(b->texture.ptr);
+        for (const UiSlider* s : o.getAll<UiSlider>()) {
+            add(s->track.ptr);
+            add(s->knob.ptr);
+        }
+    });
+    std::sort(keep.begin(), keep.end());
+    textures_->releaseAllBut(keep);
 }
 
 void Gles3Renderer::drawScene(Engine& engine, Camera& cam) {

@@ -48,6 +48,7 @@ public:
 private:
     struct Item;
     void ensureTarget(int w, int h);
+    void releasePicturesOutOfScene(Engine& engine);
     void drawScene(Engine& engine, Camera& cam);
     void drawRenderer(const Renderer& r, const Mat4& viewProj);
     // Texels of a draw's picture per window pixel, along the axis it squeezes most, where it
@@ -86,6 +87,7 @@ private:
     PixelRect viewport_;        // the same, placed in the window
     Color background_{-1, -1, -1, 1};  // the main camera's, which opaque layers hold
     GLuint target_ = 0;         // the frame buffer this frame is drawn into
+    uint64_t sceneLoads_ = 0;   // the scene manager's count when the last frame was drawn
     bool copying_ = false;      // the layer copy program is in use
     std::vector<DrawKey> keys_, previousKeys_;  // this frame's draws and the last one's
     std::vector<Item> items_;
