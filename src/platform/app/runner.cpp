@@ -147,6 +147,14 @@ std::optional<int> GameRun::prepare() {
             }
         });
 
+    ComponentRegistry::instance().runStartupHooks(engine);
+    const auto& order = engine.scenes().buildOrder();
+    if (order.empty() && !o.scene) return fail("data/build.json lists no scenes");
+    engine.scenes().loadNow(o.scene ? *o.scene : order.front());
+
+    // The window opens after the first scene has loaded: the platform can then prepare what
+    // the first frame shows while the window comes up. Opening it resizes the screen as a
+    // player's resize does, and sounds the scene started are handed to the platform's sound.
     if (!o.headless) {
         WindowConfig wc;
         wc.width = o.width;
@@ -158,11 +166,6 @@ std::optional<int> GameRun::prepare() {
             return fail(std::string("cannot open a window: ") + e.what() + " (use --headless --frames N)");
         }
     }
-
-    ComponentRegistry::instance().runStartupHooks(engine);
-    const auto& order = engine.scenes().buildOrder();
-    if (order.empty() && !o.scene) return fail("data/build.json lists no scenes");
-    engine.scenes().loadNow(o.scene ? *o.scene : order.front());
     return std::nullopt;
 }
 
