@@ -1,8 +1,11 @@
 #include "platform/backend/gles3/gl_textures.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <stb/stb_image.h>
+
+#include "platform/backend/gles3/picture_prefetch.h"
 
 namespace sh::gles3 {
 
@@ -86,7 +89,19 @@ void uploadMipmaps(int channels, const unsigned char* pixels, int w, int h) {
     }
 }
 
-void TextureCache::PixelsFree::operator()(unsigned char* p) const { stbi_image_free(p); }
+void PixelsFree::operator()(unsigned char* p) const { stbi_image_free(p); }
+
+DecodedPicture decodePicture(const std::string& file) {
+    DecodedPicture pic;
+    int n = 0;
+    pic.pixels.reset(stbi_load(file.c_str(), &pic.width, &pic.height, &n, 4));
+    if (!pic.pixels) {
+        pic.error = stbi_failure_reason();
+        return pic;
+    }
+    premultiplyAndFlip(pic.pixels.get(), pic.width, pic.height);
+    return pic;
+}
 
 TextureCache::TextureCache() {
     const unsigned char white[4] = {255, 255, 255, 255};
@@ -136,15 +151,14 @@ void TextureCache::bindMipmapped(GLuint id) {
 }
 
 TextureCache::Gpu& TextureCache::upload(Texture& t) {
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(t.file.c_str(), &w, &h, &n, 4);
-    if (!px) throw DataError(t.file + ": texture \"" + t.name + "\" cannot be decoded (" + stbi_failure_reason() + ")");
+    std::optional<DecodedPicture> early = prefetch_ ? prefetch_->take(t) : std::nullopt;
+    DecodedPicture pic = early ? std::move(*early) : decodePicture(t.file);
+    if (!pic.pixels) throw DataError(t.file + ": texture \"" + t.name + "\" cannot be decoded (" + pic.error + ")");
     auto gpu = std::make_unique<Gpu>();
-    gpu->pixels.reset(px);
-    premultiplyAndFlip(px, w, h);
-    gpu->id = uploadRgba(px, w, h);
-    t.width = w;
-    t.height = h;
+    gpu->id = uploadRgba(pic.pixels.get(), pic.width, pic.height);
+    gpu->pixels = std::move(pic.pixels);
+    t.width = pic.width;
+    t.height = pic.height;
     t.gpu = gpu.get();
     made_.emplace_back(&t, std::move(gpu));
     return *made_.back().second;

@@ -8,6 +8,7 @@
 // sampling. The decoded pixels are freed once the first draw has decided. A
 // picture that cannot be decoded is an error naming its file.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <GLES3/gl3.h>
@@ -15,6 +16,23 @@
 #include "platform/core/assets.h"
 
 namespace sh::gles3 {
+
+// Frees pixels that stb_image decoded.
+struct PixelsFree {
+    void operator()(unsigned char* p) const;
+};
+
+// A picture file decoded into bottom-up rows of premultiplied RGBA (uv 0,0 is its lower-left
+// corner); without pixels when it does not decode, `error` then saying why.
+struct DecodedPicture {
+    std::unique_ptr<unsigned char, PixelsFree> pixels;
+    int width = 0, height = 0;
+    std::string error;
+};
+// Safe to call on any thread.
+DecodedPicture decodePicture(const std::string& file);
+
+class PicturePrefetch;
 
 // Uploads the mipmap levels below level 0 of an 8-bit picture (1 or 4 channels) into the bound
 // GL_TEXTURE_2D, each pixel the rounded mean of up to 2x2 pixels of the level above.
@@ -41,10 +59,10 @@ public:
     // Binds a texture of the backend's own (the font atlas), which keeps a full mipmap chain.
     void bindMipmapped(GLuint id);
 
+    // Pictures decoded ahead of their first draw are taken from here (null: none).
+    void setPrefetch(PicturePrefetch* p) { prefetch_ = p; }
+
 private:
-    struct PixelsFree {
-        void operator()(unsigned char* p) const;
-    };
     struct Gpu {
         GLuint id = 0;
         bool mipmapped = false;
@@ -56,6 +74,7 @@ private:
     Gpu white_;
     GLuint samplers_[4] = {};  // [repeat][minified]
     std::vector<std::pair<Texture*, std::unique_ptr<Gpu>>> made_;
+    PicturePrefetch* prefetch_ = nullptr;
 };
 
 }  // namespace sh::gles3

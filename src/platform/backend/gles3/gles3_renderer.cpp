@@ -11,6 +11,7 @@
 #include "platform/backend/gles3/gl_geometry.h"
 #include "platform/backend/gles3/gl_program.h"
 #include "platform/backend/gles3/gl_textures.h"
+#include "platform/backend/gles3/picture_prefetch.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/render/mesh_data.h"
@@ -57,9 +58,15 @@ Gles3Renderer::Gles3Renderer(Engine& engine, std::function<void()> present) : pr
 }
 
 Gles3Renderer::~Gles3Renderer() {
+    textures_->setPrefetch(nullptr);
     glDeleteFramebuffers(1, &fbo_);
     glDeleteRenderbuffers(1, &colorRb_);
     glDeleteRenderbuffers(1, &depthRb_);
+}
+
+void Gles3Renderer::setPrefetch(std::unique_ptr<PicturePrefetch> p) {
+    prefetch_ = std::move(p);
+    textures_->setPrefetch(prefetch_.get());
 }
 
 void Gles3Renderer::ensureTarget(int w, int h) {
@@ -143,6 +150,7 @@ void Gles3Renderer::draw(Engine& engine) {
         kept_ = true;
     }
     if (present_) present_();
+    if (prefetch_) setPrefetch(nullptr);  // what the first frame did not draw is decoded when it is
 }
 
 void Gles3Renderer::drawScene(Engine& engine, Camera& cam) {

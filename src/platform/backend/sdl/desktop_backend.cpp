@@ -16,6 +16,7 @@
 #include "platform/app/platform.h"
 #include "platform/audio/audio.h"
 #include "platform/backend/gles3/gles3_renderer.h"
+#include "platform/backend/gles3/picture_prefetch.h"
 #include "platform/backend/openal/openal_audio.h"
 #include "platform/backend/sdl/sdl_input.h"
 #include "platform/backend/sdl/x11_window.h"
@@ -60,17 +61,23 @@ private:
     bool paced_ = false;
     SDL_Rect windowed_{0, 0, 0, 0};  // where the window was before full screen
     Clock::time_point frameStart_, deadline_;
+    std::unique_ptr<gles3::PicturePrefetch> pictures_;  // until the renderer takes it
 };
 
 SdlDesktop::SdlDesktop(Engine& engine, const WindowConfig& cfg) : engine_(engine) {
-    // Sound first: its device check runs in a child process, best made before SDL starts threads.
-    if (auto audio = openal::OpenAlAudio::open(engine)) engine.audio().setBackend(std::move(audio));
+    // Sound and the loaded scene's pictures get ready on other threads while the window opens.
+    // Sound first: its device check runs in a child process, made before any thread starts.
+    openal::OpenAlStart sound;
+    pictures_ = std::make_unique<gles3::PicturePrefetch>(gles3::firstFramePictures(engine));
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(sdlError("SDL cannot start its video"));
+    // Before the GL driver starts its threads, which read the environment the choice may write.
+    sound.chooseOutput();
     try {
         openWindow(cfg);
+        if (auto audio = sound.finish(engine)) engine.audio().setBackend(std::move(audio));
     } catch (...) {
         if (gl_) SDL_GL_DeleteContext(gl_);
         if (window_) SDL_DestroyWindow(window_);
@@ -105,7 +112,9 @@ void SdlDesktop::openWindow(const WindowConfig& cfg) {
     if (cfg.fullscreen) placeWithoutWindowManager(true);
     syncSize();
     SDL_Window* w = window_;
-    engine_.render().setBackend(std::make_unique<gles3::Gles3Renderer>(engine_, [w] { SDL_GL_SwapWindow(w); }));
+    auto renderer = std::make_unique<gles3::Gles3Renderer>(engine_, [w] { SDL_GL_SwapWindow(w); });
+    renderer->setPrefetch(std::move(pictures_));
+    engine_.render().setBackend(std::move(renderer));
 }
 
 SdlDesktop::~SdlDesktop() {

@@ -1,0 +1,78 @@
+#include "platform/backend/gles3/picture_prefetch.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/render/render.h"
+#include "platform/ui/ui.h"
+
+namespace sh::gles3 {
+
+std::vector<const Texture*> firstFramePictures(Engine& engine) {
+    std::vector<const Texture*> out;
+    const auto add = [&](const Texture* t) {
+        if (t && std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+    };
+    engine.world().forEach([&](GameObject& o) {
+        if (!o.activeInHierarchy() || o.destroyed()) return;
+        for (const Renderer* r : o.getAll<Renderer>())
+            if (r->enabled())
+                if (const Material* m = r->currentMaterial()) add(m->texture);
+    });
+    for (UiElement* el : engine.ui().drawList()) {
+        if (auto* img = dynamic_cast<UiImage*>(el)) add(img->texture.ptr);
+        else if (auto* b = dynamic_cast<UiButton*>(el)) add(b->texture.ptr);
+        else if (auto* s = dynamic_cast<UiSlider*>(el)) {
+            add(s->track.ptr);
+            add(s->knob.ptr);
+        }
+    }
+    return out;
+}
+
+PicturePrefetch::PicturePrefetch(std::vector<const Texture*> pictures) {
+    slots_.reserve(pictures.size());
+    for (const Texture* t : pictures) slots_.push_back(Slot{t, t->file});
+    if (!slots_.empty()) thread_ = std::thread([this] { work(); });
+}
+
+PicturePrefetch::~PicturePrefetch() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    if (thread_.joinable()) thread_.join();
+}
+
+void PicturePrefetch::work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (Slot& slot : slots_) {
+        if (stopping_) return;
+        if (slot.state != State::Queued) continue;
+        slot.state = State::Decoding;
+        lock.unlock();
+        DecodedPicture picture = decodePicture(slot.file);
+        lock.lock();
+        slot.picture = std::move(picture);
+        slot.state = State::Decoded;
+        decoded_.notify_all();
+    }
+}
+
+std::optional<DecodedPicture> PicturePrefetch::take(const Texture& t) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    auto it = std::find_if(slots_.begin(), slots_.end(), [&](const Slot& s) { return s.texture == &t; });
+    if (it == slots_.end() || it->state == State::Taken) return std::nullopt;
+    Slot& slot = *it;
+    if (slot.state == State::Queued) {
+        // Not reached yet: decoding it here beats waiting for the pictures ahead of it.
+        slot.state = State::Taken;
+        lock.unlock();
+        return decodePicture(slot.file);
+    }
+    decoded_.wait(lock, [&] { return slot.state == State::Decoded; });
+    slot.state = State::Taken;
+    return std::move(slot.picture);
+}
+
+}  // namespace sh::gles3
