@@ -5,7 +5,7 @@
 
 #include <stb/stb_image.h>
 
-#include "platform/backend/gles3/picture_prefetch.h"
+#include "platform/backend/gles3/first_frame_prefetch.h"
 
 namespace sh::gles3 {
 

@@ -32,7 +32,7 @@ struct DecodedPicture {
 // Safe to call on any thread.
 DecodedPicture decodePicture(const std::string& file);
 
-class PicturePrefetch;
+class FirstFramePrefetch;
 
 // Uploads the mipmap levels below level 0 of an 8-bit picture (1 or 4 channels) into the bound
 // GL_TEXTURE_2D, each pixel the rounded mean of up to 2x2 pixels of the level above.
@@ -60,7 +60,7 @@ public:
     void bindMipmapped(GLuint id);
 
     // Pictures decoded ahead of their first draw are taken from here (null: none).
-    void setPrefetch(PicturePrefetch* p) { prefetch_ = p; }
+    void setPrefetch(FirstFramePrefetch* p) { prefetch_ = p; }
 
 private:
     struct Gpu {
@@ -74,7 +74,7 @@ private:
     Gpu white_;
     GLuint samplers_[4] = {};  // [repeat][minified]
     std::vector<std::pair<Texture*, std::unique_ptr<Gpu>>> made_;
-    PicturePrefetch* prefetch_ = nullptr;
+    FirstFramePrefetch* prefetch_ = nullptr;
 };
 
 }  // namespace sh::gles3

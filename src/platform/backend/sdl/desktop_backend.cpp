@@ -16,7 +16,7 @@
 #include "platform/app/platform.h"
 #include "platform/audio/audio.h"
 #include "platform/backend/gles3/gles3_renderer.h"
-#include "platform/backend/gles3/picture_prefetch.h"
+#include "platform/backend/gles3/first_frame_prefetch.h"
 #include "platform/backend/openal/openal_audio.h"
 #include "platform/backend/sdl/sdl_input.h"
 #include "platform/backend/sdl/x11_window.h"
@@ -61,14 +61,16 @@ private:
     bool paced_ = false;
     SDL_Rect windowed_{0, 0, 0, 0};  // where the window was before full screen
     Clock::time_point frameStart_, deadline_;
-    std::unique_ptr<gles3::PicturePrefetch> pictures_;  // until the renderer takes it
+    std::unique_ptr<gles3::FirstFramePrefetch> prefetch_;  // until the renderer takes it
 };
 
 SdlDesktop::SdlDesktop(Engine& engine, const WindowConfig& cfg) : engine_(engine) {
-    // Sound and the loaded scene's pictures get ready on other threads while the window opens.
+    // Sound, the font and the loaded scene's pictures get ready on other threads while the
+    // window opens.
     // Sound first: its device check runs in a child process, made before any thread starts.
     openal::OpenAlStart sound;
-    pictures_ = std::make_unique<gles3::PicturePrefetch>(gles3::firstFramePictures(engine));
+    prefetch_ = std::make_unique<gles3::FirstFramePrefetch>(gles3::Gles3Renderer::fontFile(engine),
+                                                            gles3::firstFramePictures(engine));
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -113,7 +115,7 @@ void SdlDesktop::openWindow(const WindowConfig& cfg) {
     syncSize();
     SDL_Window* w = window_;
     auto renderer = std::make_unique<gles3::Gles3Renderer>(engine_, [w] { SDL_GL_SwapWindow(w); });
-    renderer->setPrefetch(std::move(pictures_));
+    renderer->setPrefetch(std::move(prefetch_));
     engine_.render().setBackend(std::move(renderer));
 }
 

@@ -1,4 +1,4 @@
-#include "platform/backend/gles3/picture_prefetch.h"
+#include "platform/backend/gles3/first_frame_prefetch.h"
 
 #include <algorithm>
 
@@ -30,13 +30,14 @@ std::vector<const Texture*> firstFramePictures(Engine& engine) {
     return out;
 }
 
-PicturePrefetch::PicturePrefetch(std::vector<const Texture*> pictures) {
+FirstFramePrefetch::FirstFramePrefetch(std::string fontFile, std::vector<const Texture*> pictures)
+    : fontFile_(std::move(fontFile)) {
     slots_.reserve(pictures.size());
     for (const Texture* t : pictures) slots_.push_back(Slot{t, t->file});
-    if (!slots_.empty()) thread_ = std::thread([this] { work(); });
+    thread_ = std::thread([this] { work(); });
 }
 
-PicturePrefetch::~PicturePrefetch() {
+FirstFramePrefetch::~FirstFramePrefetch() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -44,8 +45,25 @@ PicturePrefetch::~PicturePrefetch() {
     if (thread_.joinable()) thread_.join();
 }
 
-void PicturePrefetch::work() {
+void FirstFramePrefetch::work() {
     std::unique_lock<std::mutex> lock(mutex_);
+    // The font first: nearly every first frame writes some text.
+    if (fontState_ == State::Queued) {
+        fontState_ = State::Decoding;
+        lock.unlock();
+        std::unique_ptr<FontAtlas> font;
+        std::exception_ptr error;
+        try {
+            font = FontAtlas::bake(fontFile_);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        lock.lock();
+        font_ = std::move(font);
+        fontError_ = error;
+        fontState_ = State::Decoded;
+        decoded_.notify_all();
+    }
     for (Slot& slot : slots_) {
         if (stopping_) return;
         if (slot.state != State::Queued) continue;
@@ -59,7 +77,7 @@ void PicturePrefetch::work() {
     }
 }
 
-std::optional<DecodedPicture> PicturePrefetch::take(const Texture& t) {
+std::optional<DecodedPicture> FirstFramePrefetch::take(const Texture& t) {
     std::unique_lock<std::mutex> lock(mutex_);
     auto it = std::find_if(slots_.begin(), slots_.end(), [&](const Slot& s) { return s.texture == &t; });
     if (it == slots_.end() || it->state == State::Taken) return std::nullopt;
@@ -73,6 +91,21 @@ std::optional<DecodedPicture> PicturePrefetch::take(const Texture& t) {
     decoded_.wait(lock, [&] { return slot.state == State::Decoded; });
     slot.state = State::Taken;
     return std::move(slot.picture);
+}
+
+
+std::unique_ptr<FontAtlas> FirstFramePrefetch::takeFont() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (fontState_ == State::Taken) return nullptr;
+    if (fontState_ == State::Queued) {
+        fontState_ = State::Taken;
+        lock.unlock();
+        return FontAtlas::bake(fontFile_);
+    }
+    decoded_.wait(lock, [&] { return fontState_ == State::Decoded; });
+    fontState_ = State::Taken;
+    if (fontError_) std::rethrow_exception(fontError_);
+    return std::move(font_);
 }
 
 }  // namespace sh::gles3
