@@ -70,6 +70,10 @@ void FirstFramePrefetch::work() {
         slot.state = State::Decoding;
         lock.unlock();
         DecodedPicture picture = decodePicture(slot.file);
+        // Pictures in a scene are mostly drawn smaller than their own size: their mipmaps are
+        // made here too (and dropped at the first draw of one that is not).
+        if (picture.pixels)
+            buildMipmaps(4, picture.pixels.get(), picture.width, picture.height, picture.mipmaps);
         lock.lock();
         slot.picture = std::move(picture);
         slot.state = State::Decoded;

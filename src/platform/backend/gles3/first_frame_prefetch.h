@@ -1,13 +1,13 @@
 #pragma once
 // What the first frame needs, made ready on a thread of its own while the
-// window opens: the font atlas baked and the pictures decoded. Decoding is
-// most of the first frame's work, and the window's start leaves the second
-// core idle. The renderer takes each thing when it first needs it: one the
-// thread has made is handed over, one it is making is waited for, one it has
-// not reached is made by the caller itself (the thread skips it). The
-// pictures are the ones the loaded scene shows (`firstFramePictures`); one the
-// first frame does not take is let go with the prefetch, and is decoded when
-// it is first drawn, as any other.
+// window opens: the font atlas baked, the pictures decoded and their mipmaps
+// made. Decoding is most of the first frame's work, and the window's start
+// leaves the second core idle. The renderer takes each thing when it first
+// needs it: one the thread has made is handed over, one it is making is
+// waited for, one it has not reached is made by the caller itself (the thread
+// skips it). The pictures are the ones the loaded scene shows
+// (`firstFramePictures`); one the first frame does not take is let go with
+// the prefetch, and is decoded when it is first drawn, as any other.
 #include <condition_variable>
 #include <exception>
 #include <memory>

@@ -70,23 +70,37 @@ void premultiplyAndFlip(unsigned char* px, int w, int h) {
 
 }  // namespace
 
-void uploadMipmaps(int channels, const unsigned char* pixels, int w, int h) {
-    const GLenum format = channels == 4 ? GL_RGBA : GL_RED;
-    const GLint internal = channels == 4 ? GL_RGBA8 : GL_R8;
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+void buildMipmaps(int channels, const unsigned char* pixels, int w, int h, std::vector<unsigned char>& out) {
     const size_t c = static_cast<size_t>(channels);
-    std::vector<unsigned char> above, level(static_cast<size_t>(std::max(1, w / 2)) * static_cast<size_t>(std::max(1, h / 2)) * c);
-    const unsigned char* src = pixels;
-    for (GLint n = 1; w > 1 || h > 1; ++n) {
+    out.clear();
+    size_t above = 0;  // where the level above starts in `out` (the picture itself for level 1)
+    for (bool first = true; w > 1 || h > 1; first = false) {
         const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
-        level.resize(static_cast<size_t>(nw) * static_cast<size_t>(nh) * c);
-        halve(src, w, h, channels, level.data(), nw, nh);
-        glTexImage2D(GL_TEXTURE_2D, n, internal, nw, nh, 0, format, GL_UNSIGNED_BYTE, level.data());
-        above.swap(level);
-        src = above.data();
+        const size_t at = out.size();
+        out.resize(at + static_cast<size_t>(nw) * static_cast<size_t>(nh) * c);
+        halve(first ? pixels : out.data() + above, w, h, channels, out.data() + at, nw, nh);
+        above = at;
         w = nw;
         h = nh;
     }
+}
+
+void uploadMipLevels(int channels, const unsigned char* levels, int w, int h) {
+    const GLenum format = channels == 4 ? GL_RGBA : GL_RED;
+    const GLint internal = channels == 4 ? GL_RGBA8 : GL_R8;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (GLint n = 1; w > 1 || h > 1; ++n) {
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        glTexImage2D(GL_TEXTURE_2D, n, internal, w, h, 0, format, GL_UNSIGNED_BYTE, levels);
+        levels += static_cast<size_t>(w) * static_cast<size_t>(h) * static_cast<size_t>(channels);
+    }
+}
+
+void uploadMipmaps(int channels, const unsigned char* pixels, int w, int h) {
+    std::vector<unsigned char> levels;
+    buildMipmaps(channels, pixels, w, h, levels);
+    uploadMipLevels(channels, levels.data(), w, h);
 }
 
 void PixelsFree::operator()(unsigned char* p) const { stbi_image_free(p); }
@@ -130,7 +144,10 @@ void TextureCache::bind(Texture* t, Sampling s) {
     Gpu& g = t ? gpuOf(*t) : white_;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, g.id);
-    if (s.minified && !g.mipmapped && g.pixels) {
+    if (s.minified && !g.mipmapped && !g.mipmaps.empty()) {
+        uploadMipLevels(4, g.mipmaps.data(), t->width, t->height);
+        g.mipmapped = true;
+    } else if (s.minified && !g.mipmapped && g.pixels) {
         uploadMipmaps(4, g.pixels.get(), t->width, t->height);
         g.mipmapped = true;
     } else if (s.minified && !g.mipmapped && t) {
@@ -139,6 +156,7 @@ void TextureCache::bind(Texture* t, Sampling s) {
         g.mipmapped = true;
     }
     g.pixels.reset();  // the GL keeps its own copy
+    g.mipmaps = std::vector<unsigned char>();
     // The white texture has one texel: minified or not, it reads the same without mipmaps.
     if (!t) s.minified = false;
     glBindSampler(0, sampler(s));
@@ -157,6 +175,7 @@ TextureCache::Gpu& TextureCache::upload(Texture& t) {
     auto gpu = std::make_unique<Gpu>();
     gpu->id = uploadRgba(pic.pixels.get(), pic.width, pic.height);
     gpu->pixels = std::move(pic.pixels);
+    gpu->mipmaps = std::move(pic.mipmaps);
     t.width = pic.width;
     t.height = pic.height;
     t.gpu = gpu.get();

@@ -23,9 +23,11 @@ struct PixelsFree {
 };
 
 // A picture file decoded into bottom-up rows of premultiplied RGBA (uv 0,0 is its lower-left
-// corner); without pixels when it does not decode, `error` then saying why.
+// corner); without pixels when it does not decode, `error` then saying why. `mipmaps` holds
+// its levels below level 0 when they were made ahead (buildMipmaps), else nothing.
 struct DecodedPicture {
     std::unique_ptr<unsigned char, PixelsFree> pixels;
+    std::vector<unsigned char> mipmaps;
     int width = 0, height = 0;
     std::string error;
 };
@@ -34,8 +36,12 @@ DecodedPicture decodePicture(const std::string& file);
 
 class FirstFramePrefetch;
 
-// Uploads the mipmap levels below level 0 of an 8-bit picture (1 or 4 channels) into the bound
-// GL_TEXTURE_2D, each pixel the rounded mean of up to 2x2 pixels of the level above.
+// The mipmap levels below level 0 of an 8-bit picture (1 or 4 channels), one after another in
+// `out`, each pixel the rounded mean of up to 2x2 pixels of the level above. Any thread.
+void buildMipmaps(int channels, const unsigned char* pixels, int w, int h, std::vector<unsigned char>& out);
+// Uploads such levels of a w x h picture into the bound GL_TEXTURE_2D.
+void uploadMipLevels(int channels, const unsigned char* levels, int w, int h);
+// Both at once.
 void uploadMipmaps(int channels, const unsigned char* pixels, int w, int h);
 
 // How a draw samples its texture: tiled (or offset) pictures repeat, others clamp; a
@@ -67,6 +73,7 @@ private:
         GLuint id = 0;
         bool mipmapped = false;
         std::unique_ptr<unsigned char, PixelsFree> pixels;  // until the first draw
+        std::vector<unsigned char> mipmaps;                  // made ahead; until the first draw
     };
     Gpu& gpuOf(Texture& t);
     Gpu& upload(Texture& t);
