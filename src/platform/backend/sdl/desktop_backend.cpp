@@ -32,9 +32,34 @@ using Clock = std::chrono::steady_clock;
 
 std::string sdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
 
+// The sound device check, made at once (its child process comes before any thread), and SDL's
+// video, started while the first scene loads.
+class DesktopStart : public PlatformStart {
+public:
+    ~DesktopStart() override {
+        if (videoUp_) SDL_Quit();
+    }
+    bool alongside() const override { return true; }
+    void run() override {
+        if (videoUp_) return;
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+            throw std::runtime_error(sdlError("SDL cannot start its video"));
+        videoUp_ = true;
+    }
+    // The video, now the window's to shut down.
+    void handOver() { videoUp_ = false; }
+    openal::OpenAlStart sound;
+
+private:
+    bool videoUp_ = false;
+};
+
 class SdlDesktop : public Platform {
 public:
-    SdlDesktop(Engine& engine, const WindowConfig& cfg);
+    SdlDesktop(Engine& engine, const WindowConfig& cfg, DesktopStart& start);
     ~SdlDesktop() override;
     bool pumpEvents() override;
     long long paceFrame() override;
@@ -64,22 +89,18 @@ private:
     std::unique_ptr<gles3::FirstFramePrefetch> prefetch_;  // until the renderer takes it
 };
 
-SdlDesktop::SdlDesktop(Engine& engine, const WindowConfig& cfg) : engine_(engine) {
-    // Sound, the font and the loaded scene's pictures get ready on other threads while the
-    // window opens.
-    // Sound first: its device check runs in a child process, made before any thread starts.
-    openal::OpenAlStart sound;
+SdlDesktop::SdlDesktop(Engine& engine, const WindowConfig& cfg, DesktopStart& start) : engine_(engine) {
+    // The font and the loaded scene's pictures get ready on another thread while the window
+    // opens, and so does the sound device.
+    start.run();
     prefetch_ = std::make_unique<gles3::FirstFramePrefetch>(gles3::Gles3Renderer::fontFile(engine),
                                                             gles3::firstFramePictures(engine));
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(sdlError("SDL cannot start its video"));
     // Before the GL driver starts its threads, which read the environment the choice may write.
-    sound.chooseOutput();
+    start.sound.chooseOutput();
+    start.handOver();
     try {
         openWindow(cfg);
-        if (auto audio = sound.finish(engine)) engine.audio().setBackend(std::move(audio));
+        if (auto audio = start.sound.finish(engine)) engine.audio().setBackend(std::move(audio));
     } catch (...) {
         if (gl_) SDL_GL_DeleteContext(gl_);
         if (window_) SDL_DestroyWindow(window_);
@@ -234,8 +255,12 @@ long long SdlDesktop::paceFrame() {
 
 }  // namespace
 
-std::unique_ptr<Platform> openPlatform(Engine& engine, const WindowConfig& cfg) {
-    return std::make_unique<SdlDesktop>(engine, cfg);
+std::unique_ptr<PlatformStart> startPlatform() { return std::make_unique<DesktopStart>(); }
+
+std::unique_ptr<Platform> openPlatform(Engine& engine, const WindowConfig& cfg, std::unique_ptr<PlatformStart> start) {
+    auto* desktop = dynamic_cast<DesktopStart*>(start.get());
+    if (!desktop) throw std::runtime_error("the desktop's window was started by another platform");
+    return std::make_unique<SdlDesktop>(engine, cfg, *desktop);
 }
 
 std::unique_ptr<SettingsStore> openPlatformStore(const std::optional<std::string>& path, SettingsStore::WarnFn warn) {
