@@ -89,6 +89,8 @@ void FontAtlas::bakeFrom(const std::string& ttfFile) {
     }
     if (!packed) throw DataError(ttfFile + ": the glyphs do not fit a font atlas");
     for (size_t i = 0; i < codepoints_.size(); ++i) index_[codepoints_[i]] = static_cast<int>(i);
+    // Labels are drawn at many sizes, most below the baked one.
+    buildMipmaps(1, pixels_.data(), atlasW_, atlasH_, mipmaps_);
 }
 
 void FontAtlas::upload() {
@@ -98,12 +100,13 @@ void FontAtlas::upload() {
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlasW_, atlasH_, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
-    uploadMipmaps(1, pixels.data(), atlasW_, atlasH_);  // labels are drawn at many sizes, most below the baked one
+    uploadMipLevels(1, mipmaps_.data(), atlasW_, atlasH_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     pixels_ = std::vector<unsigned char>();  // the GL keeps its own copy
+    mipmaps_ = std::vector<unsigned char>();
 }
 
 FontAtlas::~FontAtlas() {

@@ -52,7 +52,8 @@ private:
     int atlasW_ = 0, atlasH_ = 0;
     float pixelHeight_ = 72, scale_ = 1, ascent_ = 0;
     GLuint texture_ = 0;
-    std::vector<unsigned char> pixels_;  // the baked atlas, until upload()
+    std::vector<unsigned char> pixels_;   // the baked atlas, until upload()
+    std::vector<unsigned char> mipmaps_;  // its levels below level 0, until upload()
 };
 
 }  // namespace sh::gles3
