@@ -44,17 +44,19 @@ TEST(FirstFramePrefetch, HandsOverWhatTheRendererWouldMakeOnceEach) {
     const Texture* other = e->assets().texture("candy");
     gles3::FirstFramePrefetch prefetch(STACKHOUSE_DATA_DIR "/fonts/DejaVuSans.ttf", pictures);
     // Asked from the last: the early ones are ready or being made, the late ones perhaps not
-    // started (made by the caller then).
+    // started (made by the caller then, without mipmaps).
     for (auto it = pictures.rbegin(); it != pictures.rend(); ++it) {
         SCOPED_TRACE((*it)->name);
         std::optional<gles3::DecodedPicture> got = prefetch.take(**it);
         ASSERT_TRUE(got.has_value());
         const gles3::DecodedPicture own = gles3::decodePicture((*it)->file);
         EXPECT_TRUE(samePixels(*got, own));
-        if (!got->mipmaps.empty()) {
-            std::vector<unsigned char> levels;
-            gles3::buildMipmaps(4, own.pixels.get(), own.width, own.height, levels);
-            EXPECT_EQ(got->mipmaps, levels);
+        if (got->mipmapped) {
+            const size_t level0 = static_cast<size_t>(own.width) * static_cast<size_t>(own.height) * 4;
+            const size_t bytes = gles3::mipmapBytes(4, own.width, own.height);
+            std::vector<unsigned char> levels(bytes);
+            gles3::buildMipmaps(4, own.pixels.get(), own.width, own.height, levels.data());
+            EXPECT_EQ(std::memcmp(got->pixels.get() + level0, levels.data(), bytes), 0) << "its mipmaps follow it";
         }
         EXPECT_FALSE(prefetch.take(**it).has_value()) << "handed over once";
     }

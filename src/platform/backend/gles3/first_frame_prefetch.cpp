@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "platform/core/engine.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
@@ -65,20 +69,24 @@ void FirstFramePrefetch::work() {
         decoded_.notify_all();
     }
     for (Slot& slot : slots_) {
-        if (stopping_) return;
+        if (stopping_) break;
         if (slot.state != State::Queued) continue;
         slot.state = State::Decoding;
         lock.unlock();
-        DecodedPicture picture = decodePicture(slot.file);
         // Pictures in a scene are mostly drawn smaller than their own size: their mipmaps are
         // made here too (and dropped at the first draw of one that is not).
-        if (picture.pixels)
-            buildMipmaps(4, picture.pixels.get(), picture.width, picture.height, picture.mipmaps);
+        DecodedPicture picture = decodePictureWithMipmaps(slot.file);
         lock.lock();
         slot.picture = std::move(picture);
         slot.state = State::Decoded;
         decoded_.notify_all();
     }
+    lock.unlock();
+#ifdef __GLIBC__
+    // What this thread's decoding used stays with its allocator, which keeps freed memory for
+    // the thread that made it: handed back now, so the first frame's peak does not carry it.
+    malloc_trim(0);
+#endif
 }
 
 std::optional<DecodedPicture> FirstFramePrefetch::take(const Texture& t) {

@@ -90,7 +90,8 @@ void FontAtlas::bakeFrom(const std::string& ttfFile) {
     if (!packed) throw DataError(ttfFile + ": the glyphs do not fit a font atlas");
     for (size_t i = 0; i < codepoints_.size(); ++i) index_[codepoints_[i]] = static_cast<int>(i);
     // Labels are drawn at many sizes, most below the baked one.
-    buildMipmaps(1, pixels_.data(), atlasW_, atlasH_, mipmaps_);
+    mipmaps_.resize(mipmapBytes(1, atlasW_, atlasH_));
+    buildMipmaps(1, pixels_.data(), atlasW_, atlasH_, mipmaps_.data());
 }
 
 void FontAtlas::upload() {

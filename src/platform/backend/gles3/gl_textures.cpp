@@ -1,7 +1,13 @@
 #include "platform/backend/gles3/gl_textures.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
+
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+#define SH_PICTURE_BLOCKS 1
+#include <sys/mman.h>
+#endif
 
 #include <stb/stb_image.h>
 
@@ -47,39 +53,58 @@ void halve(const unsigned char* src, int w, int h, int channels, unsigned char* 
     }
 }
 
+// One row of straight alpha into premultiplied alpha; `dst` may be `src`.
+void premultiplyRow(const unsigned char* src, unsigned char* dst, size_t bytes) {
+    for (size_t i = 0; i < bytes; i += 4) {
+        const unsigned a = src[i + 3];
+        for (int c = 0; c < 3; ++c) dst[i + c] = static_cast<unsigned char>((src[i + c] * a + 127) / 255);
+        dst[i + 3] = static_cast<unsigned char>(a);
+    }
+}
+
 // Turns stb's top-down straight-alpha rows into bottom-up premultiplied ones (uv 0,0 is the
 // picture's lower-left corner), in place: row pairs swap as they are converted.
 void premultiplyAndFlip(unsigned char* px, int w, int h) {
     const size_t row = static_cast<size_t>(w) * 4;
-    const auto convert = [&](unsigned char* p) {
-        for (size_t i = 0; i < row; i += 4) {
-            const unsigned a = p[i + 3];
-            for (int c = 0; c < 3; ++c) p[i + c] = static_cast<unsigned char>((p[i + c] * a + 127) / 255);
-        }
-    };
     for (int y = 0, z = h - 1; y <= z; ++y, --z) {
         unsigned char* a = px + row * static_cast<size_t>(y);
         unsigned char* b = px + row * static_cast<size_t>(z);
-        convert(a);
+        premultiplyRow(a, a, row);
         if (a != b) {
-            convert(b);
+            premultiplyRow(b, b, row);
             std::swap_ranges(a, a + row, b);
         }
     }
 }
 
+#ifdef SH_PICTURE_BLOCKS
+unsigned char* mapBlock(size_t bytes) {
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : static_cast<unsigned char*>(p);
+}
+#else
+unsigned char* mapBlock(size_t bytes) { return static_cast<unsigned char*>(std::malloc(bytes)); }
+#endif
+
 }  // namespace
 
-void buildMipmaps(int channels, const unsigned char* pixels, int w, int h, std::vector<unsigned char>& out) {
-    const size_t c = static_cast<size_t>(channels);
-    out.clear();
-    size_t above = 0;  // where the level above starts in `out` (the picture itself for level 1)
-    for (bool first = true; w > 1 || h > 1; first = false) {
+size_t mipmapBytes(int channels, int w, int h) {
+    size_t bytes = 0;
+    while (w > 1 || h > 1) {
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        bytes += static_cast<size_t>(w) * static_cast<size_t>(h) * static_cast<size_t>(channels);
+    }
+    return bytes;
+}
+
+void buildMipmaps(int channels, const unsigned char* pixels, int w, int h, unsigned char* out) {
+    const unsigned char* above = pixels;
+    while (w > 1 || h > 1) {
         const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
-        const size_t at = out.size();
-        out.resize(at + static_cast<size_t>(nw) * static_cast<size_t>(nh) * c);
-        halve(first ? pixels : out.data() + above, w, h, channels, out.data() + at, nw, nh);
-        above = at;
+        halve(above, w, h, channels, out, nw, nh);
+        above = out;
+        out += static_cast<size_t>(nw) * static_cast<size_t>(nh) * static_cast<size_t>(channels);
         w = nw;
         h = nh;
     }
@@ -98,12 +123,19 @@ void uploadMipLevels(int channels, const unsigned char* levels, int w, int h) {
 }
 
 void uploadMipmaps(int channels, const unsigned char* pixels, int w, int h) {
-    std::vector<unsigned char> levels;
-    buildMipmaps(channels, pixels, w, h, levels);
+    std::vector<unsigned char> levels(mipmapBytes(channels, w, h));
+    buildMipmaps(channels, pixels, w, h, levels.data());
     uploadMipLevels(channels, levels.data(), w, h);
 }
 
-void PixelsFree::operator()(unsigned char* p) const { stbi_image_free(p); }
+void PixelsFree::operator()(unsigned char* p) const {
+    if (!blockBytes) stbi_image_free(p);
+#ifdef SH_PICTURE_BLOCKS
+    else munmap(p, blockBytes);
+#else
+    else std::free(p);
+#endif
+}
 
 DecodedPicture decodePicture(const std::string& file) {
     DecodedPicture pic;
@@ -114,6 +146,32 @@ DecodedPicture decodePicture(const std::string& file) {
         return pic;
     }
     premultiplyAndFlip(pic.pixels.get(), pic.width, pic.height);
+    return pic;
+}
+
+DecodedPicture decodePictureWithMipmaps(const std::string& file) {
+    DecodedPicture pic;
+    int n = 0;
+    PixelBuffer stb(stbi_load(file.c_str(), &pic.width, &pic.height, &n, 4));
+    if (!stb) {
+        pic.error = stbi_failure_reason();
+        return pic;
+    }
+    // stb_image's buffer stays with this thread's allocator, which reuses it for the next
+    // picture; the block holds level 0 converted (top row last) and the levels below it.
+    const size_t row = static_cast<size_t>(pic.width) * 4, bytes = row * static_cast<size_t>(pic.height);
+    const size_t total = bytes + mipmapBytes(4, pic.width, pic.height);
+    unsigned char* block = mapBlock(total);
+    if (!block) {
+        premultiplyAndFlip(stb.get(), pic.width, pic.height);
+        pic.pixels = std::move(stb);
+        return pic;
+    }
+    pic.pixels = PixelBuffer(block, PixelsFree{total});
+    for (int y = 0; y < pic.height; ++y)
+        premultiplyRow(stb.get() + row * static_cast<size_t>(y), block + row * static_cast<size_t>(pic.height - 1 - y), row);
+    buildMipmaps(4, block, pic.width, pic.height, block + bytes);
+    pic.mipmapped = true;
     return pic;
 }
 
@@ -144,8 +202,9 @@ void TextureCache::bind(Texture* t, Sampling s) {
     Gpu& g = t ? gpuOf(*t) : white_;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, g.id);
-    if (s.minified && !g.mipmapped && !g.mipmaps.empty()) {
-        uploadMipLevels(4, g.mipmaps.data(), t->width, t->height);
+    if (s.minified && !g.mipmapped && g.mipmapsAhead) {
+        const size_t level0 = static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4;
+        uploadMipLevels(4, g.pixels.get() + level0, t->width, t->height);
         g.mipmapped = true;
     } else if (s.minified && !g.mipmapped && g.pixels) {
         uploadMipmaps(4, g.pixels.get(), t->width, t->height);
@@ -156,7 +215,7 @@ void TextureCache::bind(Texture* t, Sampling s) {
         g.mipmapped = true;
     }
     g.pixels.reset();  // the GL keeps its own copy
-    g.mipmaps = std::vector<unsigned char>();
+    g.mipmapsAhead = false;
     // The white texture has one texel: minified or not, it reads the same without mipmaps.
     if (!t) s.minified = false;
     glBindSampler(0, sampler(s));
@@ -178,7 +237,7 @@ TextureCache::Gpu& TextureCache::upload(Texture& t) {
     auto gpu = std::make_unique<Gpu>();
     gpu->id = uploadRgba(pic.pixels.get(), pic.width, pic.height);
     gpu->pixels = std::move(pic.pixels);
-    gpu->mipmaps = std::move(pic.mipmaps);
+    gpu->mipmapsAhead = pic.mipmapped;
     t.width = pic.width;
     t.height = pic.height;
     t.gpu = gpu.get();

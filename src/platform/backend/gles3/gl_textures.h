@@ -17,28 +17,36 @@
 
 namespace sh::gles3 {
 
-// Frees pixels that stb_image decoded.
+// Frees a picture's pixels: stb_image's own buffer, or a block of memory of its own (a picture
+// decoded ahead) that goes back to the system at once, whichever thread frees it.
 struct PixelsFree {
+    size_t blockBytes = 0;  // 0: stb_image's buffer
     void operator()(unsigned char* p) const;
 };
+using PixelBuffer = std::unique_ptr<unsigned char, PixelsFree>;
 
 // A picture file decoded into bottom-up rows of premultiplied RGBA (uv 0,0 is its lower-left
-// corner); without pixels when it does not decode, `error` then saying why. `mipmaps` holds
-// its levels below level 0 when they were made ahead (buildMipmaps), else nothing.
+// corner); without pixels when it does not decode, `error` then saying why. With `mipmapped`
+// the levels below level 0 follow it in the same buffer (buildMipmaps).
 struct DecodedPicture {
-    std::unique_ptr<unsigned char, PixelsFree> pixels;
-    std::vector<unsigned char> mipmaps;
+    PixelBuffer pixels;
     int width = 0, height = 0;
+    bool mipmapped = false;
     std::string error;
 };
 // Safe to call on any thread.
 DecodedPicture decodePicture(const std::string& file);
+// The same with its mipmap levels, in a block of its own (see PixelsFree): for a picture
+// decoded on one thread and let go on another. Safe to call on any thread.
+DecodedPicture decodePictureWithMipmaps(const std::string& file);
 
 class FirstFramePrefetch;
 
-// The mipmap levels below level 0 of an 8-bit picture (1 or 4 channels), one after another in
-// `out`, each pixel the rounded mean of up to 2x2 pixels of the level above. Any thread.
-void buildMipmaps(int channels, const unsigned char* pixels, int w, int h, std::vector<unsigned char>& out);
+// The bytes of the mipmap levels below level 0 of a w x h picture.
+size_t mipmapBytes(int channels, int w, int h);
+// Those levels of an 8-bit picture (1 or 4 channels), one after another in `out`, each pixel
+// the rounded mean of up to 2x2 pixels of the level above. Any thread.
+void buildMipmaps(int channels, const unsigned char* pixels, int w, int h, unsigned char* out);
 // Uploads such levels of a w x h picture into the bound GL_TEXTURE_2D.
 void uploadMipLevels(int channels, const unsigned char* levels, int w, int h);
 // Both at once.
@@ -72,8 +80,8 @@ private:
     struct Gpu {
         GLuint id = 0;
         bool mipmapped = false;
-        std::unique_ptr<unsigned char, PixelsFree> pixels;  // until the first draw
-        std::vector<unsigned char> mipmaps;                  // made ahead; until the first draw
+        PixelBuffer pixels;        // until the first draw
+        bool mipmapsAhead = false;  // `pixels` holds the mipmap levels too
     };
     Gpu& gpuOf(Texture& t);
     Gpu& upload(Texture& t);
