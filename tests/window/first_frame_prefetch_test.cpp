@@ -36,13 +36,16 @@ bool samePixels(const gles3::DecodedPicture& a, const gles3::DecodedPicture& b) 
            std::memcmp(a.pixels.get(), b.pixels.get(), static_cast<size_t>(a.width) * a.height * 4) == 0;
 }
 
-TEST(FirstFramePrefetch, HandsOverWhatTheRendererWouldMakeOnceEach) {
+// With room for every picture ahead, and for one only (the thread waits for each to be taken).
+class PrefetchRoom : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(PrefetchRoom, HandsOverWhatTheRendererWouldMakeOnceEach) {
     auto e = makeEngine();
     const std::vector<std::string> wanted{"floor", "wall", "counter", "seat", "plate", "grill"};
     std::vector<const Texture*> pictures;
     for (const std::string& n : wanted) pictures.push_back(e->assets().texture(n));
     const Texture* other = e->assets().texture("candy");
-    gles3::FirstFramePrefetch prefetch(STACKHOUSE_DATA_DIR "/fonts/DejaVuSans.ttf", pictures);
+    gles3::FirstFramePrefetch prefetch(STACKHOUSE_DATA_DIR "/fonts/DejaVuSans.ttf", pictures, GetParam());
     // Asked from the last: the early ones are ready or being made, the late ones perhaps not
     // started (made by the caller then, without mipmaps).
     for (auto it = pictures.rbegin(); it != pictures.rend(); ++it) {
@@ -65,6 +68,18 @@ TEST(FirstFramePrefetch, HandsOverWhatTheRendererWouldMakeOnceEach) {
     ASSERT_NE(font, nullptr);
     EXPECT_GT(font->lineHeight(), 0);
     EXPECT_EQ(prefetch.takeFont(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Room, PrefetchRoom, ::testing::Values(gles3::FirstFramePrefetch::kAheadBytes, size_t{1}));
+
+TEST(FirstFramePrefetch, PicturesNeverTakenAreLetGoWithIt) {
+    auto e = makeEngine();
+    std::vector<const Texture*> pictures{e->assets().texture("floor"), e->assets().texture("wall"),
+                                         e->assets().texture("counter")};
+    // One picture of room: the thread waits for a take that never comes, and ends with the prefetch.
+    auto prefetch = std::make_unique<gles3::FirstFramePrefetch>(STACKHOUSE_DATA_DIR "/fonts/DejaVuSans.ttf", pictures, 1);
+    ASSERT_TRUE(prefetch->take(*pictures[2]).has_value());
+    prefetch.reset();
 }
 
 TEST(FirstFramePrefetch, BrokenFilesFailAsTheyWouldWithoutIt) {

@@ -34,10 +34,13 @@ std::vector<const Texture*> firstFramePictures(Engine& engine) {
     return out;
 }
 
-FirstFramePrefetch::FirstFramePrefetch(std::string fontFile, std::vector<const Texture*> pictures)
-    : fontFile_(std::move(fontFile)) {
+FirstFramePrefetch::FirstFramePrefetch(std::string fontFile, std::vector<const Texture*> pictures, size_t aheadBytes)
+    : fontFile_(std::move(fontFile)), aheadLimit_(aheadBytes) {
     slots_.reserve(pictures.size());
-    for (const Texture* t : pictures) slots_.push_back(Slot{t, t->file});
+    for (const Texture* t : pictures) {
+        const size_t level0 = static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4;
+        slots_.push_back(Slot{t, t->file, level0 + mipmapBytes(4, t->width, t->height)});
+    }
     thread_ = std::thread([this] { work(); });
 }
 
@@ -46,6 +49,7 @@ FirstFramePrefetch::~FirstFramePrefetch() {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
     }
+    room_.notify_all();
     if (thread_.joinable()) thread_.join();
 }
 
@@ -69,9 +73,13 @@ void FirstFramePrefetch::work() {
         decoded_.notify_all();
     }
     for (Slot& slot : slots_) {
+        room_.wait(lock, [&] {
+            return stopping_ || slot.state != State::Queued || aheadBytes_ == 0 || aheadBytes_ + slot.bytes <= aheadLimit_;
+        });
         if (stopping_) break;
         if (slot.state != State::Queued) continue;
         slot.state = State::Decoding;
+        aheadBytes_ += slot.bytes;
         lock.unlock();
         // Pictures in a scene are mostly drawn smaller than their own size: their mipmaps are
         // made here too (and dropped at the first draw of one that is not).
@@ -102,6 +110,8 @@ std::optional<DecodedPicture> FirstFramePrefetch::take(const Texture& t) {
     }
     decoded_.wait(lock, [&] { return slot.state == State::Decoded; });
     slot.state = State::Taken;
+    aheadBytes_ -= slot.bytes;
+    room_.notify_all();
     return std::move(slot.picture);
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <cstddef>
 #include <thread>
 #include <vector>
 
@@ -31,8 +32,12 @@ std::vector<const Texture*> firstFramePictures(Engine& engine);
 
 class FirstFramePrefetch {
 public:
-    // Starts baking the font in `fontFile`, then decoding `pictures` in their order.
-    FirstFramePrefetch(std::string fontFile, std::vector<const Texture*> pictures);
+    // Starts baking the font in `fontFile`, then decoding `pictures` in their order, holding
+    // at most `aheadBytes` of decoded pictures that were not taken yet (one picture at least):
+    // the first frame's peak of memory holds them beside the GL's copies.
+    FirstFramePrefetch(std::string fontFile, std::vector<const Texture*> pictures,
+                       size_t aheadBytes = kAheadBytes);
+    static constexpr size_t kAheadBytes = size_t{12} << 20;
     // Waits for what is being made, if anything; the rest is not started.
     ~FirstFramePrefetch();
     FirstFramePrefetch(const FirstFramePrefetch&) = delete;
@@ -51,6 +56,7 @@ private:
     struct Slot {
         const Texture* texture;
         std::string file;  // copied: the thread reads nothing the main thread may change
+        size_t bytes = 0;  // decoded, with its mipmaps (from the size its file's header gives)
         State state = State::Queued;
         DecodedPicture picture;
     };
@@ -58,7 +64,9 @@ private:
 
     std::mutex mutex_;
     std::condition_variable decoded_;
+    std::condition_variable room_;  // a decoded picture was taken, or the prefetch is ending
     std::string fontFile_;
+    size_t aheadBytes_ = 0, aheadLimit_ = 0;  // decoded and not taken; the most it may be
     State fontState_ = State::Queued;
     std::unique_ptr<FontAtlas> font_;
     std::exception_ptr fontError_;
