@@ -228,9 +228,11 @@ void TextureCache::bindMipmapped(GLuint id) {
 }
 
 TextureCache::Gpu& TextureCache::upload(Texture& t) {
-    // The draws so far go to the GL now: a driver that draws on other cores (a software one)
-    // draws them there while this picture is decoded and copied, instead of all at the swap.
-    glFlush();
+    // In the first frame, which uploads nearly every picture it shows, the draws so far go to
+    // the GL now: a driver that draws on other cores (a software one) draws them there while
+    // this picture is decoded and copied, instead of all at the swap. Later frames upload a
+    // picture now and then; flushing there only costs the driver memory.
+    if (prefetch_) glFlush();
     std::optional<DecodedPicture> early = prefetch_ ? prefetch_->take(t) : std::nullopt;
     DecodedPicture pic = early ? std::move(*early) : decodePicture(t.file);
     if (!pic.pixels) throw DataError(t.file + ": texture \"" + t.name + "\" cannot be decoded (" + pic.error + ")");

@@ -9,6 +9,10 @@
 #include <string>
 #include <thread>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <SDL2/SDL.h>
 
 #include "platform/app/app_services.h"
@@ -36,6 +40,14 @@ std::string sdlError(const std::string& what) { return what + ": " + SDL_GetErro
 // video, started while the first scene loads.
 class DesktopStart : public PlatformStart {
 public:
+    DesktopStart() {
+#ifdef __GLIBC__
+        // The threads that load the scene and decode its pictures free what they used on the
+        // main thread's behalf; with an allocator arena of their own, the main thread could
+        // never reuse that memory and the game's peak would carry it for the whole run.
+        mallopt(M_ARENA_MAX, 1);
+#endif
+    }
     ~DesktopStart() override {
         if (videoUp_) SDL_Quit();
     }
