@@ -16,6 +16,8 @@ namespace sh {
 
 class Engine;
 class World;
+class TemplatePool;
+struct TemplateCopy;
 
 class GameObject {
 public:
@@ -95,6 +97,7 @@ public:
 
 private:
     friend class World;
+    friend class TemplatePool;
     void markDirty();
     void refreshActive(bool parentActive);
 
@@ -117,6 +120,8 @@ private:
     ObjRef parent_;
     std::vector<ObjRef> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    TemplateCopy* copy_ = nullptr;  // the template copy this object belongs to, when it may be recycled
+    uint32_t member_ = 0;           // its place in that copy's build order
 };
 
 template <class T>

@@ -8,15 +8,18 @@ namespace sh {
 
 World::~World() { destroyAll(); }
 
-GameObject* World::create(std::string name, GameObject* parent) {
-    uint32_t index;
+uint32_t World::takeSlot() {
     if (!freeSlots_.empty()) {
-        index = freeSlots_.back();
+        const uint32_t index = freeSlots_.back();
         freeSlots_.pop_back();
-    } else {
-        index = static_cast<uint32_t>(slots_.size());
-        slots_.emplace_back();
+        return index;
     }
+    slots_.emplace_back();
+    return static_cast<uint32_t>(slots_.size() - 1);
+}
+
+GameObject* World::create(std::string name, GameObject* parent) {
+    const uint32_t index = takeSlot();
     Slot& s = slots_[index];
     ObjectId id{index, s.generation};
     s.obj = std::make_unique<GameObject>(*this, id, std::move(name));
@@ -27,6 +30,21 @@ GameObject* World::create(std::string name, GameObject* parent) {
     byTag_[""].entries.push_back({o->serial_, id});
     ++live_;
     if (parent) o->setParent(parent, false);
+    return o;
+}
+
+GameObject* World::reinsert(std::unique_ptr<GameObject> obj) {
+    const uint32_t index = takeSlot();
+    Slot& s = slots_[index];
+    ObjectId id{index, s.generation};
+    GameObject* o = obj.get();
+    s.obj = std::move(obj);
+    o->id_ = id;
+    o->serial_ = nextSerial_++;
+    o->everActive_ = true;
+    order_.push_back(id);
+    byTag_[o->tag()].entries.push_back({o->serial_, id});
+    ++live_;
     return o;
 }
 
@@ -157,18 +175,25 @@ void World::destroyLater(GameObject* obj) {
 
 void World::flushDestroys() {
     // Destroys requested while destroying (onDestroy) are handled in the same pass.
+    recycling_ = true;
     for (size_t i = 0; i < destroyQueue_.size(); ++i)
         if (GameObject* o = destroyQueue_[i].get()) destroyNow(o);
+    recycling_ = false;
+    pool_.endFlush();
     destroyQueue_.clear();
     compactOrder();
 }
 
 void World::destroyNow(GameObject* obj, bool withParent) {
     obj->destroyPending_ = true;
-    // Children first, so every disabled step still finds its parent.
-    const std::vector<ObjRef> kids = obj->children_;
-    for (const ObjRef& k : kids)
-        if (GameObject* c = k.get()) destroyNow(c, true);
+    // Children first, so every disabled step still finds its parent. They wait on one
+    // stack shared by every level (a disabled step may change the list they came from).
+    const size_t first = doomedChildren_.size();
+    doomedChildren_.insert(doomedChildren_.end(), obj->children_.begin(), obj->children_.end());
+    const size_t last = doomedChildren_.size();
+    for (size_t i = first; i < last; ++i)
+        if (GameObject* c = doomedChildren_[i].get()) destroyNow(c, true);
+    doomedChildren_.resize(first);
     if (obj->activeInHierarchy_) {
         obj->activeInHierarchy_ = false;
         ++obj->epoch_;
@@ -191,7 +216,9 @@ void World::destroyNow(GameObject* obj, bool withParent) {
     ++destroyed_;
     orderDirty_ = true;
     const std::string& tag = obj->tag();  // the world's interned copy: outlives the object
-    s.obj.reset();
+    std::unique_ptr<GameObject> gone = std::move(s.obj);
+    pool_.release(gone, recycling_);
+    gone.reset();
     markStale(byTag_[tag]);
 }
 
@@ -208,6 +235,7 @@ void World::destroySceneObjects() {
                                        [](const ObjRef& r) { return !r.get(); }),
                         destroyQueue_.end());
     compactOrder();
+    pool_.clear();  // the next scene builds its own copies
 }
 
 void World::destroyAll() {
@@ -219,6 +247,7 @@ void World::destroyAll() {
         if (GameObject* o = r.get()) destroyNow(o);
     destroyQueue_.clear();
     compactOrder();
+    pool_.clear();
 }
 
 void World::compactOrder() {

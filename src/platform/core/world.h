@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "platform/core/game_object.h"
+#include "platform/core/template_pool.h"
 
 namespace sh {
 
 class World {
 public:
-    explicit World(Engine& engine) : engine_(engine) {}
+    explicit World(Engine& engine) : engine_(engine), pool_(*this) {}
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -73,6 +74,9 @@ public:
     // patty's) then allocates nothing the first time it is given.
     void reserveTag(std::string_view tag);
 
+    // Template copies destroyed at the end of a frame, kept for the next copy.
+    TemplatePool& templatePool() { return pool_; }
+
     // Lifecycle plumbing used by GameObject and Component.
     void onTagChanged(GameObject& o, const std::string& oldTag);
     void onActivated(GameObject& o);
@@ -83,6 +87,12 @@ public:
     void compactOrder();
 
 private:
+    friend class TemplatePool;
+    // Puts a kept object back as a new one: the slot create() would take, the next
+    // creation serial, the end of the creation order and of its tag's list.
+    GameObject* reinsert(std::unique_ptr<GameObject> obj);
+    uint32_t takeSlot();
+
     struct Slot {
         std::unique_ptr<GameObject> obj;
         uint32_t generation = 1;
@@ -112,10 +122,13 @@ private:
     // for the list's next sweep (markStale lets up to 32 more wait than there are live).
     static constexpr size_t kTagRoom = 64;
     std::vector<ObjRef> destroyQueue_;
+    std::vector<ObjRef> doomedChildren_;  // destroyNow's stack of children, kept for its room
+    bool recycling_ = false;              // inside flushDestroys: template copies may be kept
     uint64_t nextSerial_ = 1;
     size_t live_ = 0;
     uint64_t destroyed_ = 0;
     bool orderDirty_ = false;
+    TemplatePool pool_;  // last: its kept objects go before the rest of the world
 };
 
 }  // namespace sh

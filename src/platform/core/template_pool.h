@@ -1,0 +1,82 @@
+#pragma once
+// Recycled template copies, so that a session that makes and destroys the same
+// kinds of objects all along (customers, items, icons, texts) stops allocating
+// once it has had as many copies alive at once as it will ever need.
+//
+// A template's first copy leaves its pristine state here, taken after the copy is
+// built and linked and before any creation step: each object's name, tag, activity,
+// transform and place in the tree, and a copy of each component. A copy destroyed
+// at the end of a frame (all its objects in the same frame's deferred destroys) is
+// kept whole; the next copy of the template takes it and puts it back into that
+// state instead of building one from the file. Rules that make a recycled copy the
+// same to the game as a new one:
+//   - it is put back into the world as a new copy would be made: new creation order,
+//     the slots a new copy would take, generations moved on (old handles stay dead);
+//   - every object and component is what the template made (components are assigned
+//     from their pristine copies, references inside the copy are pointed at the copy's
+//     own objects), and its creation steps run again in build order;
+//   - a copy one of whose objects outlived the rest (taken out of its tree), that
+//     gained a component, or that was destroyed by a scene change, is freed instead;
+//   - templates with a component that cannot be copied, or kept alive across scenes,
+//     are never recycled.
+// A scene load drops everything (pristine states included): pools belong to a scene.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/core/types.h"
+
+namespace sh {
+
+class GameObject;
+class World;
+struct Template;
+struct TemplateKind;  // one template's pristine state and copies (template_pool.cpp)
+
+// One copy of a template: its objects in build order (root first).
+struct TemplateCopy {
+    TemplateKind* kind = nullptr;
+    std::vector<GameObject*> objects;               // null once freed
+    std::vector<std::unique_ptr<GameObject>> kept;  // destroyed and kept, by build index
+    size_t keptCount = 0;
+    size_t alive = 0;
+    bool broken = false;   // its objects are freed as they go: never recycled
+    bool touched = false;  // listed among this flush's copies
+};
+
+class TemplatePool {
+public:
+    explicit TemplatePool(World& world);
+    ~TemplatePool();
+    TemplatePool(const TemplatePool&) = delete;
+    TemplatePool& operator=(const TemplatePool&) = delete;
+
+    // A fresh copy of t, built and linked, its creation steps not yet run. `root*`: the
+    // root's transform as the template gave it, before the copy was placed.
+    void adopt(const Template* t, const std::vector<ObjRef>& built, const Vec3& rootPosition,
+               const Quat& rootRotation);
+    // A kept copy of t back in the world in its pristine state (creation steps not run);
+    // null when none is kept.
+    TemplateCopy* revive(const Template* t);
+    // A destroyed object, already torn down; takes it when `keep` and its copy may be recycled.
+    void release(std::unique_ptr<GameObject>& obj, bool keep);
+    // After a frame's deferred destroys: copies not destroyed whole are freed.
+    void endFlush();
+    // Forgets every copy and pristine state (live objects are let go, kept ones freed).
+    void clear();
+
+    // Copies ready for reuse, over all templates (tests and benchmarks).
+    size_t keptCopies() const;
+
+private:
+    void restore(TemplateCopy& c);
+    void breakCopy(TemplateCopy& c);
+    void dropIfEmpty(TemplateCopy& c);
+
+    World& world_;
+    std::unordered_map<const Template*, std::unique_ptr<TemplateKind>> kinds_;
+    std::vector<TemplateCopy*> touched_;  // copies that kept objects in this flush
+};
+
+}  // namespace sh
