@@ -152,7 +152,7 @@ Routine SideRequestMover::followInputTimeIndependent() {
         tmpPos = pointerPoint(engine(), gameObject());
         gameObject().setPosition(tmpPos);
         if (isReleased(engine().input())) {
-            if (engine().findAllWithTag("customer").empty()) {
+            if (!engine().findWithTag("customer")) {
                 engine().destroy(&gameObject());
                 freeMachine();
                 co_return;

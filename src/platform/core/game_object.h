@@ -33,7 +33,8 @@ public:
     uint64_t serial() const { return serial_; }  // creation order
 
     const std::string& name() const { return name_; }
-    void setName(std::string n) { name_ = std::move(n); }
+    // Assigned into the name's own room: renaming a recycled object allocates nothing.
+    void setName(std::string_view n) { name_.assign(n); }
     const std::string& tag() const { return *tag_; }
     void setTag(std::string_view tag);
     // Names from the root joined by "/".

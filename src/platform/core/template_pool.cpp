@@ -1,6 +1,7 @@
 #include "platform/core/template_pool.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
@@ -20,7 +21,7 @@ struct PristineObject {
     Vec3 scale{1};
     int parent = -1;  // build index; -1 for the root
     std::vector<std::unique_ptr<Component>> components;
-    std::vector<ComponentRegistry::Assign> assign;
+    std::vector<ComponentRegistry::CopyOps> ops;
 };
 
 // Points the references of a freshly assigned component at its own copy's objects: the
@@ -68,14 +69,40 @@ private:
     const std::vector<GameObject*>& to_;
 };
 
+constexpr size_t kNameRoom = 32;  // names play gives objects fit: renaming allocates nothing
+
 }  // namespace
+
+// Templates of one shape (the same tree of objects carrying the same component types, as
+// the eight ingredients have) share their kept copies: a copy of any of them can become a
+// copy of any other, so what a session needs kept is the most objects of a shape alive at
+// once, not that of every template apart, which random orders reach far later. A kept
+// copy is widened over every template of its shape (assigned from each pristine state in
+// turn, which leaves its lists and texts the room of the largest), so that becoming a copy
+// of another template allocates nothing either.
+struct TemplateShape {
+    std::vector<TemplateKind*> kinds;
+    std::vector<int> parents;
+    std::vector<std::vector<std::string_view>> types;
+    std::vector<std::unique_ptr<TemplateCopy>> copies;
+    std::vector<TemplateCopy*> ready;  // kept whole, waiting for the next copy (last kept first)
+
+    bool matches(const std::vector<PristineObject>& objects) const {
+        if (objects.size() != parents.size()) return false;
+        for (size_t i = 0; i < objects.size(); ++i) {
+            if (objects[i].parent != parents[i] || objects[i].components.size() != types[i].size()) return false;
+            for (size_t j = 0; j < types[i].size(); ++j)
+                if (types[i][j] != objects[i].components[j]->typeName()) return false;
+        }
+        return true;
+    }
+};
 
 struct TemplateKind {
     bool recyclable = false;
     std::vector<PristineObject> pristine;
     std::vector<ObjectId> firstIds;  // the first copy's objects, which the pristine references name
-    std::vector<std::unique_ptr<TemplateCopy>> copies;
-    std::vector<TemplateCopy*> ready;  // kept whole, waiting for the next copy (last kept first)
+    TemplateShape* shape = nullptr;
 };
 
 namespace {
@@ -107,7 +134,7 @@ bool capture(TemplateKind& k, const std::vector<ObjRef>& built, const Vec3& root
             const ComponentRegistry::CopyOps ops = reg.copyOps(c->typeName());
             if (!ops.copy || !ops.assign) return false;
             p.components.push_back(ops.copy(*c));
-            p.assign.push_back(ops.assign);
+            p.ops.push_back(ops);
         }
         k.firstIds.push_back(o->id());
     }
@@ -132,25 +159,72 @@ void TemplatePool::adopt(const Template* t, const std::vector<ObjRef>& built, co
     }
     TemplateKind& k = *it->second;
     if (!k.recyclable || built.size() != k.pristine.size()) return;
+    const bool first = !k.shape;
+    if (first) k.shape = &shapeOf(k);
+    const size_t spares = first ? kInitialSpares : std::max(kMinGrowth, k.shape->copies.size() / 2);
     auto copy = std::make_unique<TemplateCopy>();
     copy->kind = &k;
     copy->kept.resize(built.size());
     for (size_t i = 0; i < built.size(); ++i) {
         GameObject* o = built[i].get();
+        // Room for the names play gives objects ("helperIngredient #5"), so that renaming a
+        // recycled object later allocates nothing.
+        o->name_.reserve(kNameRoom);
         copy->objects.push_back(o);
         o->copy_ = copy.get();
         o->member_ = static_cast<uint32_t>(i);
     }
     copy->alive = built.size();
-    k.copies.push_back(std::move(copy));
+    k.shape->copies.push_back(std::move(copy));
+    makeSpares(k, spares);
+}
+
+void TemplatePool::makeSpares(TemplateKind& k, size_t count) {
+    for (size_t n = 0; n < count; ++n) {
+        auto copy = std::make_unique<TemplateCopy>();
+        copy->kind = &k;
+        for (size_t i = 0; i < k.pristine.size(); ++i) {
+            const PristineObject& p = k.pristine[i];
+            auto o = std::make_unique<GameObject>(world_, ObjectId{}, p.name);
+            o->name_.reserve(kNameRoom);
+            for (size_t j = 0; j < p.components.size(); ++j) o->components_.push_back(p.ops[j].copy(*p.components[j]));
+            o->copy_ = copy.get();
+            o->member_ = static_cast<uint32_t>(i);
+            copy->objects.push_back(o.get());
+            copy->kept.push_back(std::move(o));
+        }
+        copy->keptCount = copy->kept.size();
+        widen(*copy);
+        k.shape->ready.push_back(copy.get());
+        k.shape->copies.push_back(std::move(copy));
+    }
+}
+
+TemplateShape& TemplatePool::shapeOf(const TemplateKind& k) {
+    for (auto& s : shapes_)
+        if (s->matches(k.pristine)) {
+            s->kinds.push_back(const_cast<TemplateKind*>(&k));
+            for (TemplateCopy* c : s->ready) widen(*c);
+            return *s;
+        }
+    auto s = std::make_unique<TemplateShape>();
+    s->kinds.push_back(const_cast<TemplateKind*>(&k));
+    for (const PristineObject& p : k.pristine) {
+        s->parents.push_back(p.parent);
+        s->types.emplace_back();
+        for (const auto& c : p.components) s->types.back().push_back(c->typeName());
+    }
+    shapes_.push_back(std::move(s));
+    return *shapes_.back();
 }
 
 TemplateCopy* TemplatePool::revive(const Template* t) {
     auto it = kinds_.find(t);
-    if (it == kinds_.end() || it->second->ready.empty()) return nullptr;
+    if (it == kinds_.end() || !it->second->shape || it->second->shape->ready.empty()) return nullptr;
     TemplateKind& k = *it->second;
-    TemplateCopy* c = k.ready.back();
-    k.ready.pop_back();
+    TemplateCopy* c = k.shape->ready.back();
+    k.shape->ready.pop_back();
+    c->kind = &k;
     // Back into the world in build order, as a fresh build makes them: the same slots.
     for (size_t i = 0; i < c->kept.size(); ++i) {
         c->kept[i]->tag_ = k.pristine[i].tag;
@@ -188,7 +262,7 @@ void TemplatePool::restore(TemplateCopy& c) {
         const PristineObject& p = k.pristine[i];
         for (size_t j = 0; j < p.components.size(); ++j) {
             Component& comp = *o.components_[j];
-            p.assign[j](comp, *p.components[j]);
+            p.ops[j].assign(comp, *p.components[j]);
             comp.object_ = &o;
             comp.engine_ = &world_.engine();
             comp.awoken_ = false;
@@ -224,13 +298,25 @@ void TemplatePool::endFlush() {
     for (TemplateCopy* c : touched_) {
         c->touched = false;
         if (c->keptCount == c->objects.size()) {
-            c->kind->ready.push_back(c);
+            widen(*c);
+            c->kind->shape->ready.push_back(c);
             continue;
         }
         breakCopy(*c);
         dropIfEmpty(*c);
     }
     touched_.clear();
+}
+
+void TemplatePool::widen(TemplateCopy& c) {
+    const auto& kinds = c.kind->shape->kinds;
+    for (; c.widened < kinds.size(); ++c.widened) {
+        const TemplateKind& k = *kinds[c.widened];
+        for (size_t i = 0; i < c.kept.size(); ++i) {
+            const PristineObject& p = k.pristine[i];
+            for (size_t j = 0; j < p.components.size(); ++j) p.ops[j].assign(*c.kept[i]->components_[j], *p.components[j]);
+        }
+    }
 }
 
 void TemplatePool::breakCopy(TemplateCopy& c) {
@@ -246,23 +332,24 @@ void TemplatePool::breakCopy(TemplateCopy& c) {
 // A broken copy's record goes with its last object.
 void TemplatePool::dropIfEmpty(TemplateCopy& c) {
     if (!c.broken || c.alive != 0 || c.keptCount != 0 || c.touched) return;
-    auto& copies = c.kind->copies;
+    auto& copies = c.kind->shape->copies;
     auto at = std::find_if(copies.begin(), copies.end(), [&](const auto& p) { return p.get() == &c; });
     if (at != copies.end()) copies.erase(at);
 }
 
 void TemplatePool::clear() {
-    for (auto& [t, k] : kinds_)
-        for (auto& c : k->copies)
+    for (auto& s : shapes_)
+        for (auto& c : s->copies)
             for (size_t i = 0; i < c->objects.size(); ++i)
                 if (c->objects[i] && !c->kept[i]) c->objects[i]->copy_ = nullptr;
     touched_.clear();
+    shapes_.clear();
     kinds_.clear();
 }
 
 size_t TemplatePool::keptCopies() const {
     size_t n = 0;
-    for (const auto& [t, k] : kinds_) n += k->ready.size();
+    for (const auto& s : shapes_) n += s->ready.size();
     return n;
 }
 

@@ -18,7 +18,9 @@
 //   - a copy one of whose objects outlived the rest (taken out of its tree), that
 //     gained a component, or that was destroyed by a scene change, is freed instead;
 //   - templates with a component that cannot be copied, or kept alive across scenes,
-//     are never recycled.
+//     are never recycled;
+//   - templates of the same shape (the same tree of objects with the same component types)
+//     share their kept copies: a kept copy becomes a copy of whichever is asked for.
 // A scene load drops everything (pristine states included): pools belong to a scene.
 #include <memory>
 #include <unordered_map>
@@ -32,17 +34,19 @@ namespace sh {
 class GameObject;
 class World;
 struct Template;
-struct TemplateKind;  // one template's pristine state and copies (template_pool.cpp)
+struct TemplateKind;   // one template's pristine state (template_pool.cpp)
+struct TemplateShape;  // the copies kept for the templates of one shape
 
 // One copy of a template: its objects in build order (root first).
 struct TemplateCopy {
-    TemplateKind* kind = nullptr;
+    TemplateKind* kind = nullptr;  // the template it was last made as
     std::vector<GameObject*> objects;               // null once freed
     std::vector<std::unique_ptr<GameObject>> kept;  // destroyed and kept, by build index
     size_t keptCount = 0;
     size_t alive = 0;
     bool broken = false;   // its objects are freed as they go: never recycled
     bool touched = false;  // listed among this flush's copies
+    size_t widened = 0;    // templates of its shape whose room it has (TemplatePool::widen)
 };
 
 class TemplatePool {
@@ -53,7 +57,13 @@ public:
     TemplatePool& operator=(const TemplatePool&) = delete;
 
     // A fresh copy of t, built and linked, its creation steps not yet run. `root*`: the
-    // root's transform as the template gave it, before the copy was placed.
+    // root's transform as the template gave it, before the copy was placed. The first
+    // copy of a template leaves its pristine state and kInitialSpares spare copies; a later
+    // one (its shape ran short) adds half as many spares as the shape has, at least
+    // kMinGrowth. Spares are made from the pristine state outside the world (no slot, no
+    // creation order, no step) and wait among the kept copies.
+    static constexpr size_t kInitialSpares = 3;
+    static constexpr size_t kMinGrowth = 4;
     void adopt(const Template* t, const std::vector<ObjRef>& built, const Vec3& rootPosition,
                const Quat& rootRotation);
     // A kept copy of t back in the world in its pristine state (creation steps not run);
@@ -73,9 +83,14 @@ private:
     void restore(TemplateCopy& c);
     void breakCopy(TemplateCopy& c);
     void dropIfEmpty(TemplateCopy& c);
+    TemplateShape& shapeOf(const TemplateKind& k);
+    void makeSpares(TemplateKind& k, size_t count);
+    // Gives a kept copy the room of every template of its shape.
+    void widen(TemplateCopy& c);
 
     World& world_;
     std::unordered_map<const Template*, std::unique_ptr<TemplateKind>> kinds_;
+    std::vector<std::unique_ptr<TemplateShape>> shapes_;
     std::vector<TemplateCopy*> touched_;  // copies that kept objects in this flush
 };
 

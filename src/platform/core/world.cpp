@@ -27,7 +27,7 @@ GameObject* World::create(std::string name, GameObject* parent) {
     o->serial_ = nextSerial_++;
     o->everActive_ = true;
     order_.push_back(id);
-    byTag_[""].entries.push_back({o->serial_, id});
+    tagList("").entries.push_back({o->serial_, id});
     ++live_;
     if (parent) o->setParent(parent, false);
     return o;
@@ -43,7 +43,7 @@ GameObject* World::reinsert(std::unique_ptr<GameObject> obj) {
     o->serial_ = nextSerial_++;
     o->everActive_ = true;
     order_.push_back(id);
-    byTag_[o->tag()].entries.push_back({o->serial_, id});
+    tagList(o->tag()).entries.push_back({o->serial_, id});
     ++live_;
     return o;
 }
@@ -112,13 +112,18 @@ const std::string& World::internTag(std::string_view tag) {
 // Both lists stay in creation order; an object tagged right after it was made
 // sits at the end of each, so loading a scene moves no entries.
 void World::reserveTag(std::string_view tag) {
-    auto& list = byTag_[internTag(tag)];
-    list.entries.reserve(std::max<size_t>(list.entries.capacity(), kTagRoom));
+    tagList(internTag(tag));
+}
+
+World::TagList& World::tagList(const std::string& tag) {
+    auto [it, made] = byTag_.try_emplace(tag);
+    if (made) it->second.entries.reserve(kTagRoom);
+    return it->second;
 }
 
 void World::onTagChanged(GameObject& o, const std::string& oldTag) {
-    eraseEntry(byTag_[oldTag], o.serial());
-    auto& v = byTag_[o.tag()].entries;
+    eraseEntry(tagList(oldTag), o.serial());
+    auto& v = tagList(o.tag()).entries;
     auto pos = std::upper_bound(v.begin(), v.end(), o.serial(),
                                 [](uint64_t s, const TagEntry& e) { return s < e.serial; });
     v.insert(pos, {o.serial(), o.id()});
@@ -219,7 +224,7 @@ void World::destroyNow(GameObject* obj, bool withParent) {
     std::unique_ptr<GameObject> gone = std::move(s.obj);
     pool_.release(gone, recycling_);
     gone.reset();
-    markStale(byTag_[tag]);
+    markStale(tagList(tag));
 }
 
 void World::destroySceneObjects() {

@@ -55,7 +55,8 @@ public:
     }
     size_t objectCount() const { return live_; }
     // Active objects with the tag, in creation order, without building a list; fn may
-    // only read (no creating, destroying or retagging while the tag's list is walked).
+    // only read (no creating, destroying now or retagging while the tag's list is walked;
+    // a deferred destroy only queues the object and is fine).
     template <class Fn>
     void forEachWithTag(const std::string& tag, Fn&& fn) const {
         auto it = byTag_.find(tag);
@@ -71,7 +72,8 @@ public:
     // world's life, so changing an object's tag copies no text.
     const std::string& internTag(std::string_view tag);
     // Makes a tag's list before play: a tag that code gives objects mid-session (a burnt
-    // patty's) then allocates nothing the first time it is given.
+    // patty's) then allocates nothing the first time it is given. Every list starts with
+    // room for kTagRoom entries.
     void reserveTag(std::string_view tag);
 
     // Template copies destroyed at the end of a frame, kept for the next copy.
@@ -109,6 +111,7 @@ private:
         size_t stale = 0;
     };
     static void eraseEntry(TagList& list, uint64_t serial);
+    TagList& tagList(const std::string& tag);
     void markStale(TagList& list);
     void destroyNow(GameObject* obj, bool withParent = false);
 
@@ -118,7 +121,7 @@ private:
     std::vector<ObjectId> order_;
     std::unordered_map<std::string, TagList> byTag_;
     std::vector<std::unique_ptr<std::string>> tags_;
-    // A reserved tag's room: its live objects and the entries of destroyed ones that wait
+    // A tag list's room: its live objects and the entries of destroyed ones that wait
     // for the list's next sweep (markStale lets up to 32 more wait than there are live).
     static constexpr size_t kTagRoom = 64;
     std::vector<ObjRef> destroyQueue_;
