@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstring>
+#include <system_error>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,9 +40,14 @@ public:
     TextLine& operator<<(const std::string& s) { return *this << std::string_view(s); }
     TextLine& operator<<(char c) { return *this << std::string_view(&c, 1); }
     TextLine& operator<<(long long v) {
-        char digits[24];
-        const auto r = std::to_chars(digits, digits + sizeof digits, v);
-        return *this << std::string_view(digits, static_cast<std::size_t>(r.ptr - digits));
+        if (!spilled_) {
+            const auto r = std::to_chars(buf_ + size_, buf_ + Room, v);
+            if (r.ec == std::errc()) {
+                size_ = static_cast<std::size_t>(r.ptr - buf_);
+                return *this;
+            }
+        }
+        return *this << std::to_string(v);
     }
     TextLine& operator<<(int v) { return *this << static_cast<long long>(v); }
     TextLine& operator<<(long v) { return *this << static_cast<long long>(v); }
@@ -49,8 +55,15 @@ public:
     TextLine& operator<<(unsigned v) { return *this << static_cast<long long>(v); }
     // Floats as formatFloat writes them.
     TextLine& operator<<(float v) {
-        char digits[48];
-        return *this << formatFloatLine(std::span<char>(digits), "", v);
+        if (!spilled_) {
+            // Written in place; nothing written means it did not fit.
+            const std::string_view put = formatFloatLine(std::span<char>(buf_ + size_, Room - size_), "", v);
+            if (!put.empty()) {
+                size_ += put.size();
+                return *this;
+            }
+        }
+        return *this << formatFloat(v);
     }
 
     std::string_view view() const { return spilled_ ? std::string_view(spill_) : std::string_view(buf_, size_); }
