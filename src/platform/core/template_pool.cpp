@@ -69,7 +69,9 @@ private:
     const std::vector<GameObject*>& to_;
 };
 
-constexpr size_t kNameRoom = 32;  // names play gives objects fit: renaming allocates nothing
+// Room for the names play gives objects ("helperIngredient #5"): renaming a recycled
+// object allocates nothing.
+constexpr size_t kNameRoom = 32;
 
 }  // namespace
 
@@ -167,8 +169,6 @@ void TemplatePool::adopt(const Template* t, const std::vector<ObjRef>& built, co
     copy->kept.resize(built.size());
     for (size_t i = 0; i < built.size(); ++i) {
         GameObject* o = built[i].get();
-        // Room for the names play gives objects ("helperIngredient #5"), so that renaming a
-        // recycled object later allocates nothing.
         o->name_.reserve(kNameRoom);
         copy->objects.push_back(o);
         o->copy_ = copy.get();

@@ -3,8 +3,9 @@
 // kinds of objects all along (customers, items, icons, texts) stops allocating
 // once it has had as many copies alive at once as it will ever need.
 //
-// A template's first copy leaves its pristine state here, taken after the copy is
-// built and linked and before any creation step: each object's name, tag, activity,
+// A template's first copy (the dry copy a scene load builds to check it, or the first
+// one asked for) leaves its pristine state here, taken after the copy is built and
+// linked and before any creation step: each object's name, tag, activity,
 // transform and place in the tree, and a copy of each component. A copy destroyed
 // at the end of a frame (all its objects in the same frame's deferred destroys) is
 // kept whole; the next copy of the template takes it and puts it back into that
@@ -21,6 +22,10 @@
 //     are never recycled;
 //   - templates of the same shape (the same tree of objects with the same component types)
 //     share their kept copies: a kept copy becomes a copy of whichever is asked for.
+// Components are copied and assigned as values (the registry's copy operations): a type
+// that owns something through a pointer defines its copy (Renderer) or is not copyable,
+// which keeps its templates out. Besides the copies the game destroys, spare copies are
+// made from the pristine state (see adopt), so the kept copies grow ahead of the game.
 // A scene load drops everything (pristine states included): pools belong to a scene.
 #include <memory>
 #include <unordered_map>
