@@ -6,7 +6,8 @@
 //       "allocsMax" count all frames, those that make and destroy customers, items, icons and
 //       texts too: both 0. "quietAllocsMax" is the most any frame allocated in which no
 //       object was created or destroyed. "keptCopies" is how many template copies wait for
-//       reuse at the end, "madeInWindow" how many objects were made in the window.
+//       reuse at the end ("keptObjects" their objects, beside "liveObjects" in the scene),
+//       "madeInWindow" how many objects were made in the window.
 //   BM_HourOfPlay  180000 frames (an hour at 50 fps) of free play with the bot: the time,
 //       the customers served and paid ("served"), the money they paid ("paid"), the
 //       orders refused ("wrong") and the live objects at the end ("objects", flat).
@@ -105,6 +106,8 @@ void BM_ServingFrameAllocations(benchmark::State& state) {
     state.counters["allocsPerFrame"] = static_cast<double>(all) / static_cast<double>(frames);
     state.counters["allocsMax"] = static_cast<double>(allMax);
     state.counters["keptCopies"] = static_cast<double>(e->world().templatePool().keptCopies());
+    state.counters["keptObjects"] = static_cast<double>(e->world().templatePool().keptObjects());
+    state.counters["liveObjects"] = static_cast<double>(e->world().objectCount());
     state.counters["madeInWindow"] = static_cast<double>(e->world().objectsCreated() - madeBefore);
     state.counters["quietFrames"] = static_cast<double>(quiet);
     state.counters["quietAllocs"] = static_cast<double>(quietAllocs);

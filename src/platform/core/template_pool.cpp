@@ -347,6 +347,13 @@ void TemplatePool::clear() {
     kinds_.clear();
 }
 
+size_t TemplatePool::keptObjects() const {
+    size_t n = 0;
+    for (const auto& s : shapes_)
+        for (const TemplateCopy* c : s->ready) n += c->keptCount;
+    return n;
+}
+
 size_t TemplatePool::keptCopies() const {
     size_t n = 0;
     for (const auto& s : shapes_) n += s->ready.size();

@@ -83,6 +83,8 @@ public:
 
     // Copies ready for reuse, over all templates (tests and benchmarks).
     size_t keptCopies() const;
+    // The objects those copies hold.
+    size_t keptObjects() const;
 
 private:
     void restore(TemplateCopy& c);
