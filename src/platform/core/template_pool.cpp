@@ -145,7 +145,7 @@ bool capture(TemplateKind& k, const std::vector<ObjRef>& built, const Vec3& root
 
 }  // namespace
 
-TemplatePool::TemplatePool(World& world) : world_(world) {}
+TemplatePool::TemplatePool(World& world) : world_(world) { touched_.reserve(kTouchedRoom); }
 
 TemplatePool::~TemplatePool() { clear(); }
 
@@ -177,6 +177,9 @@ void TemplatePool::adopt(const Template* t, const std::vector<ObjRef>& built, co
     copy->alive = built.size();
     k.shape->copies.push_back(std::move(copy));
     makeSpares(k, spares);
+    // Every copy of the shape may wait kept at once, and all come back at once.
+    k.shape->ready.reserve(k.shape->copies.size());
+    world_.reserveRoom(kept_);
 }
 
 void TemplatePool::makeSpares(TemplateKind& k, size_t count) {
@@ -194,6 +197,7 @@ void TemplatePool::makeSpares(TemplateKind& k, size_t count) {
             copy->kept.push_back(std::move(o));
         }
         copy->keptCount = copy->kept.size();
+        kept_ += copy->keptCount;
         widen(*copy);
         k.shape->ready.push_back(copy.get());
         k.shape->copies.push_back(std::move(copy));
@@ -230,6 +234,7 @@ TemplateCopy* TemplatePool::revive(const Template* t) {
         c->kept[i]->tag_ = k.pristine[i].tag;
         world_.reinsert(std::move(c->kept[i]));
     }
+    kept_ -= c->keptCount;
     c->keptCount = 0;
     c->alive = c->objects.size();
     restore(*c);
@@ -282,6 +287,7 @@ void TemplatePool::release(std::unique_ptr<GameObject>& obj, bool keep) {
     if (keep && !c->broken && obj->components_.size() == c->kind->pristine[i].components.size()) {
         c->kept[i] = std::move(obj);
         ++c->keptCount;
+        ++kept_;
         if (!c->touched) {
             c->touched = true;
             touched_.push_back(c);
@@ -326,6 +332,7 @@ void TemplatePool::breakCopy(TemplateCopy& c) {
             c.kept[i].reset();
             c.objects[i] = nullptr;
         }
+    kept_ -= c.keptCount;
     c.keptCount = 0;
 }
 
@@ -345,6 +352,7 @@ void TemplatePool::clear() {
     touched_.clear();
     shapes_.clear();
     kinds_.clear();
+    kept_ = 0;
 }
 
 size_t TemplatePool::keptObjects() const {

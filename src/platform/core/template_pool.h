@@ -57,6 +57,7 @@ struct TemplateCopy {
 class TemplatePool {
 public:
     explicit TemplatePool(World& world);
+    static constexpr size_t kTouchedRoom = 256;
     ~TemplatePool();
     TemplatePool(const TemplatePool&) = delete;
     TemplatePool& operator=(const TemplatePool&) = delete;
@@ -99,6 +100,7 @@ private:
     std::unordered_map<const Template*, std::unique_ptr<TemplateKind>> kinds_;
     std::vector<std::unique_ptr<TemplateShape>> shapes_;
     std::vector<TemplateCopy*> touched_;  // copies that kept objects in this flush
+    size_t kept_ = 0;                     // objects held out of the world, in every copy
 };
 
 }  // namespace sh

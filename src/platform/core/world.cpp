@@ -6,7 +6,25 @@
 
 namespace sh {
 
+namespace {
+// Room the per-frame lists start with: destroys asked for in one frame, children waiting
+// on the destroy walk's stack, objects made within a frame beyond the live ones.
+constexpr size_t kFrameRoom = 256;
+}  // namespace
+
+World::World(Engine& engine) : engine_(engine), pool_(*this) {
+    destroyQueue_.reserve(kFrameRoom);
+    doomedChildren_.reserve(kFrameRoom);
+}
+
 World::~World() { destroyAll(); }
+
+void World::reserveRoom(size_t kept) {
+    const size_t want = live_ + kept;
+    if (slots_.capacity() < want) slots_.reserve(want);
+    if (freeSlots_.capacity() < slots_.capacity()) freeSlots_.reserve(slots_.capacity());
+    if (order_.capacity() < want + kFrameRoom) order_.reserve(want + kFrameRoom);
+}
 
 uint32_t World::takeSlot() {
     if (!freeSlots_.empty()) {

@@ -16,7 +16,7 @@ namespace sh {
 
 class World {
 public:
-    explicit World(Engine& engine) : engine_(engine), pool_(*this) {}
+    explicit World(Engine& engine);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -94,6 +94,9 @@ private:
     // creation serial, the end of the creation order and of its tag's list.
     GameObject* reinsert(std::unique_ptr<GameObject> obj);
     uint32_t takeSlot();
+    // Room in the slot, free-slot and creation-order lists for `kept` objects more than are
+    // alive: bringing every kept copy back grows none of them.
+    void reserveRoom(size_t kept);
 
     struct Slot {
         std::unique_ptr<GameObject> obj;
