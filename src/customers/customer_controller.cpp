@@ -360,5 +360,7 @@ Routine CustomerController::animate(ObjRef _go, float _in, float _out) {
 void CustomerController::playSfx(ClipRef _sfx) { playIfIdle(get<AudioSource>(), _sfx); }
 
 SH_REGISTER_COMPONENT(CustomerController);
+// The order's icons are tagged in play: their list exists from the start.
+SH_REGISTER_STARTUP(CustomerControllerTags, [](Engine& e) { e.world().reserveTag("ingIcon"); });
 
 }  // namespace sh

@@ -196,6 +196,11 @@ void TemplatePool::makeSpares(TemplateKind& k, size_t count) {
             copy->objects.push_back(o.get());
             copy->kept.push_back(std::move(o));
         }
+        // Room for the tree it takes when it is brought back.
+        std::vector<size_t> children(k.pristine.size(), 0);
+        for (const PristineObject& p : k.pristine)
+            if (p.parent >= 0) ++children[p.parent];
+        for (size_t i = 0; i < children.size(); ++i) copy->kept[i]->children_.reserve(children[i]);
         copy->keptCount = copy->kept.size();
         kept_ += copy->keptCount;
         widen(*copy);
@@ -204,15 +209,15 @@ void TemplatePool::makeSpares(TemplateKind& k, size_t count) {
     }
 }
 
-TemplateShape& TemplatePool::shapeOf(const TemplateKind& k) {
+TemplateShape& TemplatePool::shapeOf(TemplateKind& k) {
     for (auto& s : shapes_)
         if (s->matches(k.pristine)) {
-            s->kinds.push_back(const_cast<TemplateKind*>(&k));
+            s->kinds.push_back(&k);
             for (TemplateCopy* c : s->ready) widen(*c);
             return *s;
         }
     auto s = std::make_unique<TemplateShape>();
-    s->kinds.push_back(const_cast<TemplateKind*>(&k));
+    s->kinds.push_back(&k);
     for (const PristineObject& p : k.pristine) {
         s->parents.push_back(p.parent);
         s->types.emplace_back();

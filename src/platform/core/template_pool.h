@@ -91,7 +91,7 @@ private:
     void restore(TemplateCopy& c);
     void breakCopy(TemplateCopy& c);
     void dropIfEmpty(TemplateCopy& c);
-    TemplateShape& shapeOf(const TemplateKind& k);
+    TemplateShape& shapeOf(TemplateKind& k);
     void makeSpares(TemplateKind& k, size_t count);
     // Gives a kept copy the room of every template of its shape.
     void widen(TemplateCopy& c);
