@@ -75,6 +75,12 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
+    // fn(T&) for each component of type T, in order, without building a list.
+    template <class T, class Fn>
+    void forEachComponent(Fn&& fn) const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) fn(*t);
+    }
     template <class T>
     std::vector<T*> getAll() const {
         std::vector<T*> out;
