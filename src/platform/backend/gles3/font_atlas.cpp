@@ -42,6 +42,17 @@ int nextCodepoint(const std::string& s, size_t& i) {
 }  // namespace
 
 FontAtlas::FontAtlas(const std::string& ttfFile) {
+    bakeFrom(ttfFile);
+    upload();
+}
+
+std::unique_ptr<FontAtlas> FontAtlas::bake(const std::string& ttfFile) {
+    std::unique_ptr<FontAtlas> f(new FontAtlas());
+    f->bakeFrom(ttfFile);
+    return f;
+}
+
+void FontAtlas::bakeFrom(const std::string& ttfFile) {
     std::ifstream in(ttfFile, std::ios::binary | std::ios::ate);
     if (!in) throw DataError(ttfFile + ": font is missing");
     ttf_.resize(static_cast<size_t>(in.tellg()));
@@ -57,7 +68,7 @@ FontAtlas::FontAtlas(const std::string& ttfFile) {
 
     codepoints_ = latinSet();
     glyphs_.resize(codepoints_.size());
-    std::vector<unsigned char> pixels;
+    std::vector<unsigned char>& pixels = pixels_;
     bool packed = false;
     for (auto [w, h] : {std::pair{1024, 1024}, std::pair{2048, 1024}, std::pair{2048, 2048}}) {
         pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
@@ -78,19 +89,30 @@ FontAtlas::FontAtlas(const std::string& ttfFile) {
     }
     if (!packed) throw DataError(ttfFile + ": the glyphs do not fit a font atlas");
     for (size_t i = 0; i < codepoints_.size(); ++i) index_[codepoints_[i]] = static_cast<int>(i);
+    // Labels are drawn at many sizes, most below the baked one.
+    mipmaps_.resize(mipmapBytes(1, atlasW_, atlasH_));
+    buildMipmaps(1, pixels_.data(), atlasW_, atlasH_, mipmaps_.data());
+}
 
+void FontAtlas::upload() {
+    if (texture_) return;
+    const std::vector<unsigned char>& pixels = pixels_;
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlasW_, atlasH_, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
-    uploadMipmaps(1, pixels.data(), atlasW_, atlasH_);  // labels are drawn at many sizes, most below the baked one
+    uploadMipLevels(1, mipmaps_.data(), atlasW_, atlasH_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    pixels_ = std::vector<unsigned char>();  // the GL keeps its own copy
+    mipmaps_ = std::vector<unsigned char>();
 }
 
-FontAtlas::~FontAtlas() { glDeleteTextures(1, &texture_); }
+FontAtlas::~FontAtlas() {
+    if (texture_) glDeleteTextures(1, &texture_);
+}
 
 int FontAtlas::glyphIndex(int codepoint) const {
     if (auto it = index_.find(codepoint); it != index_.end()) return it->second;
