@@ -166,10 +166,13 @@ void Gles3Renderer::drawScene(Engine& engine, Camera& cam) {
     engine.world().forEach([&](GameObject& o) {
         if (!o.activeInHierarchy() || o.destroyed()) return;
         const float depth = (view * Vec4(o.position(), 1)).z;
-        for (const Renderer* r : o.getAll<Renderer>())
-            if (r->enabled()) items_.push_back({depth, r->sortingOrder, seq++, r, nullptr});
-        for (const TextMesh* t : o.getAll<TextMesh>())
-            if (t->enabled() && !t->text.empty()) items_.push_back({depth, t->sortingOrder, seq++, nullptr, t});
+        // Every frame, every object: walked in place, no list made.
+        o.forEachComponent<const Renderer>([&](const Renderer& r) {
+            if (r.enabled()) items_.push_back({depth, r.sortingOrder, seq++, &r, nullptr});
+        });
+        o.forEachComponent<const TextMesh>([&](const TextMesh& t) {
+            if (t.enabled() && !t.text.empty()) items_.push_back({depth, t.sortingOrder, seq++, nullptr, &t});
+        });
     });
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         if (a.depth != b.depth) return a.depth > b.depth;
