@@ -38,9 +38,10 @@ bool shoot(const std::string& scene, const std::set<long long>& frames, const st
     sh::WindowConfig wc;
     wc.width = cfg.width;
     wc.height = cfg.height;
-    auto desktop = sh::openPlatform(*engine, wc);
+    // In the game's order: the scene loads before the window opens.
     sh::ComponentRegistry::instance().runStartupHooks(*engine);
     engine->scenes().loadNow(scene);
+    auto desktop = sh::openPlatform(*engine, wc);
     bool ok = true;
     for (long long f = 1; f <= *frames.rbegin(); ++f) {
         desktop->pumpEvents();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/audio/audio.h"
 #include "platform/render/render.h"
@@ -84,6 +86,44 @@ TEST(PlatformDrawing, RendererTintsItsOwnCopy) {
     auto* label = e->createObject("Label")->add<TextMesh>();
     label->setText("$120");
     EXPECT_EQ(label->text, "$120");
+}
+
+// Records what reaches it, as a sound device would hear it.
+struct RecordingBackend : NullAudioBackend {
+    std::vector<std::string> calls;
+    void play(AudioSource& s) override { calls.push_back("play " + s.gameObject().name()); }
+    void pause(AudioSource& s) override { calls.push_back("pause " + s.gameObject().name()); }
+};
+
+// The window's sound may come up after the first scene has started its music: what sounds
+// then is handed to it, a held sound stays held, and a finished or stopped one stays quiet.
+TEST(PlatformSound, ABackendInstalledLaterTakesOverWhatSounds) {
+    auto e = test::makeEngine();
+    auto speaker = [&](const std::string& name, const std::string& clip, bool loop) {
+        auto* s = e->createObject(name)->add<AudioSource>();
+        s->setClip(ClipRef{e->assets().clip(clip)});
+        s->loop = loop;
+        return s;
+    };
+    AudioSource* music = speaker("Music", "music_menu", true);
+    AudioSource* held = speaker("Held", "music_game", true);
+    AudioSource* stopped = speaker("Stopped", "coin", false);
+    AudioSource* finished = speaker("Finished", "tap", false);
+    test::runFrames(*e, 1);
+    finished->play();
+    test::runFrames(*e, static_cast<int>(std::ceil(finished->clip->length / 0.02)) + 1);
+    ASSERT_FALSE(finished->isPlaying());
+    held->play();
+    e->audio().pauseAll();
+    music->play();
+    stopped->play();
+    stopped->stop();
+    auto backend = std::make_unique<RecordingBackend>();
+    RecordingBackend* seen = backend.get();
+    e->audio().setBackend(std::move(backend));
+    EXPECT_EQ(seen->calls, (std::vector<std::string>{"play Held", "pause Held", "play Music"}));
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_TRUE(held->isPaused());
 }
 
 }  // namespace

@@ -116,5 +116,30 @@ TEST(OpenAlAudio, ForgetsItsVoicesWhenSourcesGoAndWhenItCloses) {
     EXPECT_EQ(b->clip->backendData, nullptr);
 }
 
+// The window's sound opens after the first scene has loaded: the music that scene started on
+// awake goes on in it (an AL source of its own), and the effects played later too.
+TEST(OpenAlAudio, TakesOverTheMusicTheSceneStartedBeforeIt) {
+    NullDriver driver;
+    auto e = makeEngine();
+    loadGameScene(*e, "Sample");
+    GameObject* musicObject = byName(*e, "Music");
+    ASSERT_NE(musicObject, nullptr);
+    AudioSource* music = musicObject->get<AudioSource>();
+    ASSERT_TRUE(music->isPlaying()) << "started on awake, before any sound device";
+    EXPECT_EQ(music->backendVoice, nullptr);
+    auto al = openal::OpenAlAudio::open(*e);
+    ASSERT_NE(al, nullptr) << e->log().captured();
+    e->audio().setBackend(std::move(al));
+    EXPECT_NE(music->backendVoice, nullptr) << "the music sounds in the new device";
+    EXPECT_TRUE(music->isPlaying());
+    AudioSource* pick = soundObject(*e, "pick");
+    runFrames(*e, 1);
+    pick->play();
+    EXPECT_NE(pick->backendVoice, nullptr);
+    EXPECT_NE(pick->backendVoice, music->backendVoice);
+    e->audio().setBackend(std::make_unique<NullAudioBackend>());
+    EXPECT_EQ(music->backendVoice, nullptr);
+}
+
 }  // namespace
 }  // namespace sh::test

@@ -23,17 +23,21 @@ bool haveDisplay() {
     return d && *d;
 }
 
-// A data folder like the build's, linked file by file, with art/NAME.png replaced by `bytes`.
-std::string dataWithBrokenArt(const std::string& name, const std::string& bytes) {
+// A data folder like the build's, linked file by file, with FOLDER/FILE replaced by `bytes`.
+std::string dataWithBrokenFile(const std::string& folder, const std::string& file, const std::string& bytes) {
     const fs::path src = STACKHOUSE_DATA_DIR, dst = tempPath("broken_data");
     fs::remove_all(dst);
-    fs::create_directories(dst / "art");
+    fs::create_directories(dst / folder);
     for (const auto& entry : fs::directory_iterator(src))
-        if (entry.path().filename() != "art") fs::create_directory_symlink(entry.path(), dst / entry.path().filename());
-    for (const auto& entry : fs::directory_iterator(src / "art"))
-        if (entry.path().filename() != name + ".png") fs::create_symlink(entry.path(), dst / "art" / entry.path().filename());
-    std::ofstream(dst / "art" / (name + ".png"), std::ios::binary) << bytes;
+        if (entry.path().filename() != folder) fs::create_directory_symlink(entry.path(), dst / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(src / folder))
+        if (entry.path().filename() != file) fs::create_symlink(entry.path(), dst / folder / entry.path().filename());
+    std::ofstream(dst / folder / file, std::ios::binary) << bytes;
     return dst.string();
+}
+
+std::string dataWithBrokenArt(const std::string& name, const std::string& bytes) {
+    return dataWithBrokenFile("art", name + ".png", bytes);
 }
 
 TEST(WindowErrors, PictureThatDoesNotDecodeIsAnErrorNamingItsFile) {
@@ -48,6 +52,35 @@ TEST(WindowErrors, PictureThatDoesNotDecodeIsAnErrorNamingItsFile) {
     EXPECT_EQ(r.exitCode, 2) << r.stderrText;
     EXPECT_NE(r.stderrText.find(data + "/art/burger_8.png"), std::string::npos) << r.stderrText;
     EXPECT_NE(r.stderrText.find("cannot be decoded"), std::string::npos) << r.stderrText;
+}
+
+// The first scene loads while the window comes up: what is wrong with it still ends the run
+// with its one-line message and exit 2, and so does a window that cannot start.
+TEST(WindowErrors, FirstSceneOrWindowThatFailsEndsTheRunWithItsMessage) {
+    if (!haveDisplay()) GTEST_SKIP() << "no X display";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        std::string message;
+    };
+    const std::string brokenScene = dataWithBrokenFile("scenes", "Sample.json", "{\"objects\": [");
+    const std::vector<Case> cases = {
+        {"a scene file that is not JSON", {"--data", brokenScene, "--scene", "Sample"}, {},
+         brokenScene + "/scenes/Sample.json: not valid JSON"},
+        {"a scene the build does not hold", {"--scene", "NoSuchScene"}, {}, "scene \"NoSuchScene\" is not in the build"},
+        {"no display to open a window on", {"--scene", "Sample"}, {"DISPLAY=:9999", "SDL_VIDEODRIVER=x11"},
+         "cannot open a window: SDL cannot start its video"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = c.args;
+        for (const char* a : {"--frames", "3", "--settings"}) args.push_back(a);
+        args.push_back(tempPath("scene_errors_settings.db"));
+        const WindowRun r = runWindowed(args, c.env);
+        EXPECT_EQ(r.exitCode, 2) << r.stderrText;
+        EXPECT_NE(r.stderrText.find("stackhouse: " + c.message), std::string::npos) << r.stderrText;
+    }
 }
 
 TEST(WindowErrors, NoSoundDeviceFallsBackQuietlyWithOneWarning) {

@@ -6,6 +6,7 @@
 // runner reaches them only through these functions.
 //
 //   openPlatformStore   the stored settings' place on this device
+//   startPlatform       what can start before the engine has loaded (PlatformStart)
 //   openPlatform        the window or canvas with its GL ES 3.0 context (the renderer
 //                       installed into the engine), the audio device (sound installed),
 //                       the URL opener and the screen keeper (installed into AppServices)
@@ -46,9 +47,28 @@ public:
     virtual void runLoop(std::function<bool()> frame, std::function<void()> done) = 0;
 };
 
-// Opens the window, installs the GL renderer, the sound (null output when no device opens),
-// the URL opener and the screen keeper. Throws std::runtime_error when no window can be made.
-std::unique_ptr<Platform> openPlatform(Engine& engine, const WindowConfig& cfg);
+// What a platform starts before the engine has loaded anything (the desktop: its sound device
+// check and its video system). run() is the slow part: the runner runs it on the main thread
+// while another thread loads the first scene when alongside() allows that (the web has one
+// thread), and calls openPlatform once both are done. run() throws std::runtime_error when
+// no window can be made.
+class PlatformStart {
+public:
+    virtual ~PlatformStart() = default;
+    virtual bool alongside() const { return false; }
+    virtual void run() {}
+};
+
+// Made before any thread is started.
+std::unique_ptr<PlatformStart> startPlatform();
+
+// Opens the window (finishing `start`, run or not), installs the GL renderer, the sound (null
+// output when no device opens), the URL opener and the screen keeper. Throws
+// std::runtime_error when no window can be made.
+std::unique_ptr<Platform> openPlatform(Engine& engine, const WindowConfig& cfg, std::unique_ptr<PlatformStart> start);
+inline std::unique_ptr<Platform> openPlatform(Engine& engine, const WindowConfig& cfg) {
+    return openPlatform(engine, cfg, startPlatform());
+}
 
 // The device's store of settings: `path` when given (a file for the desktop's store),
 // otherwise the platform's own place for it. warn receives the store's warnings.

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <set>
+#include <thread>
 
 #include "platform/ads/local_ad_service.h"
 #include "platform/app/app_services.h"
@@ -94,6 +95,8 @@ public:
 
     // Everything before the first frame; an exit status when the run ends here.
     std::optional<int> prepare();
+    // The store, the run's hooks and the first scene (from prepare, on any one thread).
+    std::optional<int> loadFirstScene();
     // One frame; false once the run is over.
     bool frame();
     // After the last frame: the dump file; the exit status.
@@ -116,9 +119,58 @@ private:
 
 std::optional<int> GameRun::prepare() {
     const Options& o = o_;
-    Engine& engine = engine_;
-    if (o.log && !engine.log().openFile(*o.log)) return fail("--log: cannot write " + *o.log);
+    if (o.log && !engine_.log().openFile(*o.log)) return fail("--log: cannot write " + *o.log);
+    // A window starts before anything else (the desktop checks its sound device in a child
+    // process, made before any thread starts) and, where the platform allows it, comes up
+    // while another thread loads the first scene: the two share nothing until both are done.
+    std::unique_ptr<PlatformStart> start;
+    if (!o.headless && !o.printSettings) start = startPlatform();
+    std::optional<int> status;
+    std::optional<std::string> windowError;
+    if (start && start->alongside()) {
+        std::exception_ptr loadError;
+        std::thread loader([&] {
+            try {
+                status = loadFirstScene();
+            } catch (...) {
+                loadError = std::current_exception();
+            }
+        });
+        try {
+            start->run();
+        } catch (const std::runtime_error& e) {
+            windowError = e.what();
+        } catch (...) {
+            loader.join();
+            throw;
+        }
+        loader.join();
+        if (loadError) std::rethrow_exception(loadError);
+    } else {
+        status = loadFirstScene();
+    }
+    if (status) return status;
+    if (!start) return std::nullopt;
 
+    // The window opens once the first scene has loaded: the platform prepares what the first
+    // frame shows while the window comes up. Opening it resizes the screen as a player's
+    // resize does, and sounds the scene started are handed to the platform's sound.
+    WindowConfig wc;
+    wc.width = o.width;
+    wc.height = o.height;
+    wc.fullscreen = o.fullscreen;
+    try {
+        if (!windowError) platform_ = openPlatform(engine_, wc, std::move(start));
+    } catch (const std::runtime_error& e) {
+        windowError = e.what();
+    }
+    if (windowError) return fail("cannot open a window: " + *windowError + " (use --headless --frames N)");
+    return std::nullopt;
+}
+
+std::optional<int> GameRun::loadFirstScene() {
+    const Options& o = o_;
+    Engine& engine = engine_;
     openSettings(engine, o);
     if (o.printSettings) {
         engine.settings().flush();
@@ -146,18 +198,6 @@ std::optional<int> GameRun::prepare() {
                 dumpedFrame_ = f;
             }
         });
-
-    if (!o.headless) {
-        WindowConfig wc;
-        wc.width = o.width;
-        wc.height = o.height;
-        wc.fullscreen = o.fullscreen;
-        try {
-            platform_ = openPlatform(engine, wc);
-        } catch (const std::runtime_error& e) {
-            return fail(std::string("cannot open a window: ") + e.what() + " (use --headless --frames N)");
-        }
-    }
 
     ComponentRegistry::instance().runStartupHooks(engine);
     const auto& order = engine.scenes().buildOrder();

@@ -71,6 +71,12 @@ AudioSystem::~AudioSystem() = default;
 void AudioSystem::setBackend(std::unique_ptr<AudioBackend> b) {
     backend_ = std::move(b);
     backend_->setMasterVolume(master_);
+    // What sounds now goes on in the new backend (from the clip's start), held sounds stay held.
+    for (AudioSource* s : playing_) {
+        if (!s->isPlaying()) continue;
+        backend_->play(*s);
+        if (s->isPaused()) backend_->pause(*s);
+    }
 }
 
 void AudioSystem::setMasterVolume(float v) {

@@ -4,6 +4,7 @@
 // laid out as glyph quads. Layout units are atlas pixels with y up: a line is
 // `lineHeight()` tall, the block of lines is centred on y = 0 and each line
 // starts at, is centred on, or ends at x = 0 for left, center and right.
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -27,6 +28,10 @@ class FontAtlas {
 public:
     // Throws DataError naming the file when the font is missing or unreadable.
     explicit FontAtlas(const std::string& ttfFile);
+    // The same without the GL texture, which upload() makes: this part needs no GL context and
+    // runs on any thread.
+    static std::unique_ptr<FontAtlas> bake(const std::string& ttfFile);
+    void upload();
     ~FontAtlas();
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;
@@ -36,6 +41,8 @@ public:
     void layout(const std::string& utf8, TextAlign align, std::vector<GlyphQuad>& out) const;
 
 private:
+    FontAtlas() = default;
+    void bakeFrom(const std::string& ttfFile);
     int glyphIndex(int codepoint) const;
     std::vector<unsigned char> ttf_;
     stbtt_fontinfo info_{};
@@ -45,6 +52,8 @@ private:
     int atlasW_ = 0, atlasH_ = 0;
     float pixelHeight_ = 72, scale_ = 1, ascent_ = 0;
     GLuint texture_ = 0;
+    std::vector<unsigned char> pixels_;   // the baked atlas, until upload()
+    std::vector<unsigned char> mipmaps_;  // its levels below level 0, until upload()
 };
 
 }  // namespace sh::gles3

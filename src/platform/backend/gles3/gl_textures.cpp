@@ -1,8 +1,17 @@
 #include "platform/backend/gles3/gl_textures.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+#define SH_PICTURE_BLOCKS 1
+#include <sys/mman.h>
+#endif
 
 #include <stb/stb_image.h>
+
+#include "platform/backend/gles3/first_frame_prefetch.h"
 
 namespace sh::gles3 {
 
@@ -44,49 +53,127 @@ void halve(const unsigned char* src, int w, int h, int channels, unsigned char* 
     }
 }
 
+// One row of straight alpha into premultiplied alpha; `dst` may be `src`.
+void premultiplyRow(const unsigned char* src, unsigned char* dst, size_t bytes) {
+    for (size_t i = 0; i < bytes; i += 4) {
+        const unsigned a = src[i + 3];
+        for (int c = 0; c < 3; ++c) dst[i + c] = static_cast<unsigned char>((src[i + c] * a + 127) / 255);
+        dst[i + 3] = static_cast<unsigned char>(a);
+    }
+}
+
 // Turns stb's top-down straight-alpha rows into bottom-up premultiplied ones (uv 0,0 is the
 // picture's lower-left corner), in place: row pairs swap as they are converted.
 void premultiplyAndFlip(unsigned char* px, int w, int h) {
     const size_t row = static_cast<size_t>(w) * 4;
-    const auto convert = [&](unsigned char* p) {
-        for (size_t i = 0; i < row; i += 4) {
-            const unsigned a = p[i + 3];
-            for (int c = 0; c < 3; ++c) p[i + c] = static_cast<unsigned char>((p[i + c] * a + 127) / 255);
-        }
-    };
     for (int y = 0, z = h - 1; y <= z; ++y, --z) {
         unsigned char* a = px + row * static_cast<size_t>(y);
         unsigned char* b = px + row * static_cast<size_t>(z);
-        convert(a);
+        premultiplyRow(a, a, row);
         if (a != b) {
-            convert(b);
+            premultiplyRow(b, b, row);
             std::swap_ranges(a, a + row, b);
         }
     }
 }
 
+#ifdef SH_PICTURE_BLOCKS
+unsigned char* mapBlock(size_t bytes) {
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : static_cast<unsigned char*>(p);
+}
+#else
+unsigned char* mapBlock(size_t bytes) { return static_cast<unsigned char*>(std::malloc(bytes)); }
+#endif
+
 }  // namespace
 
-void uploadMipmaps(int channels, const unsigned char* pixels, int w, int h) {
-    const GLenum format = channels == 4 ? GL_RGBA : GL_RED;
-    const GLint internal = channels == 4 ? GL_RGBA8 : GL_R8;
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const size_t c = static_cast<size_t>(channels);
-    std::vector<unsigned char> above, level(static_cast<size_t>(std::max(1, w / 2)) * static_cast<size_t>(std::max(1, h / 2)) * c);
-    const unsigned char* src = pixels;
-    for (GLint n = 1; w > 1 || h > 1; ++n) {
+size_t mipmapBytes(int channels, int w, int h) {
+    size_t bytes = 0;
+    while (w > 1 || h > 1) {
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        bytes += static_cast<size_t>(w) * static_cast<size_t>(h) * static_cast<size_t>(channels);
+    }
+    return bytes;
+}
+
+void buildMipmaps(int channels, const unsigned char* pixels, int w, int h, unsigned char* out) {
+    const unsigned char* above = pixels;
+    while (w > 1 || h > 1) {
         const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
-        level.resize(static_cast<size_t>(nw) * static_cast<size_t>(nh) * c);
-        halve(src, w, h, channels, level.data(), nw, nh);
-        glTexImage2D(GL_TEXTURE_2D, n, internal, nw, nh, 0, format, GL_UNSIGNED_BYTE, level.data());
-        above.swap(level);
-        src = above.data();
+        halve(above, w, h, channels, out, nw, nh);
+        above = out;
+        out += static_cast<size_t>(nw) * static_cast<size_t>(nh) * static_cast<size_t>(channels);
         w = nw;
         h = nh;
     }
 }
 
-void TextureCache::PixelsFree::operator()(unsigned char* p) const { stbi_image_free(p); }
+void uploadMipLevels(int channels, const unsigned char* levels, int w, int h) {
+    const GLenum format = channels == 4 ? GL_RGBA : GL_RED;
+    const GLint internal = channels == 4 ? GL_RGBA8 : GL_R8;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (GLint n = 1; w > 1 || h > 1; ++n) {
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        glTexImage2D(GL_TEXTURE_2D, n, internal, w, h, 0, format, GL_UNSIGNED_BYTE, levels);
+        levels += static_cast<size_t>(w) * static_cast<size_t>(h) * static_cast<size_t>(channels);
+    }
+}
+
+void uploadMipmaps(int channels, const unsigned char* pixels, int w, int h) {
+    std::vector<unsigned char> levels(mipmapBytes(channels, w, h));
+    buildMipmaps(channels, pixels, w, h, levels.data());
+    uploadMipLevels(channels, levels.data(), w, h);
+}
+
+void PixelsFree::operator()(unsigned char* p) const {
+    if (!blockBytes) stbi_image_free(p);
+#ifdef SH_PICTURE_BLOCKS
+    else munmap(p, blockBytes);
+#else
+    else std::free(p);
+#endif
+}
+
+DecodedPicture decodePicture(const std::string& file) {
+    DecodedPicture pic;
+    int n = 0;
+    pic.pixels.reset(stbi_load(file.c_str(), &pic.width, &pic.height, &n, 4));
+    if (!pic.pixels) {
+        pic.error = stbi_failure_reason();
+        return pic;
+    }
+    premultiplyAndFlip(pic.pixels.get(), pic.width, pic.height);
+    return pic;
+}
+
+DecodedPicture decodePictureWithMipmaps(const std::string& file) {
+    DecodedPicture pic;
+    int n = 0;
+    PixelBuffer stb(stbi_load(file.c_str(), &pic.width, &pic.height, &n, 4));
+    if (!stb) {
+        pic.error = stbi_failure_reason();
+        return pic;
+    }
+    // stb_image's buffer stays with this thread's allocator, which reuses it for the next
+    // picture; the block holds level 0 converted (top row last) and the levels below it.
+    const size_t row = static_cast<size_t>(pic.width) * 4, bytes = row * static_cast<size_t>(pic.height);
+    const size_t total = bytes + mipmapBytes(4, pic.width, pic.height);
+    unsigned char* block = mapBlock(total);
+    if (!block) {
+        premultiplyAndFlip(stb.get(), pic.width, pic.height);
+        pic.pixels = std::move(stb);
+        return pic;
+    }
+    pic.pixels = PixelBuffer(block, PixelsFree{total});
+    for (int y = 0; y < pic.height; ++y)
+        premultiplyRow(stb.get() + row * static_cast<size_t>(y), block + row * static_cast<size_t>(pic.height - 1 - y), row);
+    buildMipmaps(4, block, pic.width, pic.height, block + bytes);
+    pic.mipmapped = true;
+    return pic;
+}
 
 TextureCache::TextureCache() {
     const unsigned char white[4] = {255, 255, 255, 255};
@@ -115,7 +202,11 @@ void TextureCache::bind(Texture* t, Sampling s) {
     Gpu& g = t ? gpuOf(*t) : white_;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, g.id);
-    if (s.minified && !g.mipmapped && g.pixels) {
+    if (s.minified && !g.mipmapped && g.mipmapsAhead) {
+        const size_t level0 = static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4;
+        uploadMipLevels(4, g.pixels.get() + level0, t->width, t->height);
+        g.mipmapped = true;
+    } else if (s.minified && !g.mipmapped && g.pixels) {
         uploadMipmaps(4, g.pixels.get(), t->width, t->height);
         g.mipmapped = true;
     } else if (s.minified && !g.mipmapped && t) {
@@ -124,6 +215,7 @@ void TextureCache::bind(Texture* t, Sampling s) {
         g.mipmapped = true;
     }
     g.pixels.reset();  // the GL keeps its own copy
+    g.mipmapsAhead = false;
     // The white texture has one texel: minified or not, it reads the same without mipmaps.
     if (!t) s.minified = false;
     glBindSampler(0, sampler(s));
@@ -136,15 +228,20 @@ void TextureCache::bindMipmapped(GLuint id) {
 }
 
 TextureCache::Gpu& TextureCache::upload(Texture& t) {
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(t.file.c_str(), &w, &h, &n, 4);
-    if (!px) throw DataError(t.file + ": texture \"" + t.name + "\" cannot be decoded (" + stbi_failure_reason() + ")");
+    // In the first frame, which uploads nearly every picture it shows, the draws so far go to
+    // the GL now: a driver that draws on other cores (a software one) draws them there while
+    // this picture is decoded and copied, instead of all at the swap. Later frames upload a
+    // picture now and then; flushing there only costs the driver memory.
+    if (prefetch_) glFlush();
+    std::optional<DecodedPicture> early = prefetch_ ? prefetch_->take(t) : std::nullopt;
+    DecodedPicture pic = early ? std::move(*early) : decodePicture(t.file);
+    if (!pic.pixels) throw DataError(t.file + ": texture \"" + t.name + "\" cannot be decoded (" + pic.error + ")");
     auto gpu = std::make_unique<Gpu>();
-    gpu->pixels.reset(px);
-    premultiplyAndFlip(px, w, h);
-    gpu->id = uploadRgba(px, w, h);
-    t.width = w;
-    t.height = h;
+    gpu->id = uploadRgba(pic.pixels.get(), pic.width, pic.height);
+    gpu->pixels = std::move(pic.pixels);
+    gpu->mipmapsAhead = pic.mipmapped;
+    t.width = pic.width;
+    t.height = pic.height;
     t.gpu = gpu.get();
     made_.emplace_back(&t, std::move(gpu));
     return *made_.back().second;

@@ -8,6 +8,7 @@
 // sampling. The decoded pixels are freed once the first draw has decided. A
 // picture that cannot be decoded is an error naming its file.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <GLES3/gl3.h>
@@ -16,8 +17,39 @@
 
 namespace sh::gles3 {
 
-// Uploads the mipmap levels below level 0 of an 8-bit picture (1 or 4 channels) into the bound
-// GL_TEXTURE_2D, each pixel the rounded mean of up to 2x2 pixels of the level above.
+// Frees a picture's pixels: stb_image's own buffer, or a block of memory of its own (a picture
+// decoded ahead) that goes back to the system at once, whichever thread frees it.
+struct PixelsFree {
+    size_t blockBytes = 0;  // 0: stb_image's buffer
+    void operator()(unsigned char* p) const;
+};
+using PixelBuffer = std::unique_ptr<unsigned char, PixelsFree>;
+
+// A picture file decoded into bottom-up rows of premultiplied RGBA (uv 0,0 is its lower-left
+// corner); without pixels when it does not decode, `error` then saying why. With `mipmapped`
+// the levels below level 0 follow it in the same buffer (buildMipmaps).
+struct DecodedPicture {
+    PixelBuffer pixels;
+    int width = 0, height = 0;
+    bool mipmapped = false;
+    std::string error;
+};
+// Safe to call on any thread.
+DecodedPicture decodePicture(const std::string& file);
+// The same with its mipmap levels, in a block of its own (see PixelsFree): for a picture
+// decoded on one thread and let go on another. Safe to call on any thread.
+DecodedPicture decodePictureWithMipmaps(const std::string& file);
+
+class FirstFramePrefetch;
+
+// The bytes of the mipmap levels below level 0 of a w x h picture.
+size_t mipmapBytes(int channels, int w, int h);
+// Those levels of an 8-bit picture (1 or 4 channels), one after another in `out`, each pixel
+// the rounded mean of up to 2x2 pixels of the level above. Any thread.
+void buildMipmaps(int channels, const unsigned char* pixels, int w, int h, unsigned char* out);
+// Uploads such levels of a w x h picture into the bound GL_TEXTURE_2D.
+void uploadMipLevels(int channels, const unsigned char* levels, int w, int h);
+// Both at once.
 void uploadMipmaps(int channels, const unsigned char* pixels, int w, int h);
 
 // How a draw samples its texture: tiled (or offset) pictures repeat, others clamp; a
@@ -41,14 +73,15 @@ public:
     // Binds a texture of the backend's own (the font atlas), which keeps a full mipmap chain.
     void bindMipmapped(GLuint id);
 
+    // Pictures decoded ahead of their first draw are taken from here (null: none).
+    void setPrefetch(FirstFramePrefetch* p) { prefetch_ = p; }
+
 private:
-    struct PixelsFree {
-        void operator()(unsigned char* p) const;
-    };
     struct Gpu {
         GLuint id = 0;
         bool mipmapped = false;
-        std::unique_ptr<unsigned char, PixelsFree> pixels;  // until the first draw
+        PixelBuffer pixels;        // until the first draw
+        bool mipmapsAhead = false;  // `pixels` holds the mipmap levels too
     };
     Gpu& gpuOf(Texture& t);
     Gpu& upload(Texture& t);
@@ -56,6 +89,7 @@ private:
     Gpu white_;
     GLuint samplers_[4] = {};  // [repeat][minified]
     std::vector<std::pair<Texture*, std::unique_ptr<Gpu>>> made_;
+    FirstFramePrefetch* prefetch_ = nullptr;
 };
 
 }  // namespace sh::gles3

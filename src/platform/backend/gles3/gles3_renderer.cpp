@@ -11,6 +11,7 @@
 #include "platform/backend/gles3/gl_geometry.h"
 #include "platform/backend/gles3/gl_program.h"
 #include "platform/backend/gles3/gl_textures.h"
+#include "platform/backend/gles3/first_frame_prefetch.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/render/mesh_data.h"
@@ -53,13 +54,21 @@ Gles3Renderer::Gles3Renderer(Engine& engine, std::function<void()> present) : pr
     meshes_ = std::make_unique<MeshBuffers>();
     batch_ = std::make_unique<QuadBatch>();
     layers_ = std::make_unique<LayerCache>();
-    fontFile_ = engine.assets().path("fonts/DejaVuSans.ttf");
+    fontFile_ = fontFile(engine);
 }
 
 Gles3Renderer::~Gles3Renderer() {
+    textures_->setPrefetch(nullptr);
     glDeleteFramebuffers(1, &fbo_);
     glDeleteRenderbuffers(1, &colorRb_);
     glDeleteRenderbuffers(1, &depthRb_);
+}
+
+std::string Gles3Renderer::fontFile(Engine& engine) { return engine.assets().path("fonts/DejaVuSans.ttf"); }
+
+void Gles3Renderer::setPrefetch(std::unique_ptr<FirstFramePrefetch> p) {
+    prefetch_ = std::move(p);
+    textures_->setPrefetch(prefetch_.get());
 }
 
 void Gles3Renderer::ensureTarget(int w, int h) {
@@ -85,7 +94,11 @@ void Gles3Renderer::ensureTarget(int w, int h) {
 
 void Gles3Renderer::draw(Engine& engine) {
     // The font is baked at the first frame, so a missing font file is a data error of the run.
-    if (!font_) font_ = std::make_unique<FontAtlas>(fontFile_);
+    if (!font_) {
+        font_ = prefetch_ ? prefetch_->takeFont() : nullptr;
+        if (!font_) font_ = FontAtlas::bake(fontFile_);
+        font_->upload();
+    }
     const int w = engine.screen().width(), h = engine.screen().height();
     // A frame kept for a screenshot goes through the offscreen buffer, which keeps it whether
     // or not the window is visible; every other frame is drawn straight into the window.
@@ -144,6 +157,7 @@ void Gles3Renderer::draw(Engine& engine) {
         kept_ = true;
     }
     if (present_) present_();
+    if (prefetch_) setPrefetch(nullptr);  // what the first frame did not draw is decoded when it is
 }
 
 void Gles3Renderer::drawScene(Engine& engine, Camera& cam) {
@@ -153,10 +167,13 @@ void Gles3Renderer::drawScene(Engine& engine, Camera& cam) {
     engine.world().forEach([&](GameObject& o) {
         if (!o.activeInHierarchy() || o.destroyed()) return;
         const float depth = (view * Vec4(o.position(), 1)).z;
-        for (const Renderer* r : o.getAll<Renderer>())
-            if (r->enabled()) items_.push_back({depth, r->sortingOrder, seq++, r, nullptr});
-        for (const TextMesh* t : o.getAll<TextMesh>())
-            if (t->enabled() && !t->text.empty()) items_.push_back({depth, t->sortingOrder, seq++, nullptr, t});
+        // Every frame, every object: walked in place, no list made.
+        o.forEachComponent<const Renderer>([&](const Renderer& r) {
+            if (r.enabled()) items_.push_back({depth, r.sortingOrder, seq++, &r, nullptr});
+        });
+        o.forEachComponent<const TextMesh>([&](const TextMesh& t) {
+            if (t.enabled() && !t.text.empty()) items_.push_back({depth, t.sortingOrder, seq++, nullptr, &t});
+        });
     });
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         if (a.depth != b.depth) return a.depth > b.depth;

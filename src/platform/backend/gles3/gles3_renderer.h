@@ -34,12 +34,18 @@ class CopyProgram;
 class TextureCache;
 class MeshBuffers;
 class QuadBatch;
+class FirstFramePrefetch;
 
 class Gles3Renderer : public RenderBackend {
 public:
     // Needs a current GL ES 3.0 context; `present` shows the window's back buffer.
     Gles3Renderer(Engine& engine, std::function<void()> present);
     ~Gles3Renderer() override;
+
+    // The font every label is written in.
+    static std::string fontFile(Engine& engine);
+    // The font and pictures being made ready ahead of the first frame; let go once it is drawn.
+    void setPrefetch(std::unique_ptr<FirstFramePrefetch> p);
 
     void draw(Engine& engine) override;
     void keepNextFrame() override { keepNext_ = true; }
@@ -72,6 +78,7 @@ private:
     std::unique_ptr<QuadBatch> batch_;
     std::unique_ptr<FontAtlas> font_;
     std::unique_ptr<LayerCache> layers_;
+    std::unique_ptr<FirstFramePrefetch> prefetch_;
     std::string fontFile_;
     GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
     int targetW_ = 0, targetH_ = 0;

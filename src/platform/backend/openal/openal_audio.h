@@ -9,7 +9,13 @@
 // default device opens is tried first in a short-lived child process, and the
 // null output is chosen before this process makes any OpenAL call. That case
 // logs exactly one warning.
+//
+// OpenAlStart does the same while the window opens: the check and the device's
+// start run on a thread of their own, and the window's start waits for
+// neither. Only the switch to the null output (an environment variable that
+// OpenAL reads) is made on the calling thread, at a moment it chooses.
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <AL/alc.h>
@@ -22,6 +28,40 @@ struct AudioClip;
 }
 
 namespace sh::openal {
+
+// A device and its context, opened or not.
+struct OpenedDevice {
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    bool nullOutput = false;
+};
+
+class OpenAlAudio;
+
+class OpenAlStart {
+public:
+    // Starts the device check in a child process, and the thread that waits for it and opens
+    // the default device when it works. Make it before any other thread is started.
+    OpenAlStart();
+    ~OpenAlStart();
+    OpenAlStart(const OpenAlStart&) = delete;
+    OpenAlStart& operator=(const OpenAlStart&) = delete;
+    // Waits for the check; when no device opens, switches OpenAL to its null output and starts
+    // opening that. The switch writes the environment: call it while no other thread reads it.
+    void chooseOutput();
+    // Waits for the device (choosing the output first if that was not done) and makes the
+    // backend, as OpenAlAudio::open does, warnings and all.
+    std::unique_ptr<OpenAlAudio> finish(Engine& engine);
+
+private:
+    bool deviceOpens_ = true;
+    bool chosen_ = false;
+    OpenedDevice opened_;
+    std::thread thread_;
+#if defined(__unix__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+    int child_ = -1;
+#endif
+};
 
 class OpenAlAudio : public AudioBackend {
 public:
@@ -50,6 +90,7 @@ private:
         unsigned id = 0;
         AudioClip* clip = nullptr;
     };
+    friend class OpenAlStart;
     OpenAlAudio(Engine& engine, ALCdevice* device, ALCcontext* context, bool nullOutput);
     Voice* voiceOf(AudioSource& s, bool create);
     unsigned bufferOf(AudioClip& clip);

@@ -14,6 +14,10 @@
 #include <string>
 #include <thread>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
@@ -22,6 +26,7 @@
 #include "platform/app/platform.h"
 #include "platform/audio/audio.h"
 #include "platform/backend/gles3/gles3_renderer.h"
+#include "platform/backend/gles3/first_frame_prefetch.h"
 #include "platform/backend/openal/openal_audio.h"
 #include "platform/backend/sdl/sdl_input.h"
 #include "platform/backend/sdl/x11_window.h"
@@ -37,9 +42,42 @@ using Clock = std::chrono::steady_clock;
 
 std::string sdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
 
+// The sound device check, made at once (its child process comes before any thread), and SDL's
+// video, started while the first scene loads.
+class DesktopStart : public PlatformStart {
+public:
+    DesktopStart() {
+#ifdef __GLIBC__
+        // The threads that load the scene and decode its pictures free what they used on the
+        // main thread's behalf; with an allocator arena of their own, the main thread could
+        // never reuse that memory and the game's peak would carry it for the whole run.
+        mallopt(M_ARENA_MAX, 1);
+#endif
+    }
+    ~DesktopStart() override {
+        if (videoUp_) SDL_Quit();
+    }
+    bool alongside() const override { return true; }
+    void run() override {
+        if (videoUp_) return;
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+            throw std::runtime_error(sdlError("SDL cannot start its video"));
+        videoUp_ = true;
+    }
+    // The video, now the window's to shut down.
+    void handOver() { videoUp_ = false; }
+    openal::OpenAlStart sound;
+
+private:
+    bool videoUp_ = false;
+};
+
 class SdlDesktop : public Platform {
 public:
-    SdlDesktop(Engine& engine, const WindowConfig& cfg);
+    SdlDesktop(Engine& engine, const WindowConfig& cfg, DesktopStart& start);
     ~SdlDesktop() override;
     bool pumpEvents() override;
     long long paceFrame() override;
@@ -71,17 +109,21 @@ private:
     bool presented_ = false;    // this frame was shown (and waited for its beat)
     SDL_Rect windowed_{0, 0, 0, 0};  // where the window was before full screen
     Clock::time_point frameStart_, deadline_;
+    std::unique_ptr<gles3::FirstFramePrefetch> prefetch_;  // until the renderer takes it
 };
 
-SdlDesktop::SdlDesktop(Engine& engine, const WindowConfig& cfg) : engine_(engine) {
-    // Sound first: its device check runs in a child process, best made before SDL starts threads.
-    if (auto audio = openal::OpenAlAudio::open(engine)) engine.audio().setBackend(std::move(audio));
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(sdlError("SDL cannot start its video"));
+SdlDesktop::SdlDesktop(Engine& engine, const WindowConfig& cfg, DesktopStart& start) : engine_(engine) {
+    // The font and the loaded scene's pictures get ready on another thread while the window
+    // opens, and so does the sound device.
+    start.run();
+    prefetch_ = std::make_unique<gles3::FirstFramePrefetch>(gles3::Gles3Renderer::fontFile(engine),
+                                                            gles3::firstFramePictures(engine));
+    // Before the GL driver starts its threads, which read the environment the choice may write.
+    start.sound.chooseOutput();
+    start.handOver();
     try {
         openWindow(cfg);
+        if (auto audio = start.sound.finish(engine)) engine.audio().setBackend(std::move(audio));
     } catch (...) {
         if (gl_) SDL_GL_DeleteContext(gl_);
         if (window_) SDL_DestroyWindow(window_);
@@ -115,7 +157,9 @@ void SdlDesktop::openWindow(const WindowConfig& cfg) {
     windowed_ = {display.x + (display.w - cfg.width) / 2, display.y + (display.h - cfg.height) / 2, cfg.width, cfg.height};
     if (cfg.fullscreen) placeWithoutWindowManager(true);
     syncSize();
-    engine_.render().setBackend(std::make_unique<gles3::Gles3Renderer>(engine_, [this] { present(); }));
+    auto renderer = std::make_unique<gles3::Gles3Renderer>(engine_, [this] { present(); });
+    renderer->setPrefetch(std::move(prefetch_));
+    engine_.render().setBackend(std::move(renderer));
 }
 
 SdlDesktop::~SdlDesktop() {
@@ -260,8 +304,12 @@ long long SdlDesktop::paceFrame() {
 
 }  // namespace
 
-std::unique_ptr<Platform> openPlatform(Engine& engine, const WindowConfig& cfg) {
-    return std::make_unique<SdlDesktop>(engine, cfg);
+std::unique_ptr<PlatformStart> startPlatform() { return std::make_unique<DesktopStart>(); }
+
+std::unique_ptr<Platform> openPlatform(Engine& engine, const WindowConfig& cfg, std::unique_ptr<PlatformStart> start) {
+    auto* desktop = dynamic_cast<DesktopStart*>(start.get());
+    if (!desktop) throw std::runtime_error("the desktop's window was started by another platform");
+    return std::make_unique<SdlDesktop>(engine, cfg, *desktop);
 }
 
 std::unique_ptr<SettingsStore> openPlatformStore(const std::optional<std::string>& path, SettingsStore::WarnFn warn) {

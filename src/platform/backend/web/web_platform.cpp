@@ -258,7 +258,9 @@ void WebPlatform::onPageHide(void* self) { static_cast<WebPlatform*>(self)->engi
 
 }  // namespace
 
-std::unique_ptr<Platform> openPlatform(Engine& engine, const WindowConfig&) {
+std::unique_ptr<PlatformStart> startPlatform() { return std::make_unique<PlatformStart>(); }
+
+std::unique_ptr<Platform> openPlatform(Engine& engine, const WindowConfig&, std::unique_ptr<PlatformStart>) {
     return std::make_unique<WebPlatform>(engine);
 }
 
