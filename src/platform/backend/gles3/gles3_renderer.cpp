@@ -116,7 +116,8 @@ void Gles3Renderer::draw(Engine& engine) {
     glViewport(0, 0, w, h);
     glClearColor(0, 0, 0, 1);
     glClearDepthf(1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
+    depthCleared_ = false;
     useUnlit(true);
 
     if (Camera* cam = Camera::main(engine)) {
@@ -307,8 +308,16 @@ void Gles3Renderer::drawRenderer(const Renderer& r, const Mat4& viewProj) {
     const Material* m = r.currentMaterial();
     if (!m) m = &kDefault;
     const MeshKind kind = r.meshKind();
-    if (closedMesh(kind)) glEnable(GL_DEPTH_TEST);
-    else glDisable(GL_DEPTH_TEST);
+    if (closedMesh(kind)) {
+        // Only closed meshes read depth, and most frames have none: the depth buffer is cleared
+        // before the frame's first one. With stencil alongside, the driver fills whole values
+        // instead of keeping the stencil bits of every pixel (nothing draws with stencil).
+        if (!depthCleared_) glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        depthCleared_ = true;
+        glEnable(GL_DEPTH_TEST);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     const Mat4 model = r.modelMatrix(), mvp = viewProj * model;
     program_->setMvp(mvp);
     program_->setModel(model);
