@@ -1,9 +1,13 @@
 // The game played by its own bot, headless: heap allocations in the frames of a
 // session where customers are served, and an hour of play.
 //   BM_ServingFrameAllocations  every operator new counted, frame by frame, over a
-//       quarter of an hour of play (the bot serving, five minutes in). "quietAllocsMax" is the most
-//       any frame allocated in which no object was created or destroyed: 0.
-//       "allocsPerFrame" counts all frames, those that make items, customers and texts too.
+//       quarter of an hour of play (the bot serving, five minutes in: the warm-up, in which
+//       the kept template copies grow to what the session needs). "allocsPerFrame" and
+//       "allocsMax" count all frames, those that make and destroy customers, items, icons and
+//       texts too: both 0. "quietAllocsMax" is the most any frame allocated in which no
+//       object was created or destroyed. "keptCopies" is how many template copies wait for
+//       reuse at the end ("keptObjects" their objects, beside "liveObjects" in the scene),
+//       "madeInWindow" how many objects were made in the window.
 //   BM_HourOfPlay  180000 frames (an hour at 50 fps) of free play with the bot: the time,
 //       the customers served and paid ("served"), the money they paid ("paid"), the
 //       orders refused ("wrong") and the live objects at the end ("objects", flat).
@@ -83,13 +87,15 @@ void BM_ServingFrameAllocations(benchmark::State& state) {
     // grown to the most the session needs at once.
     for (int i = 0; i < 15000; ++i) e->runFrame();
     const int moneyBefore = MainGameController::totalMoneyMade;
-    long long all = 0, quiet = 0, quietAllocs = 0, quietMax = 0, frames = 0;
+    long long all = 0, allMax = 0, quiet = 0, quietAllocs = 0, quietMax = 0, frames = 0;
+    const uint64_t madeBefore = e->world().objectsCreated();
     for (auto _ : state) {
         const uint64_t made = e->world().objectsCreated(), gone = e->world().objectsDestroyed();
         const long long before = allocations.load(std::memory_order_relaxed);
         e->runFrame();
         const long long n = allocations.load(std::memory_order_relaxed) - before;
         all += n;
+        allMax = std::max(allMax, n);
         ++frames;
         if (e->world().objectsCreated() == made && e->world().objectsDestroyed() == gone) {
             ++quiet;
@@ -98,6 +104,11 @@ void BM_ServingFrameAllocations(benchmark::State& state) {
         }
     }
     state.counters["allocsPerFrame"] = static_cast<double>(all) / static_cast<double>(frames);
+    state.counters["allocsMax"] = static_cast<double>(allMax);
+    state.counters["keptCopies"] = static_cast<double>(e->world().templatePool().keptCopies());
+    state.counters["keptObjects"] = static_cast<double>(e->world().templatePool().keptObjects());
+    state.counters["liveObjects"] = static_cast<double>(e->world().objectCount());
+    state.counters["madeInWindow"] = static_cast<double>(e->world().objectsCreated() - madeBefore);
     state.counters["quietFrames"] = static_cast<double>(quiet);
     state.counters["quietAllocs"] = static_cast<double>(quietAllocs);
     state.counters["quietAllocsMax"] = static_cast<double>(quietMax);

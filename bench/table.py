@@ -106,7 +106,8 @@ def uncapped_game_ms(w, h):
 
 
 def allocations_per_frame():
-    """bot_bench's count of operator new calls in frames where the bot serves (None without it)."""
+    """bot_bench's operator new calls in the frames where the bot serves, every frame counted:
+    the mean and the most in one frame (None without bot_bench)."""
     bench = os.path.join(os.path.dirname(ARGS.window_bench), "bot_bench")
     if not os.path.exists(bench):
         return None
@@ -115,7 +116,7 @@ def allocations_per_frame():
     if out.returncode != 0:
         sys.exit("bot_bench failed: " + out.stderr[-800:])
     run = json.loads(out.stdout)["benchmarks"][0]
-    return run["allocsPerFrame"], int(run["quietAllocsMax"])
+    return run["allocsPerFrame"], int(run["allocsMax"])
 
 
 def uncapped_floor_ms(tmp, w, h):
@@ -173,7 +174,7 @@ def main():
 
         allocs = allocations_per_frame()
         if allocs is not None:
-            rows.append(("heap allocations a frame (bot serving, headless)", "%.2f (quiet frames max %d)" % allocs,
+            rows.append(("heap allocations a frame (bot serving, headless)", "mean %.2f, max %d (every frame)" % allocs,
                          "-", None))
 
     widths = [max(len(str(r[i])) for r in rows + [("figure", "Stackhouse", "floor")]) for i in range(3)]

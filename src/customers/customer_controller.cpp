@@ -1,5 +1,6 @@
 #include "customers/customer_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "customers/product_manager.h"
@@ -7,6 +8,7 @@
 #include "kitchen/product_mover.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/core/text_line.h"
 #include "platform/render/render.h"
 #include "platform/settings/settings_store.h"
 #include "session/main_game_controller.h"
@@ -138,6 +140,8 @@ void CustomerController::Init() {
     ProductManager* product = productImage ? productImage->get<ProductManager>() : nullptr;
     productIngredients = product ? product->totalIngredients : 0;
     productIngredientsIDs.clear();
+    // Room for the tallest order there is room to show: a recycled customer keeps it.
+    productIngredientsIDs.reserve(std::max(helperIngredientDummies.size(), static_cast<size_t>(productIngredients)));
     if (product)
         productIngredientsIDs.assign(product->ingredientsIDs.begin(), product->ingredientsIDs.begin() + productIngredients);
     buildIngredientIcons();
@@ -168,10 +172,15 @@ void CustomerController::chooseSideRequest(float r) {
 }
 
 void CustomerController::logOrder() {
-    engine().log().info(customerName + " would like a " + ProductManager::productName(*availableProducts[customerNeeds].ptr) +
-                        " and can wait for " + formatFloat(customerPatience) + " seconds");
-    if (customerSideReq != -1)
-        engine().log().info(customerName + " also likes a " + ProductManager::productName(*availableSideReqs[customerSideReq].ptr));
+    TextLine<> order;
+    order << customerName << " would like a " << ProductManager::productName(*availableProducts[customerNeeds].ptr)
+          << " and can wait for " << customerPatience << " seconds";
+    engine().log().info(order);
+    if (customerSideReq != -1) {
+        TextLine<> side;
+        side << customerName << " also likes a " << ProductManager::productName(*availableSideReqs[customerSideReq].ptr);
+        engine().log().info(side);
+    }
 }
 
 void CustomerController::buildProductPicture() {
@@ -199,6 +208,7 @@ void CustomerController::buildSidePicture() {
 }
 
 void CustomerController::buildIngredientIcons() {
+    helperIngredients.reserve(std::max(helperIngredientDummies.size(), static_cast<size_t>(productIngredients)));
     helperIngredients.assign(productIngredients, ObjRef());
     for (int i = 0; i < productIngredients; ++i) {
         const int id = productIngredientsIDs[i];
@@ -206,7 +216,9 @@ void CustomerController::buildIngredientIcons() {
                                                 Vec3(90.0f, 180.0f, 0.0f));
         helperIngredients[i] = icon;
         icon->setTag("ingIcon");
-        icon->setName("helperIngredient #" + std::to_string(i));
+        TextLine<32> name;
+        name << "helperIngredient #" << i;
+        icon->setName(name);
         if (ProductMover* mover = icon->get<ProductMover>()) {
             // The order shows each ingredient as the customer wants it: a patty cooked, not raw.
             if (Renderer* r = icon->get<Renderer>(); r && mover->beforeAfterMat.size() > 1)
@@ -348,5 +360,7 @@ Routine CustomerController::animate(ObjRef _go, float _in, float _out) {
 void CustomerController::playSfx(ClipRef _sfx) { playIfIdle(get<AudioSource>(), _sfx); }
 
 SH_REGISTER_COMPONENT(CustomerController);
+// The order's icons are tagged in play: their list exists from the start.
+SH_REGISTER_STARTUP(CustomerControllerTags, [](Engine& e) { e.world().reserveTag("ingIcon"); });
 
 }  // namespace sh

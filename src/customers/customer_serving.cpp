@@ -7,6 +7,7 @@
 #include "effects/text_mesh_controller.h"
 #include "front_end/settings_keys.h"
 #include "platform/core/engine.h"
+#include "platform/core/text_line.h"
 #include "platform/render/render.h"
 #include "platform/settings/settings_store.h"
 #include "session/main_game_controller.h"
@@ -116,8 +117,10 @@ void CustomerController::OrderIsIncorrect() {
 }
 
 void CustomerController::receiveSideRequest(int _ID) {
-    engine().log().info(gameObject().name() + " received a side-request, ID: " + std::to_string(_ID - 1) +
-                        " - Original request ID was: " + std::to_string(customerSideReq));
+    TextLine<> line;
+    line << gameObject().name() << " received a side-request, ID: " << _ID - 1
+         << " - Original request ID was: " << customerSideReq;
+    engine().log().info(line);
     if (_ID != customerSideReq + 1) {
         OrderIsIncorrect();
         return;
@@ -128,7 +131,9 @@ void CustomerController::receiveSideRequest(int _ID) {
 }
 
 void CustomerController::receiveCandy() {
-    engine().log().info(gameObject().name() + " received a candy!");
+    TextLine<> line;
+    line << gameObject().name() << " received a candy!";
+    engine().log().info(line);
     playSfx(receivedSomethingGoodSfx);
     fillCustomerPatience();
 }
@@ -154,7 +159,9 @@ void CustomerController::settle() {
     const int amount = std::max(0, patienceBonus + shopBonus + price);
     MainGameController::totalMoneyMade += amount;
     GameObject* text = engine().instantiate(money3dText, gameObject().position() + Vec3(0.0f, 0.0f, -0.8f), Vec3(0.0f));
-    engine().log().info("FinalMoney: " + std::to_string(amount));
+    TextLine<> line;
+    line << "FinalMoney: " << amount;
+    engine().log().info(line);
     if (text)
         if (TextMeshController* floating = text->get<TextMeshController>()) floating->myText = "$" + std::to_string(amount);
     playSfx(orderIsOkSfx);

@@ -20,8 +20,10 @@ bool ProductManager::readTemplate(Engine& e, const Template& t, ProductManager& 
     return SceneLoader::readTemplateComponent(e, t, out);
 }
 
-std::string ProductManager::productName(const Template& t) {
-    return t.root.is_object() ? t.root.value("name", t.name) : t.name;
+std::string_view ProductManager::productName(const Template& t) {
+    if (t.root.is_object())
+        if (auto it = t.root.find("name"); it != t.root.end() && it->is_string()) return it->get_ref<const std::string&>();
+    return t.name;
 }
 
 SH_REGISTER_COMPONENT(ProductManager);

@@ -25,6 +25,6 @@ public:
     // the template's root carries no ProductManager.
     static bool readTemplate(Engine& e, const Template& t, ProductManager& out);
     // The name a copy of the template takes: its root object's name.
-    static std::string productName(const Template& t);
+    static std::string_view productName(const Template& t);
 };
 }  // namespace sh

@@ -3,6 +3,7 @@
 #include "kitchen/station_rules.h"
 #include "kitchen/product_mover.h"
 #include "platform/audio/audio.h"
+#include "platform/core/text_line.h"
 #include "session/main_game_controller.h"
 
 namespace sh {
@@ -54,7 +55,7 @@ void IngredientsController::managePlayerDrag() {
         createIngredient();
 }
 
-GameObject* IngredientsController::spawnItem(const std::string& name, const std::string& tag) {
+GameObject* IngredientsController::spawnItem(std::string_view name, std::string_view tag) {
     TemplateRef tmpl = ingredientsArray[factoryID - 1];
     GameObject* item = engine().instantiate(tmpl, gameObject().position() + kItemOffset, kItemEuler);
     item->setName(name);
@@ -83,7 +84,9 @@ void IngredientsController::createRawIngredient() {
     if (!canCreate || MainGameController::gameIsFinished) return;
     canCreate = false;
     itemIsInHand = true;
-    GameObject* item = spawnItem(ingredientsArray[factoryID - 1]->name + "-RAW", "rawIngredient");
+    TextLine<64> name;
+    name << ingredientsArray[factoryID - 1]->name << "-RAW";
+    GameObject* item = spawnItem(name, "rawIngredient");
     if (auto* mover = item->get<ProductMover>()) {
         mover->factoryID = factoryID;
         mover->needsProcess = true;

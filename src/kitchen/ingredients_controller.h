@@ -5,6 +5,7 @@
 // The dispensers also own the scene's one "something is held" flag and clear
 // it in every frame in which the screen is not touched.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -40,6 +41,6 @@ public:
     void playSfx(ClipRef _sfx);
 
 private:
-    GameObject* spawnItem(const std::string& name, const std::string& tag);
+    GameObject* spawnItem(std::string_view name, std::string_view tag);
 };
 }  // namespace sh

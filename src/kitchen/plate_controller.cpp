@@ -6,10 +6,15 @@
 #include "kitchen/station_rules.h"
 #include "kitchen/trash_bin_controller.h"
 #include "platform/audio/audio.h"
+#include "platform/core/text_line.h"
 #include "platform/render/render.h"
 #include "session/main_game_controller.h"
 
 namespace sh {
+
+namespace {
+const std::string kQueueItemTag = "deliveryQueueItem";
+}  // namespace
 
 bool PlateController::canDeliverOrder = false;
 
@@ -50,7 +55,7 @@ Routine PlateController::createDeliveryPackage() {
         gameObject().setPosition(_Pos);
         setAlpha(0.5f);
         if (isReleased(engine().input())) {
-            if (engine().findAllWithTag("customer").empty()) {
+            if (!engine().findWithTag("customer")) {
                 resetPosition();
                 co_return;
             }
@@ -65,8 +70,11 @@ void PlateController::handOver() {
     CustomerController* chosen = customerToHandTo(engine(), &CustomerController::isCloseEnoughToDelivery);
     if (!chosen) return;
     const auto& content = MainGameController::deliveryQueueItemsContent;
-    for (size_t i = 0; i < content.size(); ++i)
-        engine().log().info("Delivery Items ID " + std::to_string(i) + " = " + std::to_string(content[i]));
+    for (size_t i = 0; i < content.size(); ++i) {
+        TextLine<> line;
+        line << "Delivery Items ID " << i << " = " << content[i];
+        engine().log().info(line);
+    }
     // The customer compares before the call returns: the list is emptied right after.
     chosen->receiveOrder(content);
     emptyQueue(engine());
@@ -76,7 +84,7 @@ void PlateController::emptyQueue(Engine& e) {
     MainGameController::deliveryQueueItems = 0;
     MainGameController::deliveryQueueIsFull = false;
     MainGameController::deliveryQueueItemsContent.clear();
-    for (GameObject* item : e.findAllWithTag("deliveryQueueItem")) e.destroy(item);
+    e.world().forEachWithTag(kQueueItemTag, [&](GameObject& item) { e.destroy(&item); });
 }
 
 void PlateController::resetPosition() {

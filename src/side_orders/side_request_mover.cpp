@@ -152,7 +152,7 @@ Routine SideRequestMover::followInputTimeIndependent() {
         tmpPos = pointerPoint(engine(), gameObject());
         gameObject().setPosition(tmpPos);
         if (isReleased(engine().input())) {
-            if (engine().findAllWithTag("customer").empty()) {
+            if (!engine().findWithTag("customer")) {
                 engine().destroy(&gameObject());
                 freeMachine();
                 co_return;
@@ -191,5 +191,9 @@ void SideRequestMover::setMaterial(MaterialRef material) {
 }
 
 SH_REGISTER_COMPONENT(SideRequestMover);
+// The tags a side item takes on in play have their lists from the start.
+SH_REGISTER_STARTUP(SideRequestMoverTags, [](Engine& e) {
+    for (const char* tag : {"deliverySideRequest", "rawSideRequest", "sideRequest"}) e.world().reserveTag(tag);
+});
 
 }  // namespace sh

@@ -3,6 +3,7 @@
 #include "kitchen/ingredients_controller.h"
 #include "kitchen/station_rules.h"
 #include "platform/core/scene_loader.h"
+#include "platform/core/text_line.h"
 #include "session/main_game_controller.h"
 #include "side_orders/side_request_mover.h"
 
@@ -78,11 +79,13 @@ bool SideRequestsController::mayCreate() const {
     return canCreate && !MainGameController::gameIsFinished;
 }
 
-GameObject* SideRequestsController::makeItem(const std::string& suffix, const std::string& tag) {
+GameObject* SideRequestsController::makeItem(std::string_view suffix, std::string_view tag) {
     const TemplateRef t = sideRequestsArray[sideReqID - 1];
     GameObject* item = engine().instantiate(t, gameObject().position() + kDispenseOffset, kDispenseEuler);
     if (!item) return nullptr;
-    item->setName(t->name + suffix);
+    TextLine<64> name;
+    name << t->name << suffix;
+    item->setName(name);
     item->setTag(tag);
     return item;
 }

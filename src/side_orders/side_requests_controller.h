@@ -4,6 +4,7 @@
 // ready items go straight to a customer, raw ones (needsProcess) to the
 // coffee maker first. Owns the carry flag customers watch for side items.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -45,7 +46,7 @@ public:
 private:
     bool mayCreate() const;
     // A copy of this dispenser's template in front of it, named after the template plus `suffix`; null without one.
-    GameObject* makeItem(const std::string& suffix, const std::string& tag);
+    GameObject* makeItem(std::string_view suffix, std::string_view tag);
     void finishDispense();
 };
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/number_text.h"
+#include "platform/core/text_line.h"
 
 namespace sh {
 namespace {
@@ -123,6 +124,23 @@ TEST(NumberText, PortableParsingIsAsStrictAsTheStandardOne) {
         EXPECT_EQ(portable::parseDouble(s, gotD), wantDOk) << '"' << s << '"';
         if (wantDOk) { EXPECT_EQ(gotD, wantD) << s; }
     }
+}
+
+// Log lines put together in place read as the ones joined from strings, also when
+// they outgrow their room (the text then moves to the heap, whole).
+TEST(NumberText, LinePutTogetherInPlaceReadsAsJoinedText) {
+    const float values[] = {30.0f, 12.5f, 0.1f, -3.25e-7f, 1.0e20f, std::numeric_limits<float>::max()};
+    for (float v : values) {
+        TextLine<> line;
+        line << "Customer_" << 4200 << " can wait for " << v << " seconds";
+        EXPECT_EQ(line.view(), "Customer_4200 can wait for " + formatFloat(v) + " seconds");
+    }
+    TextLine<12> tight;  // every kind of piece crossing the end of the room
+    tight << "Items " << 123456789 << " = " << -42 << ' ' << 2.5f << " " << std::string(40, 'x');
+    EXPECT_EQ(tight.view(), "Items 123456789 = -42 2.5 " + std::string(40, 'x'));
+    TextLine<4> numbers;
+    numbers << 7 << 1234567 << 0.25f << 9ul;
+    EXPECT_EQ(numbers.view(), "712345670.259");
 }
 
 }  // namespace

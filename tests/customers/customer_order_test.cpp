@@ -123,7 +123,7 @@ TEST_F(CustomerOrder, OrderLineNamesTheProductAndThePatience) {
     const std::string cheese = all[1]->customerName;
     EXPECT_EQ(test::countLines(log, cheese + " would like a Cheeseburger and can wait for 30 seconds"), 1) << log;
     EXPECT_EQ(test::countLines(log, cheese + " also likes a " +
-                                     ProductManager::productName(*all[1]->availableSideReqs[all[1]->customerSideReq].ptr)), 1) << log;
+                                     std::string(ProductManager::productName(*all[1]->availableSideReqs[all[1]->customerSideReq].ptr))), 1) << log;
     EXPECT_EQ(test::countLines(log, all[3]->customerName + " would like a Salad Burger and can wait for 12.5 seconds"), 1)
         << log;
     EXPECT_EQ(test::countLines(log, all[0]->customerName + " would like a Test Burger and can wait for 30 seconds"), 1) << log;

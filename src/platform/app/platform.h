@@ -36,9 +36,10 @@ public:
     virtual ~Platform() = default;
     // Turns window events into input; false once the player closed the window.
     virtual bool pumpEvents() = 0;
-    // Waits so the loop runs at the engine's target frame rate (-1: the platform's 60, 0: no
-    // cap) where the platform does not pace frames itself; returns the real length of the
-    // frame in microseconds.
+    // Returns the real length of the frame that just ended in microseconds. The frames keep
+    // to the engine's target frame rate (-1: the platform's 60, 0: no cap): the desktop waits
+    // for the beat just before it shows a frame (here only when a frame showed nothing), the
+    // browser's animation frame paces itself.
     virtual long long paceFrame() = 0;
     // Calls frame() once a frame until it returns false, then done(). May return before the
     // loop ends (the browser runs it from its animation frame): everything the two

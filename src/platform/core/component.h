@@ -21,6 +21,7 @@ namespace sh {
 
 class Engine;
 class GameObject;
+class TemplatePool;
 
 // Operations a component offers by name (UI buttons, delayed calls).
 class MethodTable {
@@ -103,6 +104,7 @@ private:
     friend class World;
     friend class Engine;
     friend class GameObject;
+    friend class TemplatePool;
     GameObject* object_ = nullptr;
     Engine* engine_ = nullptr;
     bool enabled_ = true;

@@ -71,6 +71,12 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), random_(cfg_.seed) {
     ads_ = std::make_unique<AdServices>();
     scenes_ = std::make_unique<SceneManager>(*this);
     realStepUs_ = cfg_.fixedStepUs;
+    // The lists a frame fills start with room for a busy scene, so that play reaches its
+    // peaks of routines and new components without growing them.
+    routines_.reserve(kRoutineRoom);
+    pendingStart_.reserve(kStartRoom);
+    spareStarts_.reserve(kStartRoom);
+    timedDestroys_.reserve(kStartRoom);
     LocalAdService::install(*this);
     ads_->setAnalytics(FileAnalyticsClient::besideStore(*this));
 }

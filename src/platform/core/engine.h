@@ -165,6 +165,8 @@ private:
     std::unique_ptr<AppServices> app_;
     std::unique_ptr<AdServices> ads_;
     std::unique_ptr<SceneManager> scenes_;
+    static constexpr size_t kRoutineRoom = 512;
+    static constexpr size_t kStartRoom = 256;
     std::vector<RoutineSlot> routines_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> spareStarts_;  // runPendingStarts' second list, kept for its room

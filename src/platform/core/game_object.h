@@ -16,6 +16,8 @@ namespace sh {
 
 class Engine;
 class World;
+class TemplatePool;
+struct TemplateCopy;
 
 class GameObject {
 public:
@@ -31,7 +33,8 @@ public:
     uint64_t serial() const { return serial_; }  // creation order
 
     const std::string& name() const { return name_; }
-    void setName(std::string n) { name_ = std::move(n); }
+    // Assigned into the name's own room: renaming a recycled object allocates nothing.
+    void setName(std::string_view n) { name_.assign(n); }
     const std::string& tag() const { return *tag_; }
     void setTag(std::string_view tag);
     // Names from the root joined by "/".
@@ -72,6 +75,12 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
+    // fn(T&) for each component of type T, in order, without building a list.
+    template <class T, class Fn>
+    void forEachComponent(Fn&& fn) const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) fn(*t);
+    }
     template <class T>
     std::vector<T*> getAll() const {
         std::vector<T*> out;
@@ -95,6 +104,7 @@ public:
 
 private:
     friend class World;
+    friend class TemplatePool;
     void markDirty();
     void refreshActive(bool parentActive);
 
@@ -117,6 +127,8 @@ private:
     ObjRef parent_;
     std::vector<ObjRef> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    TemplateCopy* copy_ = nullptr;  // the template copy this object belongs to, when it may be recycled
+    uint32_t member_ = 0;           // its place in that copy's build order
 };
 
 template <class T>

@@ -7,9 +7,15 @@ ComponentRegistry& ComponentRegistry::instance() {
     return r;
 }
 
-bool ComponentRegistry::add(const char* name, Factory f) {
+bool ComponentRegistry::add(const char* name, Factory f, CopyOps ops) {
     factories_[name] = f;
+    copyOps_[name] = ops;
     return true;
+}
+
+ComponentRegistry::CopyOps ComponentRegistry::copyOps(const std::string& name) const {
+    auto it = copyOps_.find(name);
+    return it == copyOps_.end() ? CopyOps{} : it->second;
 }
 
 // Copies of the shared fields' values, taken in visit order and written back in it.

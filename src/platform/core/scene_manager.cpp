@@ -110,11 +110,29 @@ GameObject* SceneManager::instantiate(TemplateRef t, std::optional<Vec3> positio
         engine_.log().error("a copy of a missing template was asked for; nothing created");
         return nullptr;
     }
+    TemplatePool& pool = engine_.world().templatePool();
+    if (TemplateCopy* kept = pool.revive(t.ptr)) {
+        // A recycled copy, already as the template made it: placed, then created as
+        // a fresh one is, in build order.
+        GameObject* root = kept->objects.front();
+        if (position) root->setLocalPosition(*position);
+        if (euler) root->setLocalEuler(*euler);
+        for (size_t i = 0; i < kept->objects.size(); ++i) {
+            GameObject* o = kept->objects[i];
+            if (!o || !o->activeInHierarchy()) continue;
+            for (size_t j = 0; j < o->components().size(); ++j)
+                if (!o->destroyed()) engine_.world().awakeComponent(*o->components()[j]);
+        }
+        return root;
+    }
     SceneLoader loader(engine_, t->file, true);
     GameObject* root = loader.build(t->root, nullptr, nullptr);
+    const Vec3 rootPosition = root->localPosition();
+    const Quat rootRotation = root->localRotation();
     if (position) root->setLocalPosition(*position);
     if (euler) root->setLocalEuler(*euler);
     loader.link();
+    pool.adopt(t.ptr, loader.built(), rootPosition, rootRotation);
     loader.awakeAll();
     return root;
 }
@@ -133,6 +151,9 @@ void SceneManager::checkTemplate(Template& t) {
         throw;
     }
     if (GameObject* r = ref.get()) {
+        // The dry copy is the template as a copy starts out: its pristine state, and the
+        // first copy kept for reuse once the frame's destroys have run.
+        engine_.world().templatePool().adopt(&t, loader.built(), r->localPosition(), r->localRotation());
         r->setActive(false);
         engine_.world().destroyLater(r);
     }

@@ -6,17 +6,38 @@
 
 namespace sh {
 
+namespace {
+// Room the per-frame lists start with: destroys asked for in one frame, children waiting
+// on the destroy walk's stack, objects made within a frame beyond the live ones.
+constexpr size_t kFrameRoom = 256;
+}  // namespace
+
+World::World(Engine& engine) : engine_(engine), pool_(*this) {
+    destroyQueue_.reserve(kFrameRoom);
+    doomedChildren_.reserve(kFrameRoom);
+}
+
 World::~World() { destroyAll(); }
 
-GameObject* World::create(std::string name, GameObject* parent) {
-    uint32_t index;
+void World::reserveRoom(size_t kept) {
+    const size_t want = live_ + kept;
+    if (slots_.capacity() < want) slots_.reserve(want);
+    if (freeSlots_.capacity() < slots_.capacity()) freeSlots_.reserve(slots_.capacity());
+    if (order_.capacity() < want + kFrameRoom) order_.reserve(want + kFrameRoom);
+}
+
+uint32_t World::takeSlot() {
     if (!freeSlots_.empty()) {
-        index = freeSlots_.back();
+        const uint32_t index = freeSlots_.back();
         freeSlots_.pop_back();
-    } else {
-        index = static_cast<uint32_t>(slots_.size());
-        slots_.emplace_back();
+        return index;
     }
+    slots_.emplace_back();
+    return static_cast<uint32_t>(slots_.size() - 1);
+}
+
+GameObject* World::create(std::string name, GameObject* parent) {
+    const uint32_t index = takeSlot();
     Slot& s = slots_[index];
     ObjectId id{index, s.generation};
     s.obj = std::make_unique<GameObject>(*this, id, std::move(name));
@@ -24,9 +45,24 @@ GameObject* World::create(std::string name, GameObject* parent) {
     o->serial_ = nextSerial_++;
     o->everActive_ = true;
     order_.push_back(id);
-    byTag_[""].entries.push_back({o->serial_, id});
+    tagList("").entries.push_back({o->serial_, id});
     ++live_;
     if (parent) o->setParent(parent, false);
+    return o;
+}
+
+GameObject* World::reinsert(std::unique_ptr<GameObject> obj) {
+    const uint32_t index = takeSlot();
+    Slot& s = slots_[index];
+    ObjectId id{index, s.generation};
+    GameObject* o = obj.get();
+    s.obj = std::move(obj);
+    o->id_ = id;
+    o->serial_ = nextSerial_++;
+    o->everActive_ = true;
+    order_.push_back(id);
+    tagList(o->tag()).entries.push_back({o->serial_, id});
+    ++live_;
     return o;
 }
 
@@ -94,13 +130,18 @@ const std::string& World::internTag(std::string_view tag) {
 // Both lists stay in creation order; an object tagged right after it was made
 // sits at the end of each, so loading a scene moves no entries.
 void World::reserveTag(std::string_view tag) {
-    auto& list = byTag_[internTag(tag)];
-    list.entries.reserve(std::max<size_t>(list.entries.capacity(), kTagRoom));
+    tagList(internTag(tag));
+}
+
+World::TagList& World::tagList(const std::string& tag) {
+    auto [it, made] = byTag_.try_emplace(tag);
+    if (made) it->second.entries.reserve(kTagRoom);
+    return it->second;
 }
 
 void World::onTagChanged(GameObject& o, const std::string& oldTag) {
-    eraseEntry(byTag_[oldTag], o.serial());
-    auto& v = byTag_[o.tag()].entries;
+    eraseEntry(tagList(oldTag), o.serial());
+    auto& v = tagList(o.tag()).entries;
     auto pos = std::upper_bound(v.begin(), v.end(), o.serial(),
                                 [](uint64_t s, const TagEntry& e) { return s < e.serial; });
     v.insert(pos, {o.serial(), o.id()});
@@ -157,18 +198,25 @@ void World::destroyLater(GameObject* obj) {
 
 void World::flushDestroys() {
     // Destroys requested while destroying (onDestroy) are handled in the same pass.
+    recycling_ = true;
     for (size_t i = 0; i < destroyQueue_.size(); ++i)
         if (GameObject* o = destroyQueue_[i].get()) destroyNow(o);
+    recycling_ = false;
+    pool_.endFlush();
     destroyQueue_.clear();
     compactOrder();
 }
 
 void World::destroyNow(GameObject* obj, bool withParent) {
     obj->destroyPending_ = true;
-    // Children first, so every disabled step still finds its parent.
-    const std::vector<ObjRef> kids = obj->children_;
-    for (const ObjRef& k : kids)
-        if (GameObject* c = k.get()) destroyNow(c, true);
+    // Children first, so every disabled step still finds its parent. They wait on one
+    // stack shared by every level (a disabled step may change the list they came from).
+    const size_t first = doomedChildren_.size();
+    doomedChildren_.insert(doomedChildren_.end(), obj->children_.begin(), obj->children_.end());
+    const size_t last = doomedChildren_.size();
+    for (size_t i = first; i < last; ++i)
+        if (GameObject* c = doomedChildren_[i].get()) destroyNow(c, true);
+    doomedChildren_.resize(first);
     if (obj->activeInHierarchy_) {
         obj->activeInHierarchy_ = false;
         ++obj->epoch_;
@@ -191,8 +239,10 @@ void World::destroyNow(GameObject* obj, bool withParent) {
     ++destroyed_;
     orderDirty_ = true;
     const std::string& tag = obj->tag();  // the world's interned copy: outlives the object
-    s.obj.reset();
-    markStale(byTag_[tag]);
+    std::unique_ptr<GameObject> gone = std::move(s.obj);
+    pool_.release(gone, recycling_);
+    gone.reset();
+    markStale(tagList(tag));
 }
 
 void World::destroySceneObjects() {
@@ -208,6 +258,7 @@ void World::destroySceneObjects() {
                                        [](const ObjRef& r) { return !r.get(); }),
                         destroyQueue_.end());
     compactOrder();
+    pool_.clear();  // the next scene builds its own copies
 }
 
 void World::destroyAll() {
@@ -219,6 +270,7 @@ void World::destroyAll() {
         if (GameObject* o = r.get()) destroyNow(o);
     destroyQueue_.clear();
     compactOrder();
+    pool_.clear();
 }
 
 void World::compactOrder() {

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "platform/core/game_object.h"
+#include "platform/core/template_pool.h"
 
 namespace sh {
 
 class World {
 public:
-    explicit World(Engine& engine) : engine_(engine) {}
+    explicit World(Engine& engine);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -54,7 +55,8 @@ public:
     }
     size_t objectCount() const { return live_; }
     // Active objects with the tag, in creation order, without building a list; fn may
-    // only read (no creating, destroying or retagging while the tag's list is walked).
+    // only read (no creating, destroying now or retagging while the tag's list is walked;
+    // a deferred destroy only queues the object and is fine).
     template <class Fn>
     void forEachWithTag(const std::string& tag, Fn&& fn) const {
         auto it = byTag_.find(tag);
@@ -70,8 +72,12 @@ public:
     // world's life, so changing an object's tag copies no text.
     const std::string& internTag(std::string_view tag);
     // Makes a tag's list before play: a tag that code gives objects mid-session (a burnt
-    // patty's) then allocates nothing the first time it is given.
+    // patty's) then allocates nothing the first time it is given. Every list starts with
+    // room for kTagRoom entries.
     void reserveTag(std::string_view tag);
+
+    // Template copies destroyed at the end of a frame, kept for the next copy.
+    TemplatePool& templatePool() { return pool_; }
 
     // Lifecycle plumbing used by GameObject and Component.
     void onTagChanged(GameObject& o, const std::string& oldTag);
@@ -83,6 +89,15 @@ public:
     void compactOrder();
 
 private:
+    friend class TemplatePool;
+    // Puts a kept object back as a new one: the slot create() would take, the next
+    // creation serial, the end of the creation order and of its tag's list.
+    GameObject* reinsert(std::unique_ptr<GameObject> obj);
+    uint32_t takeSlot();
+    // Room in the slot, free-slot and creation-order lists for `kept` objects more than are
+    // alive: bringing every kept copy back grows none of them.
+    void reserveRoom(size_t kept);
+
     struct Slot {
         std::unique_ptr<GameObject> obj;
         uint32_t generation = 1;
@@ -99,6 +114,7 @@ private:
         size_t stale = 0;
     };
     static void eraseEntry(TagList& list, uint64_t serial);
+    TagList& tagList(const std::string& tag);
     void markStale(TagList& list);
     void destroyNow(GameObject* obj, bool withParent = false);
 
@@ -108,14 +124,17 @@ private:
     std::vector<ObjectId> order_;
     std::unordered_map<std::string, TagList> byTag_;
     std::vector<std::unique_ptr<std::string>> tags_;
-    // A reserved tag's room: its live objects and the entries of destroyed ones that wait
+    // A tag list's room: its live objects and the entries of destroyed ones that wait
     // for the list's next sweep (markStale lets up to 32 more wait than there are live).
     static constexpr size_t kTagRoom = 64;
     std::vector<ObjRef> destroyQueue_;
+    std::vector<ObjRef> doomedChildren_;  // destroyNow's stack of children, kept for its room
+    bool recycling_ = false;              // inside flushDestroys: template copies may be kept
     uint64_t nextSerial_ = 1;
     size_t live_ = 0;
     uint64_t destroyed_ = 0;
     bool orderDirty_ = false;
+    TemplatePool pool_;  // last: its kept objects go before the rest of the world
 };
 
 }  // namespace sh

@@ -45,6 +45,21 @@ std::vector<std::unique_ptr<Material>>& spareMaterials() {
 }
 }  // namespace
 
+Renderer::Renderer(const Renderer& o) : Component(o) { *this = o; }
+
+Renderer& Renderer::operator=(const Renderer& o) {
+    if (this == &o) return *this;
+    Component::operator=(o);
+    mesh = o.mesh;
+    sharedMaterial = o.sharedMaterial;
+    sortingOrder = o.sortingOrder;
+    meshScale = o.meshScale;
+    meshKind_ = o.meshKind_;
+    ownInUse_ = false;
+    if (o.ownInUse_) material() = *o.own_;
+    return *this;
+}
+
 Renderer::~Renderer() {
     if (own_ && spareMaterials().size() < kSpareMaterials) spareMaterials().push_back(std::move(own_));
 }

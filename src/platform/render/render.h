@@ -36,6 +36,11 @@ public:
     // code that sets the object's scale keeps the look the artist gave the mesh.
     Vec3 meshScale{1, 1, 1};
 
+    Renderer() = default;
+    // Copies carry the look; the room of an own material stays with its renderer (a
+    // recycled renderer keeps it for its next tint).
+    Renderer(const Renderer& o);
+    Renderer& operator=(const Renderer& o);
     ~Renderer() override;
     void fields(FieldVisitor& f) override;
     void validate(Validation& v) override;

@@ -120,32 +120,42 @@ int FontAtlas::glyphIndex(int codepoint) const {
 }
 
 void FontAtlas::layout(const std::string& utf8, TextAlign align, std::vector<GlyphQuad>& out) const {
-    std::vector<std::vector<int>> lines(1);
-    for (size_t i = 0; i < utf8.size();) {
-        const int cp = nextCodepoint(utf8, i);
-        if (cp == '\n') lines.emplace_back();
-        else if (cp != '\r') lines.back().push_back(cp);
-    }
-    const float top = pixelHeight_ * static_cast<float>(lines.size()) * 0.5f;
-    for (size_t l = 0; l < lines.size(); ++l) {
-        const std::vector<int>& line = lines[l];
+    // Line by line over the text itself: labels are laid out every frame, so this makes
+    // no list of its own (only `out` grows, once, to the longest label).
+    auto kern = [&](int a, int b) { return scale_ * static_cast<float>(stbtt_GetCodepointKernAdvance(&info_, a, b)); };
+    size_t lineCount = 1;
+    for (size_t i = 0; i < utf8.size();)
+        if (nextCodepoint(utf8, i) == '\n') ++lineCount;
+    const float top = pixelHeight_ * static_cast<float>(lineCount) * 0.5f;
+    size_t lineStart = 0;
+    for (size_t l = 0; l < lineCount; ++l) {
         float width = 0;
-        for (size_t k = 0; k < line.size(); ++k) {
-            width += glyphs_[static_cast<size_t>(glyphIndex(line[k]))].xadvance;
-            if (k + 1 < line.size())
-                width += scale_ * static_cast<float>(stbtt_GetCodepointKernAdvance(&info_, line[k], line[k + 1]));
+        int prev = -1;
+        size_t i = lineStart;
+        while (i < utf8.size()) {
+            const int cp = nextCodepoint(utf8, i);
+            if (cp == '\n') break;
+            if (cp == '\r') continue;
+            if (prev >= 0) width += kern(prev, cp);
+            width += glyphs_[static_cast<size_t>(glyphIndex(cp))].xadvance;
+            prev = cp;
         }
+        const size_t nextLine = i;  // just past this line's '\n'
         float x = align == TextAlign::Left ? 0 : align == TextAlign::Center ? -width * 0.5f : -width;
         float y = 0;
         const float baseline = top - pixelHeight_ * static_cast<float>(l) - ascent_;
-        for (size_t k = 0; k < line.size(); ++k) {
+        prev = -1;
+        for (i = lineStart; i < utf8.size();) {
+            const int cp = nextCodepoint(utf8, i);
+            if (cp == '\n') break;
+            if (cp == '\r') continue;
+            if (prev >= 0) x += kern(prev, cp);
             stbtt_aligned_quad q;
-            stbtt_GetPackedQuad(glyphs_.data(), atlasW_, atlasH_, glyphIndex(line[k]), &x, &y, &q, 0);
-            if (line[k] != ' ')
-                out.push_back({Vec2(q.x0, baseline - q.y1), Vec2(q.x1, baseline - q.y0), Vec2(q.s0, q.t1), Vec2(q.s1, q.t0)});
-            if (k + 1 < line.size())
-                x += scale_ * static_cast<float>(stbtt_GetCodepointKernAdvance(&info_, line[k], line[k + 1]));
+            stbtt_GetPackedQuad(glyphs_.data(), atlasW_, atlasH_, glyphIndex(cp), &x, &y, &q, 0);
+            if (cp != ' ') out.push_back({Vec2(q.x0, baseline - q.y1), Vec2(q.x1, baseline - q.y0), Vec2(q.s0, q.t1), Vec2(q.s1, q.t0)});
+            prev = cp;
         }
+        lineStart = nextLine;
     }
 }
 

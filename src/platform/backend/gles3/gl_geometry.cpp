@@ -58,9 +58,10 @@ MeshBuffers::~MeshBuffers() {
 
 void MeshBuffers::draw(MeshKind kind) const {
     const Gpu& g = meshes_[static_cast<size_t>(kind)];
+    // The arrays stay bound after the draw (every draw binds its own): a change of binding makes
+    // the driver look at its vertex state again, and a run of batch draws keeps one binding.
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, nullptr);
-    glBindVertexArray(0);
 }
 
 QuadBatch::QuadBatch() {
@@ -104,7 +105,6 @@ void QuadBatch::flush() {
                  GL_STREAM_DRAW);
     glVertexAttrib3f(kAttribNormal, 0, 0, -1);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
-    glBindVertexArray(0);
     vertices_.clear();
 }
 

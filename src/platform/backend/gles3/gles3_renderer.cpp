@@ -122,7 +122,8 @@ void Gles3Renderer::draw(Engine& engine) {
     glViewport(0, 0, w, h);
     glClearColor(0, 0, 0, 1);
     glClearDepthf(1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
+    depthCleared_ = false;
     useUnlit(true);
 
     if (Camera* cam = Camera::main(engine)) {
@@ -198,10 +199,13 @@ void Gles3Renderer::drawScene(Engine& engine, Camera& cam) {
     engine.world().forEach([&](GameObject& o) {
         if (!o.activeInHierarchy() || o.destroyed()) return;
         const float depth = (view * Vec4(o.position(), 1)).z;
-        for (const Renderer* r : o.getAll<Renderer>())
-            if (r->enabled()) items_.push_back({depth, r->sortingOrder, seq++, r, nullptr});
-        for (const TextMesh* t : o.getAll<TextMesh>())
-            if (t->enabled() && !t->text.empty()) items_.push_back({depth, t->sortingOrder, seq++, nullptr, t});
+        // Every frame, every object: walked in place, no list made.
+        o.forEachComponent<const Renderer>([&](const Renderer& r) {
+            if (r.enabled()) items_.push_back({depth, r.sortingOrder, seq++, &r, nullptr});
+        });
+        o.forEachComponent<const TextMesh>([&](const TextMesh& t) {
+            if (t.enabled() && !t.text.empty()) items_.push_back({depth, t.sortingOrder, seq++, nullptr, &t});
+        });
     });
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         if (a.depth != b.depth) return a.depth > b.depth;
@@ -336,8 +340,16 @@ void Gles3Renderer::drawRenderer(const Renderer& r, const Mat4& viewProj) {
     const Material* m = r.currentMaterial();
     if (!m) m = &kDefault;
     const MeshKind kind = r.meshKind();
-    if (closedMesh(kind)) glEnable(GL_DEPTH_TEST);
-    else glDisable(GL_DEPTH_TEST);
+    if (closedMesh(kind)) {
+        // Only closed meshes read depth, and most frames have none: the depth buffer is cleared
+        // before the frame's first one. With stencil alongside, the driver fills whole values
+        // instead of keeping the stencil bits of every pixel (nothing draws with stencil).
+        if (!depthCleared_) glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        depthCleared_ = true;
+        glEnable(GL_DEPTH_TEST);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     const Mat4 model = r.modelMatrix(), mvp = viewProj * model;
     program_->setMvp(mvp);
     program_->setModel(model);

@@ -96,6 +96,7 @@ private:
     GLuint target_ = 0;         // the frame buffer this frame is drawn into
     uint64_t sceneLoads_ = 0;   // the scene manager's count when the last frame was drawn
     bool copying_ = false;      // the layer copy program is in use
+    bool depthCleared_ = false; // this frame's target has had its depth cleared
     std::vector<DrawKey> keys_, previousKeys_;  // this frame's draws and the last one's
     std::vector<Item> items_;
     std::vector<GlyphQuad> glyphs_;  // laid-out text, reused by every text drawn

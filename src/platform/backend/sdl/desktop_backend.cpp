@@ -3,6 +3,11 @@
 // a blocking main loop, the GL renderer and OpenAL sound installed into the
 // engine, links opened by the system opener (xdg-open), and the stored
 // settings in an SQLite file in the user's data folder.
+//
+// Pacing: a frame does its work first and waits for its beat afterwards,
+// just before it is shown (present), so frames reach the screen at even
+// intervals however long each one's own work took, as long as it fits the
+// period. paceFrame, at the start of the next frame, only measures.
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
@@ -13,6 +18,7 @@
 #include <malloc.h>
 #endif
 
+#include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
 #include "platform/app/app_services.h"
@@ -89,6 +95,9 @@ private:
     void placeWithoutWindowManager(bool fullscreen);
     bool handleWindowKeys(const SDL_Event& ev);
     void handleWindowEvent(Uint8 what);
+    int frameRate() const;
+    void waitForBeat(int fps);
+    void present();
 
     Engine& engine_;
     SDL_Window* window_ = nullptr;
@@ -96,6 +105,8 @@ private:
     SdlInput input_;
     bool open_ = true;
     bool paced_ = false;
+    bool beatStarted_ = false;  // a frame has been shown: the beat counts from it
+    bool presented_ = false;    // this frame was shown (and waited for its beat)
     SDL_Rect windowed_{0, 0, 0, 0};  // where the window was before full screen
     Clock::time_point frameStart_, deadline_;
     std::unique_ptr<gles3::FirstFramePrefetch> prefetch_;  // until the renderer takes it
@@ -146,8 +157,7 @@ void SdlDesktop::openWindow(const WindowConfig& cfg) {
     windowed_ = {display.x + (display.w - cfg.width) / 2, display.y + (display.h - cfg.height) / 2, cfg.width, cfg.height};
     if (cfg.fullscreen) placeWithoutWindowManager(true);
     syncSize();
-    SDL_Window* w = window_;
-    auto renderer = std::make_unique<gles3::Gles3Renderer>(engine_, [w] { SDL_GL_SwapWindow(w); });
+    auto renderer = std::make_unique<gles3::Gles3Renderer>(engine_, [this] { present(); });
     renderer->setPrefetch(std::move(prefetch_));
     engine_.render().setBackend(std::move(renderer));
 }
@@ -242,23 +252,50 @@ bool SdlDesktop::pumpEvents() {
     return open_;
 }
 
-long long SdlDesktop::paceFrame() {
+int SdlDesktop::frameRate() const {
     // -1 asks for the platform's own rate: a menu that never sets one still keeps a steady beat.
     constexpr int kPlatformRate = 60;
     const int asked = engine_.time().targetFrameRate();
-    const int fps = asked < 0 ? kPlatformRate : asked;
+    return asked < 0 ? kPlatformRate : asked;
+}
+
+// Frames keep to a fixed beat; a frame that ran late starts the beat again instead of rushing.
+void SdlDesktop::waitForBeat(int fps) {
+    const auto period = std::chrono::microseconds(1000000 / fps);
+    deadline_ = std::max(deadline_ + period, Clock::now() - period);
+    std::this_thread::sleep_until(deadline_);
+}
+
+void SdlDesktop::present() {
+    const int fps = frameRate();
+    if (fps > 0 && beatStarted_) {
+        // The picture is finished before the wait, so the swap after it only shows it: how long
+        // the driver takes to fill it (a software rasteriser on shared cores) stays inside the beat.
+        glFinish();
+        waitForBeat(fps);
+    } else {
+        // The first frame is shown at once: the beat starts from it.
+        deadline_ = Clock::now();
+        beatStarted_ = true;
+    }
+    SDL_GL_SwapWindow(window_);
+    presented_ = true;
+}
+
+long long SdlDesktop::paceFrame() {
+    const int fps = frameRate();
     if (!paced_) {
         // The first frame has no previous one to measure: it counts as one frame at the target rate.
         paced_ = true;
-        frameStart_ = deadline_ = Clock::now();
+        frameStart_ = Clock::now();
         return fps > 0 ? 1000000 / fps : 1000000 / 60;
     }
-    if (fps > 0) {
-        // Frames keep to a fixed beat; a frame that ran late starts the beat again instead of rushing.
-        const auto period = std::chrono::microseconds(1000000 / fps);
-        deadline_ = std::max(deadline_ + period, Clock::now() - period);
-        std::this_thread::sleep_until(deadline_);
+    // A frame that showed nothing did not wait for its beat: it waits here instead.
+    if (!presented_ && fps > 0) {
+        if (!beatStarted_) deadline_ = frameStart_, beatStarted_ = true;
+        waitForBeat(fps);
     }
+    presented_ = false;
     const Clock::time_point now = Clock::now();
     const long long us = std::chrono::duration_cast<std::chrono::microseconds>(now - frameStart_).count();
     frameStart_ = now;
