@@ -8,7 +8,10 @@ Both programs are measured the same way: the swap_timer shim (LD_PRELOAD)
 records when each frame is presented, wait4 gives the peak resident memory.
 The uncapped game frame rate comes from window_bench, which drives the real
 engine and window with the cap off. The floor draws the sprites that
-sprite_census finds in the game scene with its seats filled.
+sprite_census finds in the game scene with its seats filled. Peak memory is
+also set beside the floor holding one texture for each distinct picture of the
+census at the largest size it is drawn at (an extra row; the plain floor keeps
+one texture for every sprite).
 """
 import argparse
 import json
@@ -86,9 +89,9 @@ def full_diner_script(tmp, frames):
     return path
 
 
-def floor_cmd(w, h, frames, fps):
+def floor_cmd(w, h, frames, fps, extra=()):
     return [ARGS.floor, "--width", str(w), "--height", str(h), "--frames", str(frames), "--fps", str(fps),
-            "--sprites", ARGS.sprites]
+            "--sprites", ARGS.sprites, *extra]
 
 
 def uncapped_game_ms(w, h):
@@ -163,6 +166,11 @@ def main():
         rows.append(("start to first frame (Game-vx)", "%.1f ms" % gs, "%.1f ms" % fs, gs / fs))
         rows.append(("peak memory (Game-vx, %d frames)" % ARGS.frames, "%.1f MB" % game_mb, "%.1f MB" % floor_mb,
                      game_mb / floor_mb))
+        # The same game figure beside a floor that holds each distinct picture the game shows,
+        # at the largest size it is drawn at (no mipmaps, no font): what showing them costs.
+        _, _, pictures_mb = timed_run(floor_cmd(1280, 720, ARGS.frames, 50, ("--pictures",)), tmp)
+        rows.append(("peak memory, floor holding each distinct picture", "%.1f MB" % game_mb,
+                     "%.1f MB" % pictures_mb, game_mb / pictures_mb))
 
         allocs = allocations_per_frame()
         if allocs is not None:

@@ -6,16 +6,21 @@
 // benchmark table sets the game beside it, so a figure reads as "how far from
 // the bare minimum", the same on a fast desktop and a slow phone.
 //
-//   floor [--width W] [--height H] [--frames N] [--fps F] [--sprites FILE] [--offscreen]
+//   floor [--width W] [--height H] [--frames N] [--fps F] [--sprites FILE] [--offscreen] [--pictures]
 //
 // --fps 0 (the default) draws as fast as it can; --fps 50 keeps the game's beat.
 // --offscreen draws into a frame buffer and blits it to the window, as a renderer
-// that keeps a copy of every frame must. At the end it prints the mean frame time.
+// that keeps a copy of every frame must. --pictures holds one texture for each
+// distinct picture of the list (its name, the line's fifth word) at the largest
+// size it is drawn at, as any program that shows those pictures must; without
+// it, one texture serves every sprite. At the end it prints the mean frame time.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -31,17 +36,18 @@ using Clock = std::chrono::steady_clock;
 
 struct Sprite {
     float x, y, w, h;  // fractions of the window, origin at the bottom left
+    std::string picture;  // "-" or empty: none of its own
 };
 
 struct Options {
     int width = 1280, height = 720, frames = 300, fps = 0;
-    bool offscreen = false;
+    bool offscreen = false, pictures = false;
     std::string sprites;
 };
 
 [[noreturn]] void usage(const std::string& why) {
     std::fprintf(stderr, "floor: %s\nusage: floor [--width W] [--height H] [--frames N] [--fps F] "
-                         "[--sprites FILE] [--offscreen]\n", why.c_str());
+                         "[--sprites FILE] [--offscreen] [--pictures]\n", why.c_str());
     std::exit(2);
 }
 
@@ -66,12 +72,13 @@ Options parse(int argc, char** argv) {
         else if (a == "--fps") o.fps = number(a, value(), 0);
         else if (a == "--sprites") o.sprites = value();
         else if (a == "--offscreen") o.offscreen = true;
+        else if (a == "--pictures") o.pictures = true;
         else usage("unknown argument " + a);
     }
     return o;
 }
 
-// One sprite a line: "x y w h" (fractions of the window); blank lines and # comments skipped.
+// One sprite a line: "x y w h [PICTURE]" (fractions of the window); blank lines and # comments skipped.
 std::vector<Sprite> readSprites(const std::string& file) {
     std::vector<Sprite> out;
     if (file.empty()) return out;
@@ -83,6 +90,7 @@ std::vector<Sprite> readSprites(const std::string& file) {
         std::istringstream s(line);
         Sprite sp{};
         if (!(s >> sp.x >> sp.y >> sp.w >> sp.h)) usage(file + ":" + std::to_string(n) + ": want x y w h");
+        s >> sp.picture;
         out.push_back(sp);
     }
     return out;
@@ -127,15 +135,15 @@ GLuint program() {
     return p;
 }
 
-// A 256x256 premultiplied picture with a soft round edge: a sprite, not a flat fill.
-GLuint spriteTexture() {
-    constexpr int n = 256;
-    std::vector<unsigned char> px(n * n * 4);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            const float dx = (x + 0.5f) / n - 0.5f, dy = (y + 0.5f) / n - 0.5f;
+// A w x h premultiplied picture with a soft round edge: a sprite, not a flat fill. An `exact`
+// one is stored with no room for mipmaps.
+GLuint spriteTexture(int w = 256, int h = 256, bool exact = false) {
+    std::vector<unsigned char> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float dx = (x + 0.5f) / w - 0.5f, dy = (y + 0.5f) / h - 0.5f;
             const float a = std::clamp((0.5f - std::max(std::abs(dx), std::abs(dy))) * 40.0f, 0.0f, 1.0f);
-            unsigned char* p = &px[(y * n + x) * 4];
+            unsigned char* p = &px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
             p[0] = static_cast<unsigned char>(a * (((x / 32 + y / 32) & 1) ? 230 : 90));
             p[1] = static_cast<unsigned char>(a * 140);
             p[2] = static_cast<unsigned char>(a * 60);
@@ -144,12 +152,33 @@ GLuint spriteTexture() {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, n, n, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    if (exact) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return t;
+}
+
+// One texture for each sprite: with `own`, each distinct picture gets its own at the largest
+// size (in window pixels) it is drawn at; sprites without a picture, and every sprite
+// without `own`, share `shared`.
+std::vector<GLuint> textureOfEach(const std::vector<Sprite>& sprites, bool own, GLuint shared, const Options& o) {
+    std::vector<GLuint> out(sprites.size(), shared);
+    if (!own) return out;
+    std::map<std::string, std::pair<int, int>> sizes;
+    for (const Sprite& s : sprites) {
+        if (s.picture.empty() || s.picture == "-") continue;
+        auto& [w, h] = sizes[s.picture];
+        w = std::max(w, static_cast<int>(std::ceil(s.w * static_cast<float>(o.width))));
+        h = std::max(h, static_cast<int>(std::ceil(s.h * static_cast<float>(o.height))));
+    }
+    std::map<std::string, GLuint> made;
+    for (const auto& [name, size] : sizes) made[name] = spriteTexture(std::max(1, size.first), std::max(1, size.second), true);
+    for (size_t i = 0; i < sprites.size(); ++i)
+        if (auto it = made.find(sprites[i].picture); it != made.end()) out[i] = it->second;
+    return out;
 }
 
 struct Target {
@@ -200,6 +229,7 @@ int run(const Options& o) {
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
     const GLuint tex = sprites.empty() ? 0 : spriteTexture();
+    const std::vector<GLuint> textures = textureOfEach(sprites, o.pictures, tex, o);
     const Target target = o.offscreen ? offscreenTarget(o.width, o.height) : Target{};
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
@@ -217,7 +247,9 @@ int run(const Options& o) {
         if (!sprites.empty()) {
             glEnable(GL_BLEND);
             glBindTexture(GL_TEXTURE_2D, tex);
-            for (const Sprite& s : sprites) {
+            for (size_t i = 0; i < sprites.size(); ++i) {
+                const Sprite& s = sprites[i];
+                if (o.pictures) glBindTexture(GL_TEXTURE_2D, textures[i]);
                 glUniform4f(rect, s.x, s.y, s.w, s.h);
                 glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
             }

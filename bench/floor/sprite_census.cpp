@@ -1,7 +1,8 @@
 // What a scene draws, as a sprite list for the floor: the scene is run
 // headless with the fixed step (the game scene long enough for its seats to
-// fill), and each drawn thing becomes one "x y w h" line, its rectangle on
-// screen as fractions of the window: every renderer (its mesh's bounds
+// fill), and each drawn thing becomes one "x y w h PICTURE" line, its rectangle
+// on screen as fractions of the window and the name of the picture it shows
+// ("-" for text and plain colour): every renderer (its mesh's bounds
 // projected), every 3D label and every UI image, button, slider and text.
 //
 //   sprite_census [--scene NAME] [--frames N] [--seed S] > sprites.txt
@@ -24,23 +25,35 @@ using namespace sh;
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-void emit(float x0, float y0, float x1, float y1, int& count) {
+void emit(float x0, float y0, float x1, float y1, const Texture* picture, int& count) {
     x0 = std::clamp(x0, 0.0f, 1.0f), x1 = std::clamp(x1, 0.0f, 1.0f);
     y0 = std::clamp(y0, 0.0f, 1.0f), y1 = std::clamp(y1, 0.0f, 1.0f);
     if (x1 <= x0 || y1 <= y0) return;  // off screen: not drawn as pixels
-    std::printf("%.5f %.5f %.5f %.5f\n", x0, y0, x1 - x0, y1 - y0);
+    std::printf("%.5f %.5f %.5f %.5f %s\n", x0, y0, x1 - x0, y1 - y0, picture ? picture->name.c_str() : "-");
     ++count;
 }
 
+const Texture* pictureOf(const Renderer& r) {
+    const Material* m = r.currentMaterial();
+    return m ? m->texture : nullptr;
+}
+
+const Texture* pictureOf(const UiElement& el) {
+    if (auto* img = dynamic_cast<const UiImage*>(&el)) return img->texture.ptr;
+    if (auto* b = dynamic_cast<const UiButton*>(&el)) return b->texture.ptr;
+    if (auto* s = dynamic_cast<const UiSlider*>(&el)) return s->track.ptr;
+    return nullptr;
+}
+
 // The screen rectangle of a world-space box (the eight corners projected).
-void emitWorldBox(const Camera& cam, const Mat4& model, int& count) {
+void emitWorldBox(const Camera& cam, const Mat4& model, const Texture* picture, int& count) {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
     for (int c = 0; c < 8; ++c) {
         const Vec3 local((c & 1) - 0.5f, ((c >> 1) & 1) - 0.5f, ((c >> 2) & 1) - 0.5f);
         const Vec3 s = cam.worldToScreenPoint(Vec3(model * Vec4(local, 1)));
         x0 = std::min(x0, s.x), x1 = std::max(x1, s.x), y0 = std::min(y0, s.y), y1 = std::max(y1, s.y);
     }
-    emit(x0 / kWidth, y0 / kHeight, x1 / kWidth, y1 / kHeight, count);
+    emit(x0 / kWidth, y0 / kHeight, x1 / kWidth, y1 / kHeight, picture, count);
 }
 
 int census(const std::string& scene, int frames, uint64_t seed) {
@@ -63,19 +76,19 @@ int census(const std::string& scene, int frames, uint64_t seed) {
         e.world().forEach([&](GameObject& o) {
             if (!o.activeInHierarchy() || o.destroyed()) return;
             for (const Renderer* r : o.getAll<Renderer>())
-                if (r->enabled()) emitWorldBox(*cam, r->modelMatrix(), count);
+                if (r->enabled()) emitWorldBox(*cam, r->modelMatrix(), pictureOf(*r), count);
             for (const TextMesh* t : o.getAll<TextMesh>()) {
                 if (!t->enabled() || t->text.empty()) continue;
                 // A label: a line of the character size, about 0.6 of it per character.
                 const float h = t->characterSize * o.lossyScale().y, w = h * 0.6f * static_cast<float>(t->text.size());
                 const Mat4 box = glm::scale(glm::translate(Mat4(1), o.position()), Vec3(w, h, 0));
-                emitWorldBox(*cam, box, count);
+                emitWorldBox(*cam, box, nullptr, count);
             }
         });
     }
     for (UiElement* el : e.ui().drawList()) {
         const Vec4 r = el->screenRect();
-        emit(r.x / kWidth, r.y / kHeight, (r.x + r.z) / kWidth, (r.y + r.w) / kHeight, count);
+        emit(r.x / kWidth, r.y / kHeight, (r.x + r.z) / kWidth, (r.y + r.w) / kHeight, pictureOf(*el), count);
     }
     std::fprintf(stderr, "sprite_census: %s, %d sprites\n", scene.c_str(), count);
     return 0;

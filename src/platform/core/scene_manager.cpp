@@ -74,6 +74,7 @@ void SceneManager::loadFromFile(const std::string& file, const std::string& scen
     engine_.settings().flush();  // every scene change persists the store
     engine_.world().destroySceneObjects();
     active_ = sceneName;
+    ++loads_;
     engine_.time().markSceneLoaded();
     // The main camera is looked up again among the new scene's objects (its cameras exist
     // before any creation step runs, so components ahead of them in the file find it).

@@ -19,6 +19,7 @@
 // Objects nest at most SceneLoader::kMaxDepth (100) levels deep, template copies counted
 // where they are placed; every key and field is type-checked, and a number that a 32-bit
 // float cannot hold is refused. Loading is linear in the number of objects.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -48,6 +49,8 @@ public:
     void loadNext();
     void reload();
     const std::string& activeName() const { return active_; }
+    // Scenes built so far, a reload included: a change tells that another scene stands.
+    uint64_t loads() const { return loads_; }
     int activeIndex() const { return buildIndex(active_); }
 
     // Immediate loads: the first scene of a run, and test fixtures.
@@ -70,6 +73,7 @@ private:
     Engine& engine_;
     std::vector<std::string> build_;
     std::string active_;
+    uint64_t loads_ = 0;
     std::optional<std::string> pending_;
     std::vector<std::function<void(const std::string&)>> beforeLoad_, afterLoad_;
     std::vector<std::string> checked_;

@@ -88,6 +88,18 @@ unsigned char* mapBlock(size_t bytes) { return static_cast<unsigned char*>(std::
 
 }  // namespace
 
+int levelsLeftOut(int width, int height, float leastTexelsPerPixel) {
+    // A draw at t texels a pixel blends levels log2(t) and the one above; at 2^(n - 0.01)
+    // texels a pixel or more, levels above n weigh under 1% (and the float error of a draw
+    // at exactly 2^n does not keep a level it never needs).
+    constexpr float kUnderOnePercent = 0.99309f;  // 2^-0.01
+    int n = 0;
+    while (leastTexelsPerPixel >= kUnderOnePercent * static_cast<float>(2 << n) &&
+           (std::max(width, height) >> (n + 1)) >= kMinDetailBase)
+        ++n;
+    return n;
+}
+
 size_t mipmapBytes(int channels, int w, int h) {
     size_t bytes = 0;
     while (w > 1 || h > 1) {
@@ -192,33 +204,65 @@ TextureCache::~TextureCache() {
     glDeleteSamplers(4, samplers_);
 }
 
-TextureCache::Gpu& TextureCache::gpuOf(Texture& t) { return t.gpu ? *static_cast<Gpu*>(t.gpu) : upload(t); }
+TextureCache::Gpu& TextureCache::gpuOf(Texture& t) { return t.gpu ? *static_cast<Gpu*>(t.gpu) : decode(t); }
 
-GLuint TextureCache::get(Texture* t) { return t ? gpuOf(*t).id : white_.id; }
+void TextureCache::prepare(Texture* t) {
+    if (t) gpuOf(*t);
+}
+
+int TextureCache::levelsLeftOutOf(const Texture& t) const { return t.gpu ? static_cast<const Gpu*>(t.gpu)->leftOut : 0; }
 
 GLuint TextureCache::sampler(Sampling s) const { return samplers_[(s.repeat ? 2 : 0) + (s.minified ? 1 : 0)]; }
 
 void TextureCache::bind(Texture* t, Sampling s) {
-    Gpu& g = t ? gpuOf(*t) : white_;
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, g.id);
-    if (s.minified && !g.mipmapped && g.mipmapsAhead) {
-        const size_t level0 = static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4;
-        uploadMipLevels(4, g.pixels.get() + level0, t->width, t->height);
-        g.mipmapped = true;
-    } else if (s.minified && !g.mipmapped && g.pixels) {
-        uploadMipmaps(4, g.pixels.get(), t->width, t->height);
-        g.mipmapped = true;
-    } else if (s.minified && !g.mipmapped && t) {
-        // First drawn small after its pixels were let go: the GL makes the chain.
-        glGenerateMipmap(GL_TEXTURE_2D);
-        g.mipmapped = true;
+    if (!t) {
+        // The white texture has one texel: minified or not, it reads the same without mipmaps.
+        glBindTexture(GL_TEXTURE_2D, white_.id);
+        s.minified = false;
+        glBindSampler(0, sampler(s));
+        return;
+    }
+    Gpu& g = gpuOf(*t);
+    const int wanted = s.minified ? levelsLeftOut(t->width, t->height, s.leastTexelsPerPixel) : 0;
+    if (!g.id) {
+        makeCopy(*t, g, wanted, s.minified);
+    } else if (wanted < g.leftOut) {
+        // Drawn larger than its copy has detail for: the picture is read again.
+        DecodedPicture pic = decodePicture(t->file);
+        if (!pic.pixels) throw DataError(t->file + ": texture \"" + t->name + "\" cannot be decoded (" + pic.error + ")");
+        t->width = pic.width;
+        t->height = pic.height;
+        g.pixels = std::move(pic.pixels);
+        g.mipmapsAhead = false;
+        makeCopy(*t, g, s.minified ? levelsLeftOut(t->width, t->height, s.leastTexelsPerPixel) : 0, true);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, g.id);
+        if (s.minified && !g.mipmapped) {
+            // First drawn small after its pixels were let go: the GL makes the chain.
+            glGenerateMipmap(GL_TEXTURE_2D);
+            g.mipmapped = true;
+        }
     }
     g.pixels.reset();  // the GL keeps its own copy
     g.mipmapsAhead = false;
-    // The white texture has one texel: minified or not, it reads the same without mipmaps.
-    if (!t) s.minified = false;
     glBindSampler(0, sampler(s));
+}
+
+void TextureCache::releaseAllBut(const std::vector<const Texture*>& keep) {
+    // In place: the kept entries close up, the others are deleted.
+    size_t kept = 0;
+    for (size_t i = 0; i < made_.size(); ++i) {
+        auto& [tex, gpu] = made_[i];
+        if (std::binary_search(keep.begin(), keep.end(), tex)) {
+            if (kept != i) made_[kept] = std::move(made_[i]);
+            ++kept;
+            continue;
+        }
+        glDeleteTextures(1, &gpu->id);
+        if (tex->gpu == gpu.get()) tex->gpu = nullptr;
+    }
+    made_.resize(kept);
 }
 
 void TextureCache::bindMipmapped(GLuint id) {
@@ -227,7 +271,7 @@ void TextureCache::bindMipmapped(GLuint id) {
     glBindSampler(0, 0);
 }
 
-TextureCache::Gpu& TextureCache::upload(Texture& t) {
+TextureCache::Gpu& TextureCache::decode(Texture& t) {
     // In the first frame, which uploads nearly every picture it shows, the draws so far go to
     // the GL now: a driver that draws on other cores (a software one) draws them there while
     // this picture is decoded and copied, instead of all at the swap. Later frames upload a
@@ -237,7 +281,6 @@ TextureCache::Gpu& TextureCache::upload(Texture& t) {
     DecodedPicture pic = early ? std::move(*early) : decodePicture(t.file);
     if (!pic.pixels) throw DataError(t.file + ": texture \"" + t.name + "\" cannot be decoded (" + pic.error + ")");
     auto gpu = std::make_unique<Gpu>();
-    gpu->id = uploadRgba(pic.pixels.get(), pic.width, pic.height);
     gpu->pixels = std::move(pic.pixels);
     gpu->mipmapsAhead = pic.mipmapped;
     t.width = pic.width;
@@ -245,6 +288,40 @@ TextureCache::Gpu& TextureCache::upload(Texture& t) {
     t.gpu = gpu.get();
     made_.emplace_back(&t, std::move(gpu));
     return *made_.back().second;
+}
+
+// Uploads the picture's level `leftOut` and, when `mipmapped`, the levels below it, from its
+// decoded pixels into `g`'s texture (made here on the first call).
+void TextureCache::makeCopy(const Texture& t, Gpu& g, int leftOut, bool mipmapped) {
+    const unsigned char* base = g.pixels.get();
+    int w = t.width, h = t.height;
+    std::vector<unsigned char> above, level;
+    for (int n = 0; n < leftOut; ++n) {
+        const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        if (g.mipmapsAhead) {
+            base += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;  // the levels follow one another
+        } else {
+            level.resize(static_cast<size_t>(nw) * static_cast<size_t>(nh) * 4);
+            halve(base, w, h, 4, level.data(), nw, nh);
+            above.swap(level);
+            base = above.data();
+        }
+        w = nw;
+        h = nh;
+    }
+    if (!g.id) glGenTextures(1, &g.id);
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    // The texture's own filter (draws sample through sampler objects) tells the driver whether
+    // to make room for a chain below level 0 as it stores level 0.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, base);
+    if (mipmapped && g.mipmapsAhead)
+        uploadMipLevels(4, base + static_cast<size_t>(w) * static_cast<size_t>(h) * 4, w, h);
+    else if (mipmapped)
+        uploadMipmaps(4, base, w, h);
+    g.leftOut = leftOut;
+    g.mipmapped = mipmapped;
 }
 
 }  // namespace sh::gles3

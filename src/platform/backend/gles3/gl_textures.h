@@ -7,6 +7,13 @@
 // own size or larger has none: they would only cost memory and slower
 // sampling. The decoded pixels are freed once the first draw has decided. A
 // picture that cannot be decoded is an error naming its file.
+//
+// Detail follows the screen: a picture only ever drawn at under half its size
+// never samples its full-size level, so the GPU copy starts at the largest
+// level its draws blend (the same box-filtered chain from there down, so it
+// draws the same). When a later draw needs finer levels (a window made larger,
+// an object grown), the picture is decoded again and its copy replaced; the
+// copy never gets coarser again, so that happens a few times at most.
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,7 +64,15 @@ void uploadMipmaps(int channels, const unsigned char* pixels, int w, int h);
 struct Sampling {
     bool repeat = false;
     bool minified = false;
+    // Texels per window pixel where the draw squeezes the picture least (0: not known, and
+    // every level is kept). Only read when `minified`.
+    float leastTexelsPerPixel = 0;
 };
+
+// How many of a picture's largest mipmap levels draws at `leastTexelsPerPixel` leave out
+// (blend under 1% of), keeping a base of at least kMinDetailBase texels on the longer side.
+int levelsLeftOut(int width, int height, float leastTexelsPerPixel);
+constexpr int kMinDetailBase = 64;
 
 class TextureCache {
 public:
@@ -66,10 +81,17 @@ public:
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    // The GL texture of `t` (white when null); throws DataError when its file cannot be decoded.
-    GLuint get(Texture* t);
-    // Binds the texture and the sampler that fits the draw, making its mipmaps when first minified.
+    // Decodes the picture of `t` on its first use, so that its size is known; throws DataError
+    // when its file cannot be decoded. Its GL copy is made when it is first bound.
+    void prepare(Texture* t);
+    // Binds the texture (white when null) and the sampler that fits the draw: makes its GL copy
+    // at the detail the draw needs, or a finer one when it holds too little.
     void bind(Texture* t, Sampling s);
+    // Levels of the picture left out of `t`'s GL copy (0 for one not yet made); for tests.
+    int levelsLeftOutOf(const Texture& t) const;
+    // Lets go of the GL copy of every picture but those in `keep` (sorted); one drawn again
+    // is read from its file again.
+    void releaseAllBut(const std::vector<const Texture*>& keep);
     // Binds a texture of the backend's own (the font atlas), which keeps a full mipmap chain.
     void bindMipmapped(GLuint id);
 
@@ -78,13 +100,15 @@ public:
 
 private:
     struct Gpu {
-        GLuint id = 0;
+        GLuint id = 0;  // 0 until first bound
         bool mipmapped = false;
-        PixelBuffer pixels;        // until the first draw
+        int leftOut = 0;            // the copy's level 0 is the picture's level `leftOut`
+        PixelBuffer pixels;         // until the first draw
         bool mipmapsAhead = false;  // `pixels` holds the mipmap levels too
     };
     Gpu& gpuOf(Texture& t);
-    Gpu& upload(Texture& t);
+    Gpu& decode(Texture& t);
+    void makeCopy(const Texture& t, Gpu& g, int leftOut, bool mipmapped);
     GLuint sampler(Sampling s) const;
     Gpu white_;
     GLuint samplers_[4] = {};  // [repeat][minified]

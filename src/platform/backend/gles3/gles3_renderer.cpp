@@ -14,7 +14,9 @@
 #include "platform/backend/gles3/first_frame_prefetch.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/scene_manager.h"
 #include "platform/render/mesh_data.h"
+#include "platform/ui/ui.h"
 
 namespace sh::gles3 {
 
@@ -99,6 +101,10 @@ void Gles3Renderer::draw(Engine& engine) {
         if (!font_) font_ = FontAtlas::bake(fontFile_);
         font_->upload();
     }
+    if (engine.scenes().loads() != sceneLoads_) {
+        sceneLoads_ = engine.scenes().loads();
+        releasePicturesOutOfScene(engine);
+    }
     const int w = engine.screen().width(), h = engine.screen().height();
     // A frame kept for a screenshot goes through the offscreen buffer, which keeps it whether
     // or not the window is visible; every other frame is drawn straight into the window.
@@ -158,6 +164,32 @@ void Gles3Renderer::draw(Engine& engine) {
     }
     if (present_) present_();
     if (prefetch_) setPrefetch(nullptr);  // what the first frame did not draw is decoded when it is
+}
+
+// Once another scene stands, the pictures of the last one that none of its objects (active or
+// not) shows are let go before it draws anything: the scene's own pictures are made as it
+// draws them, never beside those of every scene played before. A picture a component puts
+// up later is read from its file then, as on the first run.
+void Gles3Renderer::releasePicturesOutOfScene(Engine& engine) {
+    std::vector<const Texture*> keep;
+    const auto add = [&](const Texture* t) {
+        if (t) keep.push_back(t);
+    };
+    engine.world().forEach([&](GameObject& o) {
+        if (o.destroyed()) return;
+        for (const Renderer* r : o.getAll<Renderer>()) {
+            if (const Material* m = r->currentMaterial()) add(m->texture);
+            if (r->sharedMaterial) add(r->sharedMaterial->texture);
+        }
+        for (const UiImage* i : o.getAll<UiImage>()) add(i->texture.ptr);
+        for (const UiButton* b : o.getAll<UiButton>()) add(b->texture.ptr);
+        for (const UiSlider* s : o.getAll<UiSlider>()) {
+            add(s->track.ptr);
+            add(s->knob.ptr);
+        }
+    });
+    std::sort(keep.begin(), keep.end());
+    textures_->releaseAllBut(keep);
 }
 
 void Gles3Renderer::drawScene(Engine& engine, Camera& cam) {
@@ -326,29 +358,41 @@ void Gles3Renderer::drawRenderer(const Renderer& r, const Mat4& viewProj) {
     program_->setLit(!m->unlit);
     Sampling sampling;
     sampling.repeat = m->textureScale != Vec2(1) || m->textureOffset != Vec2(0);
-    sampling.minified = m->texture && minified(kind, mvp, *m);
+    if (m->texture) {
+        const Squeeze sq = squeeze(kind, mvp, *m);
+        sampling.minified = sq.most > kMinifiedFrom;
+        sampling.leastTexelsPerPixel = sq.least;
+    }
     textures_->bind(m->texture, sampling);
     glVertexAttrib4f(kAttribColor, m->color.r, m->color.g, m->color.b, m->color.a);
     meshes_->draw(kind);
 }
 
 bool Gles3Renderer::minified(MeshKind kind, const Mat4& mvp, const Material& m) const {
-    // Closed meshes wrap their picture round several faces at every angle: always mipmapped.
-    if (closedMesh(kind)) return true;
-    textures_->get(m.texture);  // decodes the picture, so its size is known
+    return squeeze(kind, mvp, m).most > kMinifiedFrom;
+}
+
+Gles3Renderer::Squeeze Gles3Renderer::squeeze(MeshKind kind, const Mat4& mvp, const Material& m) const {
+    // Closed meshes wrap their picture round several faces at every angle: always mipmapped,
+    // with every level.
+    constexpr Squeeze kUnknown{1e30f, 0};
+    if (closedMesh(kind)) return kUnknown;
+    textures_->prepare(m.texture);  // decodes the picture, so its size is known
     const MeshData& mesh = builtinMesh(kind);
     Vec2 px[4];
     for (int i = 0; i < 4; ++i) {
         const Vec4 c = mvp * Vec4(mesh.positions[static_cast<size_t>(i)], 1);
-        if (c.w <= 0) return true;  // behind the eye: the projection cannot say
+        if (c.w <= 0) return kUnknown;  // behind the eye: the projection cannot say
         px[i] = (Vec2(c) / c.w * 0.5f + 0.5f) * viewportSize_;
     }
-    // Corners 0-1 and 3-2 run along u, 0-3 and 1-2 along v; the shorter edge minifies most.
-    const float alongU = std::min(glm::length(px[1] - px[0]), glm::length(px[2] - px[3]));
-    const float alongV = std::min(glm::length(px[3] - px[0]), glm::length(px[2] - px[1]));
+    // Corners 0-1 and 3-2 run along u, 0-3 and 1-2 along v; the shorter edge minifies most,
+    // the longer one least.
+    const float u0 = glm::length(px[1] - px[0]), u1 = glm::length(px[2] - px[3]);
+    const float v0 = glm::length(px[3] - px[0]), v1 = glm::length(px[2] - px[1]);
     const float texelsU = static_cast<float>(m.texture->width) * std::abs(m.textureScale.x);
     const float texelsV = static_cast<float>(m.texture->height) * std::abs(m.textureScale.y);
-    return texelsU > alongU * kMinifiedFrom || texelsV > alongV * kMinifiedFrom;
+    return Squeeze{std::max(texelsU / std::min(u0, u1), texelsV / std::min(v0, v1)),
+                   std::max(texelsU / std::max(u0, u1), texelsV / std::max(v0, v1))};
 }
 
 void Gles3Renderer::drawText(const TextMesh& t, const Mat4& viewProj, const Vec3& right, const Vec3& up) {

@@ -54,8 +54,15 @@ public:
 private:
     struct Item;
     void ensureTarget(int w, int h);
+    void releasePicturesOutOfScene(Engine& engine);
     void drawScene(Engine& engine, Camera& cam);
     void drawRenderer(const Renderer& r, const Mat4& viewProj);
+    // Texels of a draw's picture per window pixel, along the axis it squeezes most, where it
+    // squeezes most and where least.
+    struct Squeeze {
+        float most, least;
+    };
+    Squeeze squeeze(MeshKind kind, const Mat4& mvp, const Material& m) const;
     bool minified(MeshKind kind, const Mat4& mvp, const Material& m) const;
     void keyItem(Item& it, const Mat4& viewProj);
     bool screenRect(MeshKind kind, const Mat4& mvp, PixelRect& out) const;
@@ -87,6 +94,7 @@ private:
     PixelRect viewport_;        // the same, placed in the window
     Color background_{-1, -1, -1, 1};  // the main camera's, which opaque layers hold
     GLuint target_ = 0;         // the frame buffer this frame is drawn into
+    uint64_t sceneLoads_ = 0;   // the scene manager's count when the last frame was drawn
     bool copying_ = false;      // the layer copy program is in use
     bool depthCleared_ = false; // this frame's target has had its depth cleared
     std::vector<DrawKey> keys_, previousKeys_;  // this frame's draws and the last one's

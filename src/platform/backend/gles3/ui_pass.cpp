@@ -1,6 +1,8 @@
 // The UI part of the frame: every element of the draw list, bottom first, in
 // window pixels. Buttons show their state: dimmed while not interactable,
 // darker while pressed. A slider is its track with the knob at its value.
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/backend/gles3/font_atlas.h"
@@ -57,9 +59,11 @@ void Gles3Renderer::drawUiRect(const Vec4& rect, Texture* texture, const Color& 
     program_->setAlphaOnly(false);
     Sampling sampling;
     if (texture) {
-        textures_->get(texture);  // decodes the picture, so its size is known
+        textures_->prepare(texture);  // decodes the picture, so its size is known
         sampling.minified = static_cast<float>(texture->width) > rect.z * kUiMinifiedFrom ||
                             static_cast<float>(texture->height) > rect.w * kUiMinifiedFrom;
+        sampling.leastTexelsPerPixel = std::max(static_cast<float>(texture->width) / rect.z,
+                                                static_cast<float>(texture->height) / rect.w);
     }
     textures_->bind(texture, sampling);
     batch_->addRect(rect, Vec2(0), Vec2(1), color);

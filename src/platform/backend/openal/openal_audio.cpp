@@ -2,6 +2,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#if __has_include(<AL/efx.h>)
+#include <AL/efx.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -58,11 +61,21 @@ bool deviceCheckPassed(pid_t pid) {
 }
 #endif
 
+// The game plays its clips straight, through no effect: a context without auxiliary sends
+// leaves them out of every one of its voices (OpenAL Soft makes hundreds up front).
+const ALCint* contextAttributes([[maybe_unused]] ALCdevice* device) {
+#ifdef ALC_MAX_AUXILIARY_SENDS
+    static const ALCint kNoSends[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    if (alcIsExtensionPresent(device, "ALC_EXT_EFX")) return kNoSends;
+#endif
+    return nullptr;
+}
+
 OpenedDevice openDevice(bool nullOutput) {
     OpenedDevice o;
     o.nullOutput = nullOutput;
     o.device = alcOpenDevice(nullptr);
-    o.context = o.device ? alcCreateContext(o.device, nullptr) : nullptr;
+    o.context = o.device ? alcCreateContext(o.device, contextAttributes(o.device)) : nullptr;
     if (!o.context || !alcMakeContextCurrent(o.context)) {
         if (o.context) alcDestroyContext(o.context);
         if (o.device) alcCloseDevice(o.device);
@@ -169,6 +182,8 @@ unsigned OpenAlAudio::bufferOf(AudioClip& clip) {
     const ALenum format = clip.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
     alBufferData(b->id, format, clip.samples.data(), static_cast<ALsizei>(clip.samples.size() * sizeof(int16_t)),
                  clip.sampleRate);
+    // OpenAL keeps its own copy; should a buffer be made again, loadSamples reads the file again.
+    std::vector<int16_t>().swap(clip.samples);
     clip.backendData = b.get();
     buffers_.push_back(std::move(b));
     return buffers_.back()->id;
