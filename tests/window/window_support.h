@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -38,6 +39,14 @@ inline WindowRun runWindowed(const std::vector<std::string>& args, const std::ve
         if (!replaced) envStore.push_back(entry);
     }
     envStore.insert(envStore.end(), env.begin(), env.end());
+    // A desktop session gives every program a runtime folder; CI's bare root shell does not, and
+    // when the video system's probe reaches the Wayland library that prints an "error:" line of
+    // its own into the stderr the tests read. The run gets a private one, as a session would.
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+        const std::string runtimeDir = "/tmp/stackhouse-runtime-" + std::to_string(::getuid());
+        ::mkdir(runtimeDir.c_str(), 0700);
+        envStore.push_back("XDG_RUNTIME_DIR=" + runtimeDir);
+    }
     std::vector<char*> argv, envp;
     for (auto& a : argStore) argv.push_back(a.data());
     for (auto& e : envStore) envp.push_back(e.data());
