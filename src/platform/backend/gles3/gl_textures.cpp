@@ -86,6 +86,12 @@ unsigned char* mapBlock(size_t bytes) {
 unsigned char* mapBlock(size_t bytes) { return static_cast<unsigned char*>(std::malloc(bytes)); }
 #endif
 
+// The picture, or the error naming its file when it did not decode.
+DecodedPicture decoded(const Texture& t, DecodedPicture pic) {
+    if (!pic.pixels) throw DataError(t.file + ": texture \"" + t.name + "\" cannot be decoded (" + pic.error + ")");
+    return pic;
+}
+
 }  // namespace
 
 int levelsLeftOut(int width, int height, float leastTexelsPerPixel) {
@@ -229,8 +235,7 @@ void TextureCache::bind(Texture* t, Sampling s) {
         makeCopy(*t, g, wanted, s.minified);
     } else if (wanted < g.leftOut) {
         // Drawn larger than its copy has detail for: the picture is read again.
-        DecodedPicture pic = decodePicture(t->file);
-        if (!pic.pixels) throw DataError(t->file + ": texture \"" + t->name + "\" cannot be decoded (" + pic.error + ")");
+        DecodedPicture pic = decoded(*t, decodePicture(t->file));
         t->width = pic.width;
         t->height = pic.height;
         g.pixels = std::move(pic.pixels);
@@ -278,8 +283,7 @@ TextureCache::Gpu& TextureCache::decode(Texture& t) {
     // picture now and then; flushing there only costs the driver memory.
     if (prefetch_) glFlush();
     std::optional<DecodedPicture> early = prefetch_ ? prefetch_->take(t) : std::nullopt;
-    DecodedPicture pic = early ? std::move(*early) : decodePicture(t.file);
-    if (!pic.pixels) throw DataError(t.file + ": texture \"" + t.name + "\" cannot be decoded (" + pic.error + ")");
+    DecodedPicture pic = decoded(t, early ? std::move(*early) : decodePicture(t.file));
     auto gpu = std::make_unique<Gpu>();
     gpu->pixels = std::move(pic.pixels);
     gpu->mipmapsAhead = pic.mipmapped;
