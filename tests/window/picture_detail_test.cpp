@@ -3,10 +3,13 @@
 // detail once it is drawn larger. Drawn small first and then at its own size,
 // it shows exactly what it shows when drawn at its own size from the start.
 // Pictures no object of a new scene shows are let go when it loads, and come
-// back the same when a later scene shows them again.
+// back the same when a later scene shows them again. A picture that only
+// still layers show lets go of its copy and comes back the same when the
+// layer goes; one drawn by itself, or merely off screen, keeps it.
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -86,17 +89,21 @@ struct Windowed {
             engine->runFrame();
         }
     }
-    // The fixture's picture (1024x512) at its own size: 64 pixels a world unit, so the quad
-    // covers 1024x512 window pixels, texel for pixel. The frame drawn so is returned.
-    Picture fullSize(const std::string& name) {
-        byName(*engine, "Picture")->setLocalScale(Vec3(16, 8, 1));
+    // The next frame, kept and read back as a screenshot.
+    Picture shootNext(const std::string& name, const std::function<void()>& frame) {
         engine->render().backend()->keepNextFrame();
-        frames(1);
+        frame();
         const std::string shot = tempPath("picture_detail_" + name + ".png");
         std::filesystem::remove(shot);
         std::string error;
         EXPECT_TRUE(engine->render().backend()->screenshot(shot, error)) << error;
         return Picture::load(shot);
+    }
+    // The fixture's picture (1024x512) at its own size: 64 pixels a world unit, so the quad
+    // covers 1024x512 window pixels, texel for pixel. The frame drawn so is returned.
+    Picture fullSize(const std::string& name) {
+        byName(*engine, "Picture")->setLocalScale(Vec3(16, 8, 1));
+        return shootNext(name, [&] { frames(1); });
     }
 };
 
@@ -154,6 +161,74 @@ TEST(PictureDetail, PicturesNoObjectOfTheNewSceneShowsAreLetGoAndReadAgainWhenSh
     ASSERT_EQ(fresh.rgb.size(), again.rgb.size());
     int worst = 0;
     EXPECT_EQ(differing(fresh, again, worst), 0u) << "channels differ, the worst by " << worst;
+}
+
+// The residency fixture: three small pictures (each a layer of its own once still; Covered's
+// is the background layer) and a mover, at one of two places in turn so that its draw is
+// never still.
+struct Residency : Windowed {
+    GameObject* mover;
+    int stepped = 0;
+    Residency() {
+        loadFixture(*engine, "render_layer_residency");
+        mover = byName(*engine, "Mover");
+    }
+    void step(int n) {
+        for (int f = 0; f < n; ++f, ++stepped) {
+            mover->setLocalPosition(Vec3(stepped % 2 ? 3.5f : 3.0f, -2, 0));
+            frames(1);
+        }
+    }
+    // A frame with the mover at its first place.
+    Picture shoot(const std::string& name) {
+        return shootNext(name, [&] {
+            stepped = 0;
+            step(1);
+        });
+    }
+};
+
+TEST(PictureResidency, APictureOnlyTheBackgroundLayerShowsLetsGoOfItsCopyAndComesBackTheSame) {
+    if (!haveDisplay()) GTEST_SKIP() << "no X display (the test command runs these under xvfb-run)";
+    using gles3::TextureCache;
+    const Picture direct = Residency().shoot("residency_direct");  // a first frame: nothing from layers
+    Residency w;
+    Texture* floor = w.engine->assets().texture("floor");
+    Texture* wall = w.engine->assets().texture("wall");
+    Texture* counter = w.engine->assets().texture("counter");
+    Texture* window = w.engine->assets().texture("window");
+    w.step(3);
+    byName(*w.engine, "OffScreen")->setActive(false);
+    w.step(static_cast<int>(TextureCache::kCoveredFrames / 2));
+    EXPECT_TRUE(TextureCache::hasCopy(*floor)) << "let go before its layer has stood long";
+    w.step(static_cast<int>(TextureCache::kCoveredFrames / 2 + 2 * TextureCache::kSweepFrames));
+    EXPECT_FALSE(TextureCache::hasCopy(*floor)) << "only the background layer shows it, yet its copy is held";
+    EXPECT_TRUE(TextureCache::hasCopy(*wall)) << "a layer of play shows it, and it lost its copy";
+    EXPECT_TRUE(TextureCache::hasCopy(*window)) << "drawn every frame, and it lost its copy";
+    EXPECT_TRUE(TextureCache::hasCopy(*counter)) << "off screen, no layer shows it, and it lost its copy";
+    for (const Texture* t : {floor, wall, window, counter}) EXPECT_EQ(TextureCache::readsOf(*t), 1) << t->name;
+
+    // The layer goes (its picture moves away a frame, and back): the picture is read again.
+    GameObject* covered = byName(*w.engine, "Covered");
+    covered->setLocalPosition(Vec3(-4, 2.5f, 0));
+    w.step(1);
+    EXPECT_TRUE(TextureCache::hasCopy(*floor));
+    EXPECT_EQ(TextureCache::readsOf(*floor), 2);
+    covered->setLocalPosition(Vec3(-4, 2, 0));
+    byName(*w.engine, "OffScreen")->setActive(true);
+    const Picture again = w.shoot("residency_again");
+    ASSERT_FALSE(direct.empty());
+    ASSERT_EQ(direct.rgb.size(), again.rgb.size());
+    // StillWall still comes from its layer, which may round a level or two.
+    size_t off = 0;
+    int worst = 0;
+    for (size_t i = 0; i < direct.rgb.size(); ++i) {
+        const int d = std::abs(direct.rgb[i] - again.rgb[i]);
+        worst = std::max(worst, d);
+        if (d > 3) ++off;
+    }
+    EXPECT_EQ(off, 0u) << "channels off by more than 3 levels; the worst by " << worst;
+    EXPECT_EQ(TextureCache::readsOf(*floor), 2);
 }
 
 }  // namespace

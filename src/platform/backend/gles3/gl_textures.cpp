@@ -230,16 +230,14 @@ void TextureCache::bind(Texture* t, Sampling s) {
         return;
     }
     Gpu& g = gpuOf(*t);
+    g.boundAt = frame_;
     const int wanted = s.minified ? levelsLeftOut(t->width, t->height, s.leastTexelsPerPixel) : 0;
     if (!g.id) {
+        if (!g.pixels) readAgain(*t, g);  // its copy went while layers showed it
         makeCopy(*t, g, wanted, s.minified);
     } else if (wanted < g.leftOut) {
         // Drawn larger than its copy has detail for: the picture is read again.
-        DecodedPicture pic = decoded(*t, decodePicture(t->file));
-        t->width = pic.width;
-        t->height = pic.height;
-        g.pixels = std::move(pic.pixels);
-        g.mipmapsAhead = false;
+        readAgain(*t, g);
         makeCopy(*t, g, s.minified ? levelsLeftOut(t->width, t->height, s.leastTexelsPerPixel) : 0, true);
     } else {
         glBindTexture(GL_TEXTURE_2D, g.id);
@@ -270,6 +268,32 @@ void TextureCache::releaseAllBut(const std::vector<const Texture*>& keep) {
     made_.resize(kept);
 }
 
+void TextureCache::shownByLayer(const Texture* t, bool background) {
+    if (!t || !t->gpu) return;
+    Gpu& g = *static_cast<Gpu*>(t->gpu);
+    (background ? g.coveredAt : g.boundAt) = frame_;
+}
+
+void TextureCache::endFrame() {
+    const uint64_t frame = frame_++;
+    if (frame % kSweepFrames) return;
+    for (auto& entry : made_) {
+        Gpu& g = *entry.second;
+        // Shown by the background layer this frame and drawn by nothing else for kCoveredFrames:
+        // a layer is made by drawing its pictures, so that one has stood that long.
+        if (g.id && g.coveredAt == frame && frame - g.boundAt >= kCoveredFrames) {
+            glDeleteTextures(1, &g.id);
+            g.id = 0;
+            g.leftOut = 0;
+            g.mipmapped = false;
+        }
+    }
+}
+
+bool TextureCache::hasCopy(const Texture& t) { return t.gpu && static_cast<const Gpu*>(t.gpu)->id != 0; }
+
+int TextureCache::readsOf(const Texture& t) { return t.gpu ? static_cast<const Gpu*>(t.gpu)->reads : 0; }
+
 void TextureCache::bindMipmapped(GLuint id) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -285,6 +309,7 @@ TextureCache::Gpu& TextureCache::decode(Texture& t) {
     std::optional<DecodedPicture> early = prefetch_ ? prefetch_->take(t) : std::nullopt;
     DecodedPicture pic = decoded(t, early ? std::move(*early) : decodePicture(t.file));
     auto gpu = std::make_unique<Gpu>();
+    gpu->reads = 1;
     gpu->pixels = std::move(pic.pixels);
     gpu->mipmapsAhead = pic.mipmapped;
     t.width = pic.width;
@@ -292,6 +317,16 @@ TextureCache::Gpu& TextureCache::decode(Texture& t) {
     t.gpu = gpu.get();
     made_.emplace_back(&t, std::move(gpu));
     return *made_.back().second;
+}
+
+// The picture's pixels from its file again, for a new copy of it.
+void TextureCache::readAgain(Texture& t, Gpu& g) {
+    DecodedPicture pic = decoded(t, decodePicture(t.file));
+    t.width = pic.width;
+    t.height = pic.height;
+    g.pixels = std::move(pic.pixels);
+    g.mipmapsAhead = false;
+    ++g.reads;
 }
 
 // Uploads the picture's level `leftOut` and, when `mipmapped`, the levels below it, from its

@@ -14,6 +14,17 @@
 // draws the same). When a later draw needs finer levels (a window made larger,
 // an object grown), the picture is decoded again and its copy replaced; the
 // copy never gets coarser again, so that happens a few times at most.
+//
+// Residency: a picture that only the background layer (the still run drawn
+// over the camera's background: the scenery at the back) has shown for
+// kCoveredFrames frames, with no draw of its own in that time, lets go of its
+// GL copy: the layer holds all of it that the screen shows. A draw that needs
+// it again (the layer went: the window was resized, the scenery changed) reads
+// it from its file again, at the detail that draw needs. The layers of things
+// in play come and go as the play moves them, so a picture one of those shows
+// counts as drawn; so does one merely off screen keep its copy: reading those
+// again mid-play would cost frame time.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +106,19 @@ public:
     // Binds a texture of the backend's own (the font atlas), which keeps a full mipmap chain.
     void bindMipmapped(GLuint id);
 
+    // `t` is shown this frame by a still layer standing for its draw (`background`: the one
+    // over the camera's background).
+    void shownByLayer(const Texture* t, bool background);
+    // Ends the frame: lets go of the copies of pictures only the background layer has shown
+    // for long enough.
+    void endFrame();
+    // Frames a picture is shown by that layer alone before its copy goes (checked every
+    // kSweepFrames).
+    static constexpr uint64_t kCoveredFrames = 120, kSweepFrames = 16;
+    // Whether `t` has a GL copy now, and how often its file was read; for tests.
+    static bool hasCopy(const Texture& t);
+    static int readsOf(const Texture& t);
+
     // Pictures decoded ahead of their first draw are taken from here (null: none).
     void setPrefetch(FirstFramePrefetch* p) { prefetch_ = p; }
 
@@ -105,15 +129,20 @@ private:
         int leftOut = 0;            // the copy's level 0 is the picture's level `leftOut`
         PixelBuffer pixels;         // until the first draw
         bool mipmapsAhead = false;  // `pixels` holds the mipmap levels too
+        uint64_t boundAt = 0;       // the last frame that drew it, or showed it in a layer of play
+        uint64_t coveredAt = 0;     // the last frame the background layer showed it
+        int reads = 0;              // times its file was decoded
     };
     Gpu& gpuOf(Texture& t);
     Gpu& decode(Texture& t);
+    void readAgain(Texture& t, Gpu& g);
     void makeCopy(const Texture& t, Gpu& g, int leftOut, bool mipmapped);
     GLuint sampler(Sampling s) const;
     Gpu white_;
     GLuint samplers_[4] = {};  // [repeat][minified]
     std::vector<std::pair<Texture*, std::unique_ptr<Gpu>>> made_;
     FirstFramePrefetch* prefetch_ = nullptr;
+    uint64_t frame_ = 1;
 };
 
 }  // namespace sh::gles3

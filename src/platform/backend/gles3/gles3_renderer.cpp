@@ -162,6 +162,7 @@ void Gles3Renderer::draw(Engine& engine) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         kept_ = true;
     }
+    textures_->endFrame();
     if (present_) present_();
     if (prefetch_) setPrefetch(nullptr);  // what the first frame did not draw is decoded when it is
 }
@@ -301,7 +302,9 @@ void Gles3Renderer::drawRun(size_t first, size_t end, const Mat4& viewProj) {
     // The frame's first run lies on the bare background: its layer holds the background too.
     const bool opaque = first == 0;
     LayerCache::Patch* patch = layers_->find(&keys_[first], end - first, opaque);
-    if (!patch) {
+    if (patch) {
+        for (size_t i = first; i < end; ++i) textures_->shownByLayer(items_[i].key.texture, opaque);
+    } else {
         // Drawn once into its layer: the same view, moved so that layer pixels sit on window pixels.
         glDisable(GL_SCISSOR_TEST);
         const Color base = opaque ? Color{background_.r, background_.g, background_.b, 1} : Color{0, 0, 0, 0};
