@@ -1,5 +1,5 @@
 // The first frame's prefetch: which pictures it makes ready (what the loaded
-// scene shows), and that whatever it hands over is what the renderer would
+// scene shows, in the order it draws them), and that whatever it hands over is what the renderer would
 // have made itself, whichever thread made it and in whatever order it is asked.
 #include <cstring>
 #include <filesystem>
@@ -23,11 +23,12 @@ std::vector<std::string> names(const std::vector<const Texture*>& pictures) {
     return out;
 }
 
-TEST(FirstFramePrefetch, PicturesAreWhatTheLoadedSceneShowsEachOnce) {
+TEST(FirstFramePrefetch, PicturesAreWhatTheLoadedSceneShowsEachOnceInTheOrderItDrawsThem) {
     auto e = makeEngine();
     loadFixture(*e, "first_frame_pictures");
+    // Back to front (the near wall was made first), then by sortingOrder, then the UI.
     EXPECT_EQ(names(gles3::firstFramePictures(*e)),
-              (std::vector<std::string>{"floor", "logo", "slider_track", "slider_knob"}))
+              (std::vector<std::string>{"floor", "counter", "wall", "logo", "slider_track", "slider_knob"}))
         << "inactive objects and disabled renderers show nothing";
 }
 

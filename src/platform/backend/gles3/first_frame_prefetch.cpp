@@ -6,6 +6,7 @@
 #include <malloc.h>
 #endif
 
+#include "platform/backend/gles3/gles3_renderer.h"
 #include "platform/core/engine.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
@@ -17,12 +18,22 @@ std::vector<const Texture*> firstFramePictures(Engine& engine) {
     const auto add = [&](const Texture* t) {
         if (t && std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
     };
+    // The scene's pictures in the order the renderer draws them, then the UI's: the pictures
+    // come ready in the order the first frame takes them, so a small room ahead keeps it fed.
+    std::vector<std::pair<DrawPlace, const Texture*>> scene;
+    const Camera* cam = Camera::main(engine);
+    const Mat4 view = cam ? cam->viewMatrix() : Mat4(1);
+    size_t sequence = 0;
     engine.world().forEach([&](GameObject& o) {
         if (!o.activeInHierarchy() || o.destroyed()) return;
+        const float depth = (view * Vec4(o.position(), 1)).z;
         for (const Renderer* r : o.getAll<Renderer>())
             if (r->enabled())
-                if (const Material* m = r->currentMaterial()) add(m->texture);
+                if (const Material* m = r->currentMaterial(); m && m->texture)
+                    scene.push_back({DrawPlace{depth, r->sortingOrder, sequence++}, m->texture});
     });
+    std::sort(scene.begin(), scene.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [place, t] : scene) add(t);
     for (UiElement* el : engine.ui().drawList()) {
         if (auto* img = dynamic_cast<UiImage*>(el)) add(img->texture.ptr);
         else if (auto* b = dynamic_cast<UiButton*>(el)) add(b->texture.ptr);

@@ -6,8 +6,9 @@
 // needs it: one the thread has made is handed over, one it is making is
 // waited for, one it has not reached is made by the caller itself (the thread
 // skips it). The pictures are the ones the loaded scene shows
-// (`firstFramePictures`); one the first frame does not take is let go with
-// the prefetch, and is decoded when it is first drawn, as any other.
+// (`firstFramePictures`, in the order it draws them); one the first frame
+// does not take is let go with the prefetch, and is decoded when it is first
+// drawn, as any other.
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -27,7 +28,7 @@ class Engine;
 namespace sh::gles3 {
 
 // The pictures of the enabled renderers on active objects and of the UI's draw list, each once,
-// in the order they are found.
+// in the order the first frame draws them.
 std::vector<const Texture*> firstFramePictures(Engine& engine);
 
 class FirstFramePrefetch {
@@ -37,7 +38,9 @@ public:
     // the first frame's peak of memory holds them beside the GL's copies.
     FirstFramePrefetch(std::string fontFile, std::vector<const Texture*> pictures,
                        size_t aheadBytes = kAheadBytes);
-    static constexpr size_t kAheadBytes = size_t{12} << 20;
+    // With the pictures in the order the first frame takes them, the thread stays ahead of it
+    // with this much (the first frame's own peak holds it beside the driver's first draws).
+    static constexpr size_t kAheadBytes = size_t{4} << 20;
     // Waits for what is being made, if anything; the rest is not started.
     ~FirstFramePrefetch();
     FirstFramePrefetch(const FirstFramePrefetch&) = delete;

@@ -21,9 +21,7 @@
 namespace sh::gles3 {
 
 struct Gles3Renderer::Item {
-    float depth;
-    int order;
-    size_t sequence;
+    DrawPlace place;
     const Renderer* renderer;
     const TextMesh* text;
     bool still = false;  // drawn with the very same inputs in the previous frame
@@ -202,17 +200,13 @@ void Gles3Renderer::drawScene(Engine& engine, Camera& cam) {
         const float depth = (view * Vec4(o.position(), 1)).z;
         // Every frame, every object: walked in place, no list made.
         o.forEachComponent<const Renderer>([&](const Renderer& r) {
-            if (r.enabled()) items_.push_back({depth, r.sortingOrder, seq++, &r, nullptr});
+            if (r.enabled()) items_.push_back({{depth, r.sortingOrder, seq++}, &r, nullptr});
         });
         o.forEachComponent<const TextMesh>([&](const TextMesh& t) {
-            if (t.enabled() && !t.text.empty()) items_.push_back({depth, t.sortingOrder, seq++, nullptr, &t});
+            if (t.enabled() && !t.text.empty()) items_.push_back({{depth, t.sortingOrder, seq++}, nullptr, &t});
         });
     });
-    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-        if (a.depth != b.depth) return a.depth > b.depth;
-        if (a.order != b.order) return a.order < b.order;
-        return a.sequence < b.sequence;
-    });
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.place < b.place; });
     keys_.clear();
     for (Item& it : items_) keyItem(it, viewProj);
     const Quat camRot = cam.gameObject().rotation();

@@ -36,6 +36,19 @@ class MeshBuffers;
 class QuadBatch;
 class FirstFramePrefetch;
 
+// Where a renderer's draw falls in the frame: back to front by its distance along the view,
+// then by sortingOrder, then in creation order.
+struct DrawPlace {
+    float depth;
+    int order;
+    size_t sequence;
+    bool operator<(const DrawPlace& o) const {
+        if (depth != o.depth) return depth > o.depth;
+        if (order != o.order) return order < o.order;
+        return sequence < o.sequence;
+    }
+};
+
 class Gles3Renderer : public RenderBackend {
 public:
     // Needs a current GL ES 3.0 context; `present` shows the window's back buffer.
