@@ -113,8 +113,10 @@ public:
     // for long enough.
     void endFrame();
     // Frames a picture is shown by that layer alone before its copy goes (checked every
-    // kSweepFrames).
-    static constexpr uint64_t kCoveredFrames = 120, kSweepFrames = 16;
+    // kSweepFrames). A scene's background layer is made in its second frame; its pictures go
+    // well under a second later, once the scene has shown it stands (one that settles in its
+    // first frames remakes the layer first), and before the play brings in more pictures.
+    static constexpr uint64_t kCoveredFrames = 32, kSweepFrames = 8;
     // Whether `t` has a GL copy now, and how often its file was read; for tests.
     static bool hasCopy(const Texture& t);
     static int readsOf(const Texture& t);
