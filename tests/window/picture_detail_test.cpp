@@ -228,6 +228,10 @@ TEST(PictureResidency, APictureOnlyTheBackgroundLayerShowsLetsGoOfItsCopyAndCome
         if (d > 3) ++off;
     }
     EXPECT_EQ(off, 0u) << "channels off by more than 3 levels; the worst by " << worst;
+
+    // Scenery that changed once may change again: its copy now stays.
+    w.step(static_cast<int>(TextureCache::kCoveredFrames + 2 * TextureCache::kSweepFrames));
+    EXPECT_TRUE(TextureCache::hasCopy(*floor)) << "read again once, and let go again";
     EXPECT_EQ(TextureCache::readsOf(*floor), 2);
 }
 

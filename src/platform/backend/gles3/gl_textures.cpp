@@ -233,7 +233,12 @@ void TextureCache::bind(Texture* t, Sampling s) {
     g.boundAt = frame_;
     const int wanted = s.minified ? levelsLeftOut(t->width, t->height, s.leastTexelsPerPixel) : 0;
     if (!g.id) {
-        if (!g.pixels) readAgain(*t, g);  // its copy went while layers showed it
+        if (!g.pixels) {
+            // Its copy went while the background layer showed it, and that layer went: scenery
+            // that changes keeps its copy from now on, so it is read again once at most.
+            readAgain(*t, g);
+            g.resident = true;
+        }
         makeCopy(*t, g, wanted, s.minified);
     } else if (wanted < g.leftOut) {
         // Drawn larger than its copy has detail for: the picture is read again.
@@ -281,7 +286,7 @@ void TextureCache::endFrame() {
         Gpu& g = *entry.second;
         // Shown by the background layer this frame and drawn by nothing else for kCoveredFrames:
         // a layer is made by drawing its pictures, so that one has stood that long.
-        if (g.id && g.coveredAt == frame && frame - g.boundAt >= kCoveredFrames) {
+        if (g.id && !g.resident && g.coveredAt == frame && frame - g.boundAt >= kCoveredFrames) {
             glDeleteTextures(1, &g.id);
             g.id = 0;
             g.leftOut = 0;

@@ -20,7 +20,8 @@
 // kCoveredFrames frames, with no draw of its own in that time, lets go of its
 // GL copy: the layer holds all of it that the screen shows. A draw that needs
 // it again (the layer went: the window was resized, the scenery changed) reads
-// it from its file again, at the detail that draw needs. The layers of things
+// it from its file again, at the detail that draw needs, and keeps it from
+// then on (scenery that changed once may change again). The layers of things
 // in play come and go as the play moves them, so a picture one of those shows
 // counts as drawn; so does one merely off screen keep its copy: reading those
 // again mid-play would cost frame time.
@@ -134,6 +135,7 @@ private:
         uint64_t boundAt = 0;       // the last frame that drew it, or showed it in a layer of play
         uint64_t coveredAt = 0;     // the last frame the background layer showed it
         int reads = 0;              // times its file was decoded
+        bool resident = false;      // read again after its copy went: never let go again
     };
     Gpu& gpuOf(Texture& t);
     Gpu& decode(Texture& t);
