@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace sh::gles3 {
 
@@ -57,12 +58,29 @@ int glyphClass(const FontBytes& f, size_t table, int glyph) {
     return 0;
 }
 
+// The classes of the baked glyphs in each class definition met so far: a class-based subtable
+// is read for most left glyphs, and the right glyphs' classes are the same every time.
+class RightClasses {
+public:
+    const std::vector<int>& of(const FontBytes& f, size_t table, const std::vector<int>& glyphs) {
+        for (const auto& [at, classes] : known_)
+            if (at == table) return classes;
+        std::vector<int> classes(glyphs.size());
+        for (size_t b = 0; b < glyphs.size(); ++b) classes[b] = glyphClass(f, table, glyphs[b]);
+        return known_.emplace_back(table, std::move(classes)).second;
+    }
+
+private:
+    std::vector<std::pair<size_t, std::vector<int>>> known_;
+};
+
 // Fills `row` with what stb_truetype's GPOS kerning gives for `left` before each of `glyphs`,
 // walking the tables once for the whole row instead of once a pair. The rule it reads by: the
 // first pair-adjustment subtable that covers the left glyph decides the pair, except that a
 // pair list that lacks the right glyph passes that pair on to the next subtable; a subtable
 // in a form it does not read (anything but an x advance on the first glyph) decides 0.
-void gposRow(const FontBytes& f, size_t gpos, int left, const std::vector<int>& glyphs, std::vector<int16_t>& row) {
+void gposRow(const FontBytes& f, size_t gpos, int left, const std::vector<int>& glyphs, RightClasses& rightClasses,
+             std::vector<int16_t>& row) {
     std::fill(row.begin(), row.end(), int16_t(0));
     if (f.u16(gpos) != 1 || f.u16(gpos + 2) != 0) return;
     std::vector<bool> open(glyphs.size(), true);  // pairs not decided yet
@@ -78,14 +96,13 @@ void gposRow(const FontBytes& f, size_t gpos, int left, const std::vector<int>& 
             if ((format != 1 && format != 2) || f.u16(table + 4) != 4 || f.u16(table + 6) != 0) return;
             if (format == 2) {
                 const int leftClass = glyphClass(f, table + f.u16(table + 8), left);
-                const int leftClasses = static_cast<int>(f.u16(table + 12)), rightClasses = static_cast<int>(f.u16(table + 14));
-                if (leftClass < 0 || leftClass >= leftClasses) return;
-                for (size_t b = 0; b < glyphs.size(); ++b) {
-                    if (!open[b]) continue;
-                    const int rightClass = glyphClass(f, table + f.u16(table + 10), glyphs[b]);
-                    if (rightClass >= 0 && rightClass < rightClasses)
-                        row[b] = static_cast<int16_t>(f.s16(table + 16 + 2 * (size_t(leftClass) * size_t(rightClasses) + size_t(rightClass))));
-                }
+                const int leftCount = static_cast<int>(f.u16(table + 12)), rightCount = static_cast<int>(f.u16(table + 14));
+                if (leftClass < 0 || leftClass >= leftCount) return;
+                const std::vector<int>& classes = rightClasses.of(f, table + f.u16(table + 10), glyphs);
+                const size_t values = table + 16 + 2 * size_t(leftClass) * size_t(rightCount);
+                for (size_t b = 0; b < glyphs.size(); ++b)
+                    if (open[b] && classes[b] >= 0 && classes[b] < rightCount)
+                        row[b] = static_cast<int16_t>(f.s16(values + 2 * size_t(classes[b])));
                 return;
             }
             if (coverage >= static_cast<int>(f.u16(table + 8))) return;
@@ -116,10 +133,11 @@ FontKerning::FontKerning(const stbtt_fontinfo& font, const std::vector<unsigned 
     if (glyphs.size() > 0xFFFF) throw std::length_error("a baked glyph set of more than 65535 glyphs");
     const FontBytes bytes{file};
     std::vector<int16_t> row(glyphs.size());
+    RightClasses rightClasses;
     rowStart_.reserve(glyphs.size() + 1);
     for (int left : glyphs) {
         if (font.gpos) {
-            gposRow(bytes, static_cast<size_t>(font.gpos), left, glyphs, row);
+            gposRow(bytes, static_cast<size_t>(font.gpos), left, glyphs, rightClasses, row);
         } else {
             // An old-style 'kern' table (or none): stb's lookup is one binary search a pair.
             for (size_t b = 0; b < glyphs.size(); ++b)
