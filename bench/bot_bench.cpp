@@ -8,6 +8,16 @@
 //       object was created or destroyed. "keptCopies" is how many template copies wait for
 //       reuse at the end ("keptObjects" their objects, beside "liveObjects" in the scene),
 //       "madeInWindow" how many objects were made in the window.
+//   BM_CareerServingFrameAllocations/LEVEL  the same count over a career level from level 10
+//       on, played by the bot from its first frame to its end panel, with no warm-up of its
+//       own: the frames counted are those from the first customer paid to the frame before
+//       the session ends ("servingFrames"), "allocsPerFrame" and "allocsMax" over those.
+//       Still counted there: a spare customer copy's first use (the room of its order, icons
+//       and bubble, four operator new across two frames, each spare once), the first-order
+//       guide's stored key (once a device) and the first routine frame of a size (once a
+//       process). "warmUpAllocs" is what the frames before the first payment allocated,
+//       "endFrameAllocs" the frame the session ended in (the win stored, the end panel
+//       written), "won" 1 when the level ended won.
 //   BM_HourOfPlay  180000 frames (an hour at 50 fps) of free play with the bot: the time,
 //       the customers served and paid ("served"), the money they paid ("paid"), the
 //       orders refused ("wrong") and the live objects at the end ("objects", flat).
@@ -19,6 +29,7 @@
 #include <string>
 
 #include "bot/cook_bot.h"
+#include "front_end/career_level_setup.h"
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
@@ -30,6 +41,7 @@ std::atomic<long long> allocations{0};
 
 void* counted(std::size_t n) {
     allocations.fetch_add(1, std::memory_order_relaxed);
+
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -116,6 +128,72 @@ void BM_ServingFrameAllocations(benchmark::State& state) {
 }
 // A quarter of an hour of play.
 BENCHMARK(BM_ServingFrameAllocations)->Iterations(45000)->Unit(benchmark::kMicrosecond);
+
+// The career map's level `id`, as its button hands it to the game scene.
+CareerLevel careerLevel(int id) {
+    EngineConfig cfg;
+    cfg.dataDir = STACKHOUSE_DATA_DIR;
+    Engine e(cfg);
+    e.log().setEchoToStderr(false);
+    e.setSettings(std::make_unique<SqliteSettingsStore>("", nullptr));
+    ComponentRegistry::instance().runStartupHooks(e);
+    e.scenes().loadNow("LevelSelection-vx");
+    CareerLevel level;
+    e.world().forEach([&](GameObject& o) {
+        if (const auto* s = o.get<CareerLevelSetup>(); s && s->levelID == id) level = s->level();
+    });
+    return level;
+}
+
+void BM_CareerServingFrameAllocations(benchmark::State& state) {
+    const CareerLevel level = careerLevel(static_cast<int>(state.range(0)));
+    if (level.levelID == 0) {
+        state.SkipWithError("the career map has no such level");
+        return;
+    }
+    for (auto _ : state) {
+        EngineConfig cfg;
+        cfg.dataDir = STACKHOUSE_DATA_DIR;
+        cfg.seed = static_cast<uint64_t>(level.levelID);
+        auto e = std::make_unique<Engine>(cfg);
+        e->log().setEchoToStderr(false);
+        e->setSettings(std::make_unique<SqliteSettingsStore>("", nullptr));
+        ComponentRegistry::instance().runStartupHooks(*e);
+        storeCareerLevel(e->settings(), level);  // as a tap on the level's button stores them
+        bot::CookBot::attach(*e);
+        e->scenes().loadNow("Game-vx");
+        // The whole clock and a little more: the session ends by itself when its time is up.
+        const int64_t frameCap = (level.careerAvailableTime + 10) * int64_t{1000000} / cfg.fixedStepUs;
+        long long warmUp = 0, endFrame = 0, all = 0, allMax = 0, frames = 0;
+        for (int64_t i = 0; i < frameCap && !MainGameController::gameIsFinished; ++i) {
+            const bool serving = MainGameController::totalMoneyMade > 0;
+            const long long before = allocations.load(std::memory_order_relaxed);
+            e->runFrame();
+            const long long n = allocations.load(std::memory_order_relaxed) - before;
+            if (!serving) {
+                warmUp += n;
+                continue;
+            }
+            if (MainGameController::gameIsFinished) {
+                endFrame = n;  // the session ended in it: the win stored, the end panel written
+                continue;
+            }
+            all += n;
+            allMax = std::max(allMax, n);
+            ++frames;
+        }
+        state.counters["allocsPerFrame"] = frames ? static_cast<double>(all) / static_cast<double>(frames) : 0.0;
+        state.counters["allocsMax"] = static_cast<double>(allMax);
+        state.counters["servingFrames"] = static_cast<double>(frames);
+        state.counters["warmUpAllocs"] = static_cast<double>(warmUp);
+        state.counters["endFrameAllocs"] = static_cast<double>(endFrame);
+        state.counters["won"] = MainGameController::gameIsFinished && MainGameController::totalMoneyMade >= level.careerGoalBallance;
+        state.PauseTiming();
+        e.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CareerServingFrameAllocations)->Arg(10)->Arg(21)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_HourOfPlay(benchmark::State& state) {
     for (auto _ : state) {

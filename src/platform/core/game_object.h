@@ -67,6 +67,9 @@ public:
     // keepWorld: the object keeps its world position, rotation and scale.
     void setParent(GameObject* p, bool keepWorld = true);
     const std::vector<ObjRef>& children() const { return children_; }
+    // Room for `extra` children beyond those it has: a station that takes items all session
+    // long makes its room when the scene starts, not in the frame of its first item.
+    void reserveChildren(size_t extra) { children_.reserve(children_.size() + extra); }
     GameObject* findChild(const std::string& name) const;
 
     template <class T>
