@@ -12,10 +12,9 @@
 //       on, played by the bot from its first frame to its end panel, with no warm-up of its
 //       own: the frames counted are those from the first customer paid to the frame before
 //       the session ends ("servingFrames"), "allocsPerFrame" and "allocsMax" over those.
-//       Still counted there: a spare customer copy's first use (the room of its order, icons
-//       and bubble, four operator new across two frames, each spare once), the first-order
-//       guide's stored key (once a device) and the first routine frame of a size (once a
-//       process). "warmUpAllocs" is what the frames before the first payment allocated,
+//       Still counted there: the first-order guide's stored key (one operator new, once a
+//       device) and, run alone, the first routine frame of one size (once a process).
+//       "warmUpAllocs" is what the frames before the first payment allocated,
 //       "endFrameAllocs" the frame the session ended in (the win stored, the end panel
 //       written), "won" 1 when the level ended won.
 //   BM_HourOfPlay  180000 frames (an hour at 50 fps) of free play with the bot: the time,
