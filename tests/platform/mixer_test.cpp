@@ -50,14 +50,14 @@ int largestJump(const std::vector<int16_t>& s) {
     return worst;
 }
 
-TEST(Mixer, TwoVoicesSumAndSaturateInsteadOfWrapping) {
+TEST(Mixer, VoicesSumExactlyBelowTheKnee) {
     struct Case {
         int16_t a, b;
         float gainA, gainB;
         int16_t expected;
     } cases[] = {
-        {10000, 12000, 1, 1, 22000},     {20000, 20000, 1, 1, 32767},    {-20000, -20000, 1, 1, -32768},
-        {32767, 32767, 0.5f, 0.5f, 32767}, {20000, -30000, 1, 1, -10000}, {16000, 8000, 0.5f, 0, 8000},
+        {10000, 12000, 1, 1, 22000}, {-10000, -12000, 1, 1, -22000}, {20000, -30000, 1, 1, -10000},
+        {16000, 8000, 0.5f, 0, 8000}, {23197, 0, 1, 1, 23197},  // a clip of the game at its peak
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " x " << c.gainA << " + " << c.b << " x " << c.gainB);
@@ -67,6 +67,31 @@ TEST(Mixer, TwoVoicesSumAndSaturateInsteadOfWrapping) {
         ASSERT_NE(m.play(b, c.gainB, false), 0u);
         for (int16_t s : mix(m, 500)) ASSERT_EQ(s, c.expected);
     }
+}
+
+// Louder sums keep rising, bend below full scale and never wrap, on either side.
+TEST(Mixer, LoudSumsSaturateInsteadOfClippingOrWrapping) {
+    for (int16_t level : {int16_t{20000}, int16_t{-20000}, int16_t{32767}, int16_t{-32768}}) {
+        SCOPED_TRACE(level);
+        const AudioClip clip = constant(level, 100);
+        int previous = 0;
+        for (int voices = 1; voices <= Mixer::kVoices; ++voices) {
+            Mixer m(kRate, 1);
+            for (int v = 0; v < voices; ++v) ASSERT_NE(m.play(clip, 1, false), 0u);
+            const int out = mix(m, 1).front();
+            ASSERT_EQ(out > 0, level > 0) << voices << " voices: the sign holds";
+            ASSERT_GE(std::abs(out), std::abs(previous)) << voices << " voices: louder or as loud";
+            previous = out;
+        }
+        EXPECT_GE(std::abs(previous), 32000) << "saturated";
+    }
+    Mixer m(kRate, 1);
+    const AudioClip loud = constant(20000, 100);
+    m.play(loud, 1, false);
+    m.play(loud, 1, false);
+    const int two = mix(m, 1).front();
+    EXPECT_GT(two, 27000);
+    EXPECT_LT(two, 32767) << "two loud clips round off below full scale";
 }
 
 TEST(Mixer, ChannelsMapMonoToBothSidesAndStereoToTheMeanOnAMonoOutput) {
@@ -111,8 +136,10 @@ TEST(Mixer, VoiceAndMasterGainsGlideToTheirTargets) {
         ASSERT_EQ(out.back(), 10000) << "a voice starts at its gain";
         c.change(m, v);
         out = mix(m, 2 * kRampFrames);
+        out.insert(out.begin(), {10000, 10000});  // the frame before the change
         EXPECT_LE(largestJump(out), c.gliding * (10000 / kRampFrames + 2)) << "no click";
-        EXPECT_EQ(out[static_cast<size_t>(2 * (kRampFrames + 1))], c.target) << "reached within the ramp";
+        EXPECT_NE(out[2], 10000) << "on its way at once";
+        EXPECT_EQ(out[static_cast<size_t>(2 * (kRampFrames + 2))], c.target) << "reached within the ramp";
         EXPECT_EQ(out.back(), c.target);
     }
 }

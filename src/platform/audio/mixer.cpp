@@ -16,6 +16,16 @@ constexpr uint32_t kMaxFrames = uint32_t{1} << 31;
 
 float validGain(float g) { return std::isfinite(g) ? std::max(g, 0.0f) : 0.0f; }
 
+// Above the knee the sum bends smoothly towards full scale instead of being cut flat: one
+// clip (the game's peak at -3 dBFS) passes untouched, a few at their peaks at once round off
+// rather than crackle. The bend's slope at the knee is 1, so nothing steps there.
+constexpr float kKnee = 24576, kRoom = 32767 - kKnee;
+float bend(float x) {
+    const float a = std::fabs(x);
+    if (a <= kKnee) return x;
+    return std::copysign(kKnee + kRoom * std::tanh((a - kKnee) / kRoom), x);
+}
+
 // Moves `value` towards `target` by at most `step`, landing on it exactly.
 float glide(float value, float target, float step) {
     const float d = target - value;
@@ -162,7 +172,7 @@ void Mixer::finishChunk(const float* acc, int16_t* out, int frames) {
     for (int f = 0; f < frames; ++f) {
         master_ = glide(master_, masterGoal_, rampStep_);
         for (int c = 0; c < channels_; ++c) {
-            const float x = std::clamp(acc[f * channels_ + c] * master_, -32768.0f, 32767.0f);
+            const float x = std::clamp(bend(acc[f * channels_ + c] * master_), -32768.0f, 32767.0f);
             out[f * channels_ + c] = static_cast<int16_t>(std::lrint(x));
         }
     }

@@ -14,7 +14,8 @@
 // - A clip whose rate differs from the output's is resampled linearly; mono
 //   clips sound in every channel, stereo ones keep their sides (a clip of more
 //   channels plays its first two; a mono output hears the mean of the two).
-// - The sum saturates at the 16-bit limits; it never wraps around.
+// - The sum passes unchanged up to a knee at 3/4 of full scale and bends smoothly
+//   towards full scale above it: it saturates, never clips flat nor wraps around.
 //
 // Threads: play/stop/setGain/pause/resume/setMasterGain come from one thread
 // (the game's), mix() from another (the device's). They share a small table of
