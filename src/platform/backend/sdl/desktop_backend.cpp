@@ -1,8 +1,9 @@
 // The desktop platform: SDL2 with an OpenGL ES 3.0 context, window events
 // turned into input, F11 and Alt+Enter for full screen, the frame pacing and
-// a blocking main loop, the GL renderer and the mixer's sound on an SDL audio
-// device installed into the engine, links opened by the system opener (xdg-open), and the stored
-// settings in an SQLite file in the user's data folder.
+// a blocking main loop, the GL renderer and the engine's mixer on an SDL audio
+// device installed into the engine, links opened by the system opener
+// (xdg-open), and the stored settings in an SQLite file in the user's data
+// folder.
 //
 // Pacing: a frame does its work first and waits for its beat afterwards,
 // just before it is shown (present), so frames reach the screen at even
