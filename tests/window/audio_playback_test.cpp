@@ -1,5 +1,6 @@
 // Sound playback length, and the desktop's sound (the mixer on an SDL device)
 // on SDL's dummy output, headless.
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -105,6 +106,23 @@ TEST(SdlAudio, ForgetsItsVoicesWhenSourcesGoAndWhenItCloses) {
     EXPECT_TRUE(b->isPlaying());
     e->audio().setBackend(std::make_unique<NullAudioBackend>());
     EXPECT_EQ(b->backendVoice, nullptr);
+}
+
+// No driver that SDL knows opens: after the device check, the dummy output, with one warning.
+TEST(SdlAudio, WithoutASoundDeviceItPlaysToTheDummyOutput) {
+    const char* old = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = old ? old : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    auto e = makeEngine();
+    auto audio = sdl::SdlAudio::open(*e);
+    if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
+    ASSERT_NE(audio, nullptr) << e->log().captured();
+    EXPECT_EQ(e->log().captured(), "warning: no sound device could be opened; sound plays to SDL's dummy output\n");
+    Mixer& mixer = audio->mixer();
+    e->audio().setBackend(std::move(audio));
+    loadGameScene(*e, "Sample");
+    EXPECT_EQ(mixer.voicesInUse(), 1) << "the scene's music";
 }
 
 // The window's sound opens after the first scene has loaded: the music that scene started on

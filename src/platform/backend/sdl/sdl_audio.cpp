@@ -161,7 +161,7 @@ std::unique_ptr<SdlAudio> SdlAudio::open(Engine& engine, Output output) {
 }
 
 SdlAudio::SdlAudio(Engine& engine, OpenedDevice opened)
-    : MixerAudio(engine, std::move(opened.mixer)), device_(opened.device), dummyOutput_(opened.dummyOutput) {}
+    : MixerAudio(engine, std::move(opened.mixer)), device_(opened.device) {}
 
 SdlAudio::~SdlAudio() {
     OpenedDevice o;

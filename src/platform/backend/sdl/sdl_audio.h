@@ -73,14 +73,11 @@ public:
     // Stops the device's thread before the mixer and the voices go.
     ~SdlAudio() override;
 
-    bool dummyOutput() const { return dummyOutput_; }
-
 private:
     friend class SdlAudioStart;
     SdlAudio(Engine& engine, OpenedDevice opened);
 
     uint32_t device_;
-    bool dummyOutput_;
 };
 
 }  // namespace sh::sdl
