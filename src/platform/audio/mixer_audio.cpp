@@ -31,10 +31,11 @@ void MixerAudio::play(AudioSource& s) {
     release(s);
     const Mixer::Voice v = mixer_->play(clip, engine_.audio().gain(s), s.loop);
     if (!v) {
-        s.backendVoice = nullptr;
-        if (!clip.samples.empty() && !toldBusy_)
+        // A clip without samples has nothing to play; any other was refused for want of a voice.
+        if (!clip.samples.empty() && !toldBusy_) {
             engine_.log().warning("every sound voice is busy; some sounds stay silent");
-        toldBusy_ = toldBusy_ || !clip.samples.empty();
+            toldBusy_ = true;
+        }
         return;
     }
     // The slot's previous playback is over: its source no longer names it.
