@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config git
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
-  libopenal-dev libstb-dev libglm-dev nlohmann-json3-dev libsqlite3-dev
+  libstb-dev libglm-dev nlohmann-json3-dev libsqlite3-dev
   librsvg2-bin fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils libx11-dev

@@ -129,6 +129,21 @@ void CustomerController::awake() {
     startRoutine(goToSeat());
 }
 
+void CustomerController::makeRoom(GameObject& self, const std::function<GameObject*(const ObjRef&)>& inCopy) {
+    // What Init and the drop highlight give a customer: an order as tall as there is room to
+    // show, its icons, the bubble's pictures (the order, the side, the icons), the tint.
+    const size_t icons = helperIngredientDummies.size();
+    productIngredientsIDs.reserve(icons);
+    helperIngredients.reserve(icons);
+    if (GameObject* bubble = inCopy(requestBubble)) bubble->reserveChildren(2 + icons);
+    if (Renderer* r = self.get<Renderer>()) {
+        size_t nameRoom = r->sharedMaterial ? r->sharedMaterial.ptr->name.size() : 0;
+        for (const MaterialRef& mood : customerMoods)
+            if (mood) nameRoom = std::max(nameRoom, mood.ptr->name.size());
+        r->makeMaterialRoom(nameRoom);
+    }
+}
+
 void CustomerController::Init() {
     customerName = "Customer_" + std::to_string(engine().random().range(100, 10000));
     gameObject().setName(customerName);

@@ -72,6 +72,7 @@ public:
     void fields(FieldVisitor& f) override;
     void validate(Validation& v) override;
     void awake() override;
+    void makeRoom(GameObject& self, const std::function<GameObject*(const ObjRef&)>& inCopy) override;
     void update() override;
     void lateUpdate() override;
 

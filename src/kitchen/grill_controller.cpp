@@ -32,7 +32,10 @@ void GrillController::validate(Validation& v) {
         v.failObject("the grill greys while a raw item is held over it: it needs a Renderer, on its object or on a child");
 }
 
-void GrillController::start() { showLight(0); }
+void GrillController::start() {
+    gameObject().reserveChildren(1);  // the item it cooks
+    showLight(0);
+}
 
 void GrillController::update() {
     if (isWarm)

@@ -33,6 +33,8 @@ void PlateController::validate(Validation& v) {
 }
 
 void PlateController::awake() {
+    // The plate holds up to a full queue of items.
+    gameObject().reserveChildren(static_cast<size_t>(std::max(MainGameController::maxSlotState, 0)));
     canDeliverOrder = true;
     initialPosition = gameObject().position();
     trashbin = engine().findWithTag("trashbin");

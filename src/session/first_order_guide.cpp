@@ -150,34 +150,34 @@ FirstOrderGuide::Target FirstOrderGuide::mainOrderStep(CustomerController& c) co
     const bool held = IngredientsController::itemIsInHand;
     if (!at(needsGrill_, next))
         return held ? Target{plate_.get(), "Drop it on the plate"}
-                    : Target{at(dispensers_, next).get(), "Drag the " + ingredientName(next) + " onto the plate"};
+                    : Target{at(dispensers_, next).get(), "Drag the ", ingredientName(next), " onto the plate"};
     const GrillController* grill = grill_ ? grill_->get<GrillController>() : nullptr;
     if (held) {
         // Carrying a raw one to the free grill, or the cooked one back to the plate.
-        if (!grill || grill->isEmpty) return {grill_.get(), "Put the " + ingredientName(next) + " on the grill"};
+        if (!grill || grill->isEmpty) return {grill_.get(), "Put the ", ingredientName(next), " on the grill"};
         return {plate_.get(), "Drop it on the plate"};
     }
     if (grill && grill->isOverburned) return {grill_.get(), "Burnt! Drag it to the bin"};
     if (grill && grill->isWarm) return {grill_.get(), "Cooked: drag it onto the plate"};
-    if (grill && grill->isOn) return {grill_.get(), "The " + ingredientName(next) + " is cooking..."};
-    return {at(dispensers_, next).get(), "Drag the " + ingredientName(next) + " onto the grill"};
+    if (grill && grill->isOn) return {grill_.get(), "The ", ingredientName(next), " is cooking..."};
+    return {at(dispensers_, next).get(), "Drag the ", ingredientName(next), " onto the grill"};
 }
 
 FirstOrderGuide::Target FirstOrderGuide::sideOrderStep(CustomerController& c) const {
     const int side = c.customerSideReq + 1;
-    const std::string name = sideName(side);
+    const std::string_view name = sideName(side);
     GameObject* customer = &c.gameObject();
     if (c.sideRequestIsFulfilled || side < 1) return {customer, "Almost there"};
-    if (SideRequestsController::canDeliverSideRequest) return {customer, "Give the " + name + " to the customer"};
+    if (SideRequestsController::canDeliverSideRequest) return {customer, "Give the ", name, " to the customer"};
     if (!at(sideNeedsMachine_, side)) {
-        if (IngredientsController::itemIsInHand) return {customer, "Give the " + name + " to the customer"};
-        return {at(sideDispensers_, side).get(), "Drag the " + name + " to the customer"};
+        if (IngredientsController::itemIsInHand) return {customer, "Give the ", name, " to the customer"};
+        return {at(sideDispensers_, side).get(), "Drag the ", name, " to the customer"};
     }
     const CoffeeMakerController* maker = coffeeMaker_ ? coffeeMaker_->get<CoffeeMakerController>() : nullptr;
     if (IngredientsController::itemIsInHand) return {coffeeMaker_.get(), "Put it in the coffee maker"};
-    if (maker && maker->isOn) return {coffeeMaker_.get(), "The " + name + " is brewing..."};
-    if (maker && !maker->isEmpty) return {coffeeMaker_.get(), "Ready: drag the " + name + " to the customer"};
-    return {at(sideDispensers_, side).get(), "Drag a " + name + " onto the coffee maker"};
+    if (maker && maker->isOn) return {coffeeMaker_.get(), "The ", name, " is brewing..."};
+    if (maker && !maker->isEmpty) return {coffeeMaker_.get(), "Ready: drag the ", name, " to the customer"};
+    return {at(sideDispensers_, side).get(), "Drag a ", name, " onto the coffee maker"};
 }
 
 bool FirstOrderGuide::skipTapped() const {
@@ -189,8 +189,11 @@ bool FirstOrderGuide::skipTapped() const {
 }
 
 void FirstOrderGuide::show(const Target& t) {
-    pointedAt = t.object ? t.object->name() : "";
-    step = t.text;
+    if (t.object) pointedAt = t.object->name();
+    else pointedAt.clear();
+    step.assign(t.text);
+    step.append(t.name);
+    step.append(t.rest);
     GameObject* h = hand.get();
     if (h) {
         if (h->activeSelf() != (t.object != nullptr)) h->setActive(t.object != nullptr);
@@ -224,13 +227,15 @@ void FirstOrderGuide::finish() {
     gameObject().setActive(false);
 }
 
-std::string FirstOrderGuide::ingredientName(int id) const {
-    return id >= 1 && id <= static_cast<int>(ingredientNames.size()) ? ingredientNames[static_cast<size_t>(id - 1)]
-                                                                      : "ingredient";
+// Views of the names this component holds (or of a literal): valid while it lives.
+std::string_view FirstOrderGuide::ingredientName(int id) const {
+    if (id >= 1 && id <= static_cast<int>(ingredientNames.size())) return ingredientNames[static_cast<size_t>(id - 1)];
+    return "ingredient";
 }
 
-std::string FirstOrderGuide::sideName(int id) const {
-    return id >= 1 && id <= static_cast<int>(sideNames.size()) ? sideNames[static_cast<size_t>(id - 1)] : "side order";
+std::string_view FirstOrderGuide::sideName(int id) const {
+    if (id >= 1 && id <= static_cast<int>(sideNames.size())) return sideNames[static_cast<size_t>(id - 1)];
+    return "side order";
 }
 
 SH_REGISTER_COMPONENT(FirstOrderGuide);

@@ -8,6 +8,7 @@
 // small Skip control (clear of every station) ends it; so does the first
 // served order. Once ended it writes "guideDone" and is not shown again.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -46,9 +47,13 @@ public:
     void finish();
 
 private:
+    // What to point at and the caption, in up to three parts (a lead, a name, the rest):
+    // show() writes them into `step`'s own room, so a guided frame makes no string.
     struct Target {
         GameObject* object = nullptr;
-        std::string text;
+        std::string_view text;
+        std::string_view name = {};
+        std::string_view rest = {};
     };
     Target nextStep(CustomerController& c) const;
     Target mainOrderStep(CustomerController& c) const;
@@ -57,8 +62,8 @@ private:
     bool skipTapped() const;
     void show(const Target& t);
     void setShown(bool on);
-    std::string ingredientName(int id) const;
-    std::string sideName(int id) const;
+    std::string_view ingredientName(int id) const;
+    std::string_view sideName(int id) const;
 
     std::vector<ObjRef> dispensers_;      // by ingredient id - 1
     std::vector<ObjRef> sideDispensers_;  // by side id - 1

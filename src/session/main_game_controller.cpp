@@ -93,6 +93,7 @@ void MainGameController::Init() {
     deliveryQueueIsFull = false;
     deliveryQueueItems = 0;
     deliveryQueueItemsContent.clear();
+    deliveryQueueItemsContent.reserve(static_cast<size_t>(maxSlotState));  // a full plate's items
     totalMoneyMade = 0;
     gameIsFinished = false;
     showObject(nextButton, false);

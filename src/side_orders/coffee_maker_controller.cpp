@@ -35,7 +35,10 @@ void CoffeeMakerController::validate(Validation& v) {
     if (!get<AudioSource>()) v.fail("processSfx", "the coffee maker needs an AudioSource to play it");
 }
 
-void CoffeeMakerController::start() { show(false); }
+void CoffeeMakerController::start() {
+    gameObject().reserveChildren(1);  // the item it makes
+    show(false);
+}
 
 void CoffeeMakerController::update() { show(isOn); }
 

@@ -1,32 +1,16 @@
-// Sound playback length and the OpenAL backend on its null output, headless.
+// Sound playback length, and the desktop's sound (the mixer on an SDL device)
+// on SDL's dummy output, headless.
 #include <cstdlib>
-#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/audio/audio.h"
-#include "platform/backend/openal/openal_audio.h"
+#include "platform/backend/sdl/sdl_audio.h"
 #include "support/engine_fixture.h"
 
 namespace sh::test {
 namespace {
-
-// OpenAL Soft's null output for the life of a test (the variable is put back afterwards).
-class NullDriver {
-public:
-    NullDriver() {
-        if (const char* v = std::getenv("ALSOFT_DRIVERS")) old_ = v;
-        setenv("ALSOFT_DRIVERS", "null", 1);
-    }
-    ~NullDriver() {
-        if (old_) setenv("ALSOFT_DRIVERS", old_->c_str(), 1);
-        else unsetenv("ALSOFT_DRIVERS");
-    }
-
-private:
-    std::optional<std::string> old_;
-};
 
 // Frames of 0.02 s during which a clip started before frame 1 still plays.
 int framesPlaying(double lengthSeconds) {
@@ -67,12 +51,11 @@ TEST_P(ClipLength, NullOutputPlaysAClipForItsLength) {
     checkPlaysForItsLength(*e, GetParam());
 }
 
-TEST_P(ClipLength, OpenAlNullOutputPlaysAClipForItsLength) {
-    NullDriver driver;
+TEST_P(ClipLength, SdlDummyOutputPlaysAClipForItsLength) {
     auto e = makeEngine();
-    auto al = openal::OpenAlAudio::open(*e);
-    ASSERT_NE(al, nullptr) << e->log().captured();
-    e->audio().setBackend(std::move(al));
+    auto audio = sdl::SdlAudio::open(*e, sdl::SdlAudio::Output::Dummy);
+    ASSERT_NE(audio, nullptr) << e->log().captured();
+    e->audio().setBackend(std::move(audio));
     loadGameScene(*e, "Sample");
     checkPlaysForItsLength(*e, GetParam());
     EXPECT_EQ(e->log().captured().find("warning"), std::string::npos) << e->log().captured();
@@ -93,33 +76,58 @@ TEST(SampleSound, LoopingMusicPlaysUntilStopped) {
     EXPECT_FALSE(s->isPlaying());
 }
 
-TEST(OpenAlAudio, ForgetsItsVoicesWhenSourcesGoAndWhenItCloses) {
-    NullDriver driver;
+std::unique_ptr<sdl::SdlAudio> dummyOutput(Engine& e) {
+    auto audio = sdl::SdlAudio::open(e, sdl::SdlAudio::Output::Dummy);
+    EXPECT_NE(audio, nullptr) << e.log().captured();
+    return audio;
+}
+
+TEST(SdlAudio, ForgetsItsVoicesWhenSourcesGoAndWhenItCloses) {
     auto e = makeEngine();
-    auto al = openal::OpenAlAudio::open(*e);
-    ASSERT_NE(al, nullptr);
-    e->audio().setBackend(std::move(al));
+    auto audio = dummyOutput(*e);
+    ASSERT_NE(audio, nullptr);
+    Mixer& mixer = audio->mixer();
+    e->audio().setBackend(std::move(audio));
     loadGameScene(*e, "Sample");
+    const int music = mixer.voicesInUse();
     AudioSource* a = soundObject(*e, "pick");
     AudioSource* b = soundObject(*e, "pick");
     runFrames(*e, 1);
     a->play();
     b->play();
     EXPECT_NE(a->backendVoice, nullptr);
-    EXPECT_NE(a->backendVoice, b->backendVoice) << "one AL source per AudioSource";
-    EXPECT_EQ(a->clip->backendData, b->clip->backendData) << "one AL buffer per clip";
+    EXPECT_NE(a->backendVoice, b->backendVoice) << "a voice of its own for each playback";
+    EXPECT_FALSE(a->clip->samples.empty()) << "the clip's samples, read once, stay in the clip";
+    EXPECT_EQ(mixer.voicesInUse(), music + 2);
+    a->play();
+    EXPECT_LE(mixer.voicesInUse(), music + 3) << "played again: a new voice, the old one fading out";
     e->destroy(&a->gameObject());
     runFrames(*e, 1);
     EXPECT_TRUE(b->isPlaying());
     e->audio().setBackend(std::make_unique<NullAudioBackend>());
     EXPECT_EQ(b->backendVoice, nullptr);
-    EXPECT_EQ(b->clip->backendData, nullptr);
+}
+
+// No driver that SDL knows opens: after the device check, the dummy output, with one warning.
+TEST(SdlAudio, WithoutASoundDeviceItPlaysToTheDummyOutput) {
+    const char* old = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = old ? old : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    auto e = makeEngine();
+    auto audio = sdl::SdlAudio::open(*e);
+    if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
+    ASSERT_NE(audio, nullptr) << e->log().captured();
+    EXPECT_EQ(e->log().captured(), "warning: no sound device could be opened; sound plays to SDL's dummy output\n");
+    Mixer& mixer = audio->mixer();
+    e->audio().setBackend(std::move(audio));
+    loadGameScene(*e, "Sample");
+    EXPECT_EQ(mixer.voicesInUse(), 1) << "the scene's music";
 }
 
 // The window's sound opens after the first scene has loaded: the music that scene started on
-// awake goes on in it (an AL source of its own), and the effects played later too.
-TEST(OpenAlAudio, TakesOverTheMusicTheSceneStartedBeforeIt) {
-    NullDriver driver;
+// awake goes on in it (a voice of its own), and the effects played later too.
+TEST(SdlAudio, TakesOverTheMusicTheSceneStartedBeforeIt) {
     auto e = makeEngine();
     loadGameScene(*e, "Sample");
     GameObject* musicObject = byName(*e, "Music");
@@ -127,16 +135,20 @@ TEST(OpenAlAudio, TakesOverTheMusicTheSceneStartedBeforeIt) {
     AudioSource* music = musicObject->get<AudioSource>();
     ASSERT_TRUE(music->isPlaying()) << "started on awake, before any sound device";
     EXPECT_EQ(music->backendVoice, nullptr);
-    auto al = openal::OpenAlAudio::open(*e);
-    ASSERT_NE(al, nullptr) << e->log().captured();
-    e->audio().setBackend(std::move(al));
+    auto audio = dummyOutput(*e);
+    ASSERT_NE(audio, nullptr);
+    Mixer& mixer = audio->mixer();
+    EXPECT_EQ(mixer.voicesInUse(), 0);
+    e->audio().setBackend(std::move(audio));
     EXPECT_NE(music->backendVoice, nullptr) << "the music sounds in the new device";
+    EXPECT_EQ(mixer.voicesInUse(), 1);
     EXPECT_TRUE(music->isPlaying());
     AudioSource* pick = soundObject(*e, "pick");
     runFrames(*e, 1);
     pick->play();
     EXPECT_NE(pick->backendVoice, nullptr);
     EXPECT_NE(pick->backendVoice, music->backendVoice);
+    EXPECT_EQ(mixer.voicesInUse(), 2);
     e->audio().setBackend(std::make_unique<NullAudioBackend>());
     EXPECT_EQ(music->backendVoice, nullptr);
 }

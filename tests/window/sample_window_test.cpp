@@ -196,7 +196,7 @@ protected:
         for (const std::string& l : lines(run.stderrText)) {
             EXPECT_NE(l.rfind("error: ", 0), 0u) << "unexpected error: " << l;
             if (l.rfind("warning: ", 0) != 0) continue;
-            EXPECT_EQ(l, "warning: no sound device could be opened; sound plays to OpenAL's null output");
+            EXPECT_EQ(l, "warning: no sound device could be opened; sound plays to SDL's dummy output");
             ++warnings;
         }
         EXPECT_LE(warnings, 1);

@@ -85,10 +85,10 @@ TEST(WindowErrors, FirstSceneOrWindowThatFailsEndsTheRunWithItsMessage) {
 
 TEST(WindowErrors, NoSoundDeviceFallsBackQuietlyWithOneWarning) {
     if (!haveDisplay()) GTEST_SKIP() << "no X display";
-    // A driver list naming no driver OpenAL knows: no device opens, as on a machine without sound.
+    // A driver SDL does not know: no device opens, as on a machine without sound.
     // 60 frames outlast the ad service's load delay on any machine, so its load lines always come.
     const WindowRun r = runWindowed({"--scene", "Sample", "--frames", "60", "--settings", tempPath("nosound_settings.db")},
-                                {"ALSOFT_DRIVERS=no-such-driver"});
+                                {"SDL_AUDIODRIVER=no-such-driver"});
     EXPECT_EQ(r.exitCode, 0) << r.stderrText;
     // Info lines (the ad service loading, on a machine slow enough to reach it) may come too:
     // what counts is the one warning and no error.
@@ -98,7 +98,7 @@ TEST(WindowErrors, NoSoundDeviceFallsBackQuietlyWithOneWarning) {
         if (line.rfind("warning: ", 0) == 0) warnings.push_back(line);
         if (line.rfind("error: ", 0) == 0) errors.push_back(line);
     }
-    EXPECT_EQ(warnings, std::vector<std::string>{"warning: no sound device could be opened; sound plays to OpenAL's null output"})
+    EXPECT_EQ(warnings, std::vector<std::string>{"warning: no sound device could be opened; sound plays to SDL's dummy output"})
         << r.stderrText;
     EXPECT_TRUE(errors.empty()) << r.stderrText;
 }

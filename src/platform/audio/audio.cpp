@@ -128,8 +128,9 @@ void AudioSystem::update() {
     for (size_t i = 0; i < playing_.size();) {
         AudioSource* s = playing_[i];
         if (!s->loop && !s->isPaused() && now >= s->endsAtUs) {
+            // The backend's voice plays out by itself: stopping it here would cut (or fade) the
+            // last moments of a clip whose device runs a buffer behind the game's clock.
             s->playing = false;
-            backend_->stop(*s);
             playing_.erase(playing_.begin() + static_cast<long>(i));
         } else {
             ++i;

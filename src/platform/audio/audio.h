@@ -5,8 +5,9 @@
 // moment can also be held (pauseAll) and go on from where they stood
 // (resumeAll), as when the app loses focus. The effects volume scales every
 // one-shot source (loop off): the sound effects; looping sources are music and
-// keep their own volume. The backend mixes:
-// OpenAL in a window, a null backend (exact clip lengths, no output) otherwise.
+// keep their own volume. The backend mixes: the engine's own Mixer on an SDL
+// device on the desktop, OpenAL (Web Audio) in a browser, a null backend
+// (exact clip lengths, no output) otherwise.
 #include <memory>
 #include <vector>
 

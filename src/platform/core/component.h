@@ -77,6 +77,14 @@ public:
     virtual void lateUpdate() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
+    // Called once on each template copy made ahead of use (a spare: outside the world, no
+    // step run, `self` its object): reserve the room play gives this component's lists and
+    // objects, so that the copy's first use allocates nothing. `inCopy` gives the copy's
+    // own object for a reference the component holds into its template (null otherwise).
+    virtual void makeRoom(GameObject& self, const std::function<GameObject*(const ObjRef&)>& inCopy) {
+        (void)self;
+        (void)inCopy;
+    }
     // Where a script's @NAME points for this object (UI elements: their rectangle's
     // centre, in screen pixels); empty: the object's world position through the camera.
     virtual bool screenAnchor(Vec2& out) const {

@@ -3,6 +3,7 @@
 // children), parent and children, a local transform (position, rotation,
 // scale) and the components attached. Objects live in the World; code that
 // keeps an object across frames keeps an ObjRef, never a pointer.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,6 +68,10 @@ public:
     // keepWorld: the object keeps its world position, rotation and scale.
     void setParent(GameObject* p, bool keepWorld = true);
     const std::vector<ObjRef>& children() const { return children_; }
+    // Room for `extra` children beyond the room it has (a kept template copy has room for its
+    // own tree before it is put back together): a station that takes items all session long
+    // makes its room when the scene starts, not in the frame of its first item.
+    void reserveChildren(size_t extra) { children_.reserve(std::max(children_.size(), children_.capacity()) + extra); }
     GameObject* findChild(const std::string& name) const;
 
     template <class T>

@@ -175,6 +175,15 @@ void TemplatePool::adopt(const Template* t, const std::vector<ObjRef>& built, co
         o->member_ = static_cast<uint32_t>(i);
     }
     copy->alive = built.size();
+    // It may be a scene load's dry copy, kept without ever running a step: the room of play
+    // is made for it as for the spares.
+    const auto inCopy = [&](const ObjRef& r) -> GameObject* {
+        for (const ObjRef& b : built)
+            if (b.id() == r.id()) return b.get();
+        return nullptr;
+    };
+    for (GameObject* o : copy->objects)
+        for (auto& comp : o->components_) comp->makeRoom(*o, inCopy);
     k.shape->copies.push_back(std::move(copy));
     makeSpares(k, spares);
     // Every copy of the shape may wait kept at once, and all come back at once.
@@ -201,6 +210,13 @@ void TemplatePool::makeSpares(TemplateKind& k, size_t count) {
         for (const PristineObject& p : k.pristine)
             if (p.parent >= 0) ++children[p.parent];
         for (size_t i = 0; i < children.size(); ++i) copy->kept[i]->children_.reserve(children[i]);
+        const auto inCopy = [&](const ObjRef& r) -> GameObject* {
+            for (size_t i = 0; i < k.firstIds.size(); ++i)
+                if (k.firstIds[i] == r.id()) return copy->kept[i].get();
+            return nullptr;
+        };
+        for (auto& o : copy->kept)
+            for (auto& comp : o->components_) comp->makeRoom(*o, inCopy);
         copy->keptCount = copy->kept.size();
         kept_ += copy->keptCount;
         widen(*copy);

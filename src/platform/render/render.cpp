@@ -83,6 +83,11 @@ Material& Renderer::material() {
     return *own_;
 }
 
+void Renderer::makeMaterialRoom(size_t nameRoom) {
+    if (!own_) own_ = std::make_unique<Material>();
+    own_->name.reserve(nameRoom);
+}
+
 const Material* Renderer::currentMaterial() const { return ownInUse_ ? own_.get() : sharedMaterial.ptr; }
 
 void Renderer::setSharedMaterial(MaterialRef m) {

@@ -56,6 +56,9 @@ public:
     // The object's world matrix with the mesh's own size applied.
     Mat4 modelMatrix() const;
     bool hasOwnMaterial() const { return ownInUse_; }
+    // Makes the material copy a tint will use ahead of time (it stays unused until then), with
+    // room for a material name of `nameRoom` characters: its first tint allocates nothing.
+    void makeMaterialRoom(size_t nameRoom);
 
 private:
     MeshKind meshKind_ = MeshKind::Quad;

@@ -5,7 +5,7 @@ namespace sh {
 namespace {
 
 template <typename T>
-T typed(const std::map<std::string, SettingsStore::Value, std::less<>>& values, const std::string& key) {
+T typed(const std::map<std::string, SettingsStore::Value, std::less<>>& values, std::string_view key) {
     auto it = values.find(key);
     if (it == values.end()) return T{};
     auto* v = std::get_if<T>(&it->second);
@@ -14,10 +14,10 @@ T typed(const std::map<std::string, SettingsStore::Value, std::less<>>& values, 
 
 }  // namespace
 
-int32_t MemorySettingsStore::getInt(const std::string& key) const { return typed<int32_t>(values_, key); }
-float MemorySettingsStore::getFloat(const std::string& key) const { return typed<float>(values_, key); }
-std::string MemorySettingsStore::getString(const std::string& key) const { return typed<std::string>(values_, key); }
-bool MemorySettingsStore::has(const std::string& key) const { return values_.find(key) != values_.end(); }
+int32_t MemorySettingsStore::getInt(std::string_view key) const { return typed<int32_t>(values_, key); }
+float MemorySettingsStore::getFloat(std::string_view key) const { return typed<float>(values_, key); }
+std::string MemorySettingsStore::getString(std::string_view key) const { return typed<std::string>(values_, key); }
+bool MemorySettingsStore::has(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 void MemorySettingsStore::set(const std::string& key, Value v) {
     values_.insert_or_assign(key, std::move(v));

@@ -5,6 +5,7 @@
 // map to the device in changed() and flush().
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "platform/settings/settings_store.h"
 
@@ -12,10 +13,10 @@ namespace sh {
 
 class MemorySettingsStore : public SettingsStore {
 public:
-    int32_t getInt(const std::string& key) const override;
-    float getFloat(const std::string& key) const override;
-    std::string getString(const std::string& key) const override;
-    bool has(const std::string& key) const override;
+    int32_t getInt(std::string_view key) const override;
+    float getFloat(std::string_view key) const override;
+    std::string getString(std::string_view key) const override;
+    bool has(std::string_view key) const override;
 
     void setInt(const std::string& key, int32_t v) override { set(key, v); }
     void setFloat(const std::string& key, float v) override { set(key, v); }

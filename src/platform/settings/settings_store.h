@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -31,10 +32,12 @@ public:
 
     virtual ~SettingsStore() = default;
 
-    virtual int32_t getInt(const std::string& key) const = 0;
-    virtual float getFloat(const std::string& key) const = 0;
-    virtual std::string getString(const std::string& key) const = 0;
-    virtual bool has(const std::string& key) const = 0;
+    // Reads take a view, so a key written as a literal costs no string of its own (a read
+    // made while serving allocates nothing, whatever the key's length).
+    virtual int32_t getInt(std::string_view key) const = 0;
+    virtual float getFloat(std::string_view key) const = 0;
+    virtual std::string getString(std::string_view key) const = 0;
+    virtual bool has(std::string_view key) const = 0;
 
     virtual void setInt(const std::string& key, int32_t v) = 0;
     virtual void setFloat(const std::string& key, float v) = 0;

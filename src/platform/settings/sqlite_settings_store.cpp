@@ -178,7 +178,7 @@ SqliteSettingsStore::~SqliteSettingsStore() {
     deliverWarnings();
 }
 
-int32_t SqliteSettingsStore::getInt(const std::string& key) const {
+int32_t SqliteSettingsStore::getInt(std::string_view key) const {
     deliverWarningsIfAny();
     std::lock_guard lock(mu_);
     auto it = values_.find(key);
@@ -187,7 +187,7 @@ int32_t SqliteSettingsStore::getInt(const std::string& key) const {
     return v ? *v : 0;
 }
 
-float SqliteSettingsStore::getFloat(const std::string& key) const {
+float SqliteSettingsStore::getFloat(std::string_view key) const {
     deliverWarningsIfAny();
     std::lock_guard lock(mu_);
     auto it = values_.find(key);
@@ -196,7 +196,7 @@ float SqliteSettingsStore::getFloat(const std::string& key) const {
     return v ? *v : 0.0f;
 }
 
-std::string SqliteSettingsStore::getString(const std::string& key) const {
+std::string SqliteSettingsStore::getString(std::string_view key) const {
     deliverWarningsIfAny();
     std::lock_guard lock(mu_);
     auto it = values_.find(key);
@@ -205,7 +205,7 @@ std::string SqliteSettingsStore::getString(const std::string& key) const {
     return v ? *v : std::string();
 }
 
-bool SqliteSettingsStore::has(const std::string& key) const {
+bool SqliteSettingsStore::has(std::string_view key) const {
     deliverWarningsIfAny();
     std::lock_guard lock(mu_);
     return values_.find(key) != values_.end();

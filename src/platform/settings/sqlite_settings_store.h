@@ -27,6 +27,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "platform/settings/settings_store.h"
 #include <thread>
@@ -45,10 +46,10 @@ public:
     SqliteSettingsStore(const SqliteSettingsStore&) = delete;
     SqliteSettingsStore& operator=(const SqliteSettingsStore&) = delete;
 
-    int32_t getInt(const std::string& key) const override;
-    float getFloat(const std::string& key) const override;
-    std::string getString(const std::string& key) const override;
-    bool has(const std::string& key) const override;
+    int32_t getInt(std::string_view key) const override;
+    float getFloat(std::string_view key) const override;
+    std::string getString(std::string_view key) const override;
+    bool has(std::string_view key) const override;
 
     void setInt(const std::string& key, int32_t v) override;
     void setFloat(const std::string& key, float v) override;

@@ -53,45 +53,55 @@ std::unique_ptr<FontAtlas> FontAtlas::bake(const std::string& ttfFile) {
 }
 
 void FontAtlas::bakeFrom(const std::string& ttfFile) {
+    // The file lives only for the bake: what layout needs of it is copied out below.
+    std::vector<unsigned char> ttf;
     std::ifstream in(ttfFile, std::ios::binary | std::ios::ate);
     if (!in) throw DataError(ttfFile + ": font is missing");
-    ttf_.resize(static_cast<size_t>(in.tellg()));
+    ttf.resize(static_cast<size_t>(in.tellg()));
     in.seekg(0);
-    in.read(reinterpret_cast<char*>(ttf_.data()), static_cast<std::streamsize>(ttf_.size()));  // whole, at once
+    in.read(reinterpret_cast<char*>(ttf.data()), static_cast<std::streamsize>(ttf.size()));  // whole, at once
     if (!in) throw DataError(ttfFile + ": font cannot be read");
-    if (ttf_.empty() || !stbtt_InitFont(&info_, ttf_.data(), stbtt_GetFontOffsetForIndex(ttf_.data(), 0)))
+    stbtt_fontinfo info{};
+    if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0)))
         throw DataError(ttfFile + ": not a readable TrueType font");
-    scale_ = stbtt_ScaleForPixelHeight(&info_, pixelHeight_);
+    scale_ = stbtt_ScaleForPixelHeight(&info, pixelHeight_);
     int asc = 0, desc = 0, gap = 0;
-    stbtt_GetFontVMetrics(&info_, &asc, &desc, &gap);
+    stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
     ascent_ = static_cast<float>(asc) * scale_;
 
-    codepoints_ = latinSet();
-    glyphs_.resize(codepoints_.size());
+    std::vector<int> codepoints = latinSet();
+    pack(ttfFile, ttf, codepoints);
+    for (size_t i = 0; i < codepoints.size(); ++i) index_[codepoints[i]] = static_cast<int>(i);
+    missingGlyph_ = index_.at('?');
+    std::vector<int> glyphIds(codepoints.size());
+    for (size_t i = 0; i < codepoints.size(); ++i) glyphIds[i] = stbtt_FindGlyphIndex(&info, codepoints[i]);
+    kerning_ = FontKerning(info, ttf, glyphIds);
+    // Labels are drawn at many sizes, most below the baked one.
+    mipmaps_.resize(mipmapBytes(1, atlasW_, atlasH_));
+    buildMipmaps(1, pixels_.data(), atlasW_, atlasH_, mipmaps_.data());
+}
+
+void FontAtlas::pack(const std::string& ttfFile, const std::vector<unsigned char>& ttf, std::vector<int>& codepoints) {
+    glyphs_.resize(codepoints.size());
     std::vector<unsigned char>& pixels = pixels_;
-    bool packed = false;
     for (auto [w, h] : {std::pair{1024, 1024}, std::pair{2048, 1024}, std::pair{2048, 2048}}) {
         pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
         stbtt_pack_context pc;
         if (!stbtt_PackBegin(&pc, pixels.data(), w, h, 0, 4, nullptr)) break;
         stbtt_pack_range range{};
         range.font_size = pixelHeight_;
-        range.array_of_unicode_codepoints = codepoints_.data();
-        range.num_chars = static_cast<int>(codepoints_.size());
+        range.array_of_unicode_codepoints = codepoints.data();
+        range.num_chars = static_cast<int>(codepoints.size());
         range.chardata_for_range = glyphs_.data();
-        packed = stbtt_PackFontRanges(&pc, ttf_.data(), 0, &range, 1) != 0;
+        const bool packed = stbtt_PackFontRanges(&pc, ttf.data(), 0, &range, 1) != 0;
         stbtt_PackEnd(&pc);
         if (packed) {
             atlasW_ = w;
             atlasH_ = h;
-            break;
+            return;
         }
     }
-    if (!packed) throw DataError(ttfFile + ": the glyphs do not fit a font atlas");
-    for (size_t i = 0; i < codepoints_.size(); ++i) index_[codepoints_[i]] = static_cast<int>(i);
-    // Labels are drawn at many sizes, most below the baked one.
-    mipmaps_.resize(mipmapBytes(1, atlasW_, atlasH_));
-    buildMipmaps(1, pixels_.data(), atlasW_, atlasH_, mipmaps_.data());
+    throw DataError(ttfFile + ": the glyphs do not fit a font atlas");
 }
 
 void FontAtlas::upload() {
@@ -116,13 +126,13 @@ FontAtlas::~FontAtlas() {
 
 int FontAtlas::glyphIndex(int codepoint) const {
     if (auto it = index_.find(codepoint); it != index_.end()) return it->second;
-    return index_.at('?');
+    return missingGlyph_;
 }
 
 void FontAtlas::layout(const std::string& utf8, TextAlign align, std::vector<GlyphQuad>& out) const {
     // Line by line over the text itself: labels are laid out every frame, so this makes
     // no list of its own (only `out` grows, once, to the longest label).
-    auto kern = [&](int a, int b) { return scale_ * static_cast<float>(stbtt_GetCodepointKernAdvance(&info_, a, b)); };
+    auto kern = [&](int a, int b) { return scale_ * static_cast<float>(kerning_.advance(a, b)); };
     size_t lineCount = 1;
     for (size_t i = 0; i < utf8.size();)
         if (nextCodepoint(utf8, i) == '\n') ++lineCount;
@@ -136,9 +146,10 @@ void FontAtlas::layout(const std::string& utf8, TextAlign align, std::vector<Gly
             const int cp = nextCodepoint(utf8, i);
             if (cp == '\n') break;
             if (cp == '\r') continue;
-            if (prev >= 0) width += kern(prev, cp);
-            width += glyphs_[static_cast<size_t>(glyphIndex(cp))].xadvance;
-            prev = cp;
+            const int glyph = glyphIndex(cp);
+            if (prev >= 0) width += kern(prev, glyph);
+            width += glyphs_[static_cast<size_t>(glyph)].xadvance;
+            prev = glyph;
         }
         const size_t nextLine = i;  // just past this line's '\n'
         float x = align == TextAlign::Left ? 0 : align == TextAlign::Center ? -width * 0.5f : -width;
@@ -149,11 +160,12 @@ void FontAtlas::layout(const std::string& utf8, TextAlign align, std::vector<Gly
             const int cp = nextCodepoint(utf8, i);
             if (cp == '\n') break;
             if (cp == '\r') continue;
-            if (prev >= 0) x += kern(prev, cp);
+            const int glyph = glyphIndex(cp);
+            if (prev >= 0) x += kern(prev, glyph);
             stbtt_aligned_quad q;
-            stbtt_GetPackedQuad(glyphs_.data(), atlasW_, atlasH_, glyphIndex(cp), &x, &y, &q, 0);
+            stbtt_GetPackedQuad(glyphs_.data(), atlasW_, atlasH_, glyph, &x, &y, &q, 0);
             if (cp != ' ') out.push_back({Vec2(q.x0, baseline - q.y1), Vec2(q.x1, baseline - q.y0), Vec2(q.s0, q.t1), Vec2(q.s1, q.t0)});
-            prev = cp;
+            prev = glyph;
         }
         lineStart = nextLine;
     }

@@ -12,6 +12,7 @@
 #include <GLES3/gl3.h>
 #include <stb/stb_truetype.h>
 
+#include "platform/backend/gles3/font_kerning.h"
 #include "platform/core/types.h"
 
 namespace sh::gles3 {
@@ -38,17 +39,19 @@ public:
 
     float lineHeight() const { return pixelHeight_; }
     GLuint texture() const { return texture_; }
+    // A code point the atlas lacks is laid out, and kerned, as the '?' drawn in its place.
     void layout(const std::string& utf8, TextAlign align, std::vector<GlyphQuad>& out) const;
 
 private:
     FontAtlas() = default;
     void bakeFrom(const std::string& ttfFile);
+    void pack(const std::string& ttfFile, const std::vector<unsigned char>& ttf, std::vector<int>& codepoints);
     int glyphIndex(int codepoint) const;
-    std::vector<unsigned char> ttf_;
-    stbtt_fontinfo info_{};
+    // The font file itself is let go once baked: layout reads the packed glyphs and this.
+    FontKerning kerning_;
     std::vector<stbtt_packedchar> glyphs_;
-    std::vector<int> codepoints_;
-    std::unordered_map<int, int> index_;
+    std::unordered_map<int, int> index_;  // code point -> baked glyph
+    int missingGlyph_ = 0;                // the '?'
     int atlasW_ = 0, atlasH_ = 0;
     float pixelHeight_ = 72, scale_ = 1, ascent_ = 0;
     GLuint texture_ = 0;

@@ -2,140 +2,27 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#if __has_include(<AL/efx.h>)
-#include <AL/efx.h>
-#endif
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <thread>
-
-#if defined(__unix__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
-#define SH_PROBE_IN_CHILD 1
-#include <csignal>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 #include "platform/core/engine.h"
 
 namespace sh::openal {
 
-namespace {
-
-#ifdef SH_PROBE_IN_CHILD
-// Starts the try of OpenAL's default device in a child process, so that this process's
-// OpenAL still has its driver choice ahead of it; -1 when no child could be made.
-pid_t startDeviceCheck() {
-    const pid_t pid = fork();
-    if (pid != 0) return pid;
-    // The failing drivers print their complaints; the parent reports the outcome once.
-    const int devNull = open("/dev/null", O_WRONLY);
-    if (devNull >= 0) {
-        dup2(devNull, STDOUT_FILENO);
-        dup2(devNull, STDERR_FILENO);
-    }
-    ALCdevice* d = alcOpenDevice(nullptr);
-    if (d) alcCloseDevice(d);
-    _exit(d ? 0 : 1);
-}
-
-// Whether the child's device opened; a child that cannot be waited for lets the real attempt decide.
-bool deviceCheckPassed(pid_t pid) {
-    if (pid < 0) return true;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    int status = 0;
-    for (;;) {
-        const pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (r < 0) return true;
-        if (std::chrono::steady_clock::now() > deadline) {  // a driver that hangs counts as no device
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
-#endif
-
-// The game plays its clips straight, through no effect: a context without auxiliary sends
-// leaves them out of every one of its voices (OpenAL Soft makes hundreds up front).
-const ALCint* contextAttributes([[maybe_unused]] ALCdevice* device) {
-#ifdef ALC_MAX_AUXILIARY_SENDS
-    static const ALCint kNoSends[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
-    if (alcIsExtensionPresent(device, "ALC_EXT_EFX")) return kNoSends;
-#endif
-    return nullptr;
-}
-
-OpenedDevice openDevice(bool nullOutput) {
-    OpenedDevice o;
-    o.nullOutput = nullOutput;
-    o.device = alcOpenDevice(nullptr);
-    o.context = o.device ? alcCreateContext(o.device, contextAttributes(o.device)) : nullptr;
-    if (!o.context || !alcMakeContextCurrent(o.context)) {
-        if (o.context) alcDestroyContext(o.context);
-        if (o.device) alcCloseDevice(o.device);
-        o.device = nullptr;
-        o.context = nullptr;
-    }
-    return o;
-}
-
-}  // namespace
-
-OpenAlStart::OpenAlStart() {
-#ifdef SH_PROBE_IN_CHILD
-    child_ = startDeviceCheck();
-    thread_ = std::thread([this] {
-        deviceOpens_ = deviceCheckPassed(child_);
-        if (deviceOpens_) opened_ = openDevice(false);
-    });
-#endif
-}
-
-OpenAlStart::~OpenAlStart() {
-    if (thread_.joinable()) thread_.join();
-    if (opened_.context) {
-        alcMakeContextCurrent(nullptr);
-        alcDestroyContext(opened_.context);
-    }
-    if (opened_.device) alcCloseDevice(opened_.device);
-}
-
-void OpenAlStart::chooseOutput() {
-    if (chosen_) return;
-    chosen_ = true;
-#ifdef SH_PROBE_IN_CHILD
-    thread_.join();
-    if (deviceOpens_) return;
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    thread_ = std::thread([this] { opened_ = openDevice(true); });
-#else
-    opened_ = openDevice(false);
-#endif
-}
-
-std::unique_ptr<OpenAlAudio> OpenAlStart::finish(Engine& engine) {
-    chooseOutput();
-    if (thread_.joinable()) thread_.join();
-    const OpenedDevice o = opened_;
-    opened_ = OpenedDevice{};
-    if (!o.context) {
+std::unique_ptr<OpenAlAudio> OpenAlAudio::open(Engine& engine) {
+    ALCdevice* device = alcOpenDevice(nullptr);
+    ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
+    if (!context || !alcMakeContextCurrent(context)) {
+        if (context) alcDestroyContext(context);
+        if (device) alcCloseDevice(device);
         engine.log().warning("no sound device could be opened; the game runs without sound");
         return nullptr;
     }
-    if (o.nullOutput) engine.log().warning("no sound device could be opened; sound plays to OpenAL's null output");
-    return std::unique_ptr<OpenAlAudio>(new OpenAlAudio(engine, o.device, o.context, o.nullOutput));
+    return std::unique_ptr<OpenAlAudio>(new OpenAlAudio(engine, device, context));
 }
 
-std::unique_ptr<OpenAlAudio> OpenAlAudio::open(Engine& engine) { return OpenAlStart().finish(engine); }
-
-OpenAlAudio::OpenAlAudio(Engine& engine, ALCdevice* device, ALCcontext* context, bool nullOutput)
-    : engine_(engine), device_(device), context_(context), nullOutput_(nullOutput) {
+OpenAlAudio::OpenAlAudio(Engine& engine, ALCdevice* device, ALCcontext* context)
+    : engine_(engine), device_(device), context_(context) {
     alListener3f(AL_POSITION, 0, 0, 0);
 }
 

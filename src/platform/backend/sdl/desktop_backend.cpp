@@ -1,8 +1,9 @@
 // The desktop platform: SDL2 with an OpenGL ES 3.0 context, window events
 // turned into input, F11 and Alt+Enter for full screen, the frame pacing and
-// a blocking main loop, the GL renderer and OpenAL sound installed into the
-// engine, links opened by the system opener (xdg-open), and the stored
-// settings in an SQLite file in the user's data folder.
+// a blocking main loop, the GL renderer and the engine's mixer on an SDL audio
+// device installed into the engine, links opened by the system opener
+// (xdg-open), and the stored settings in an SQLite file in the user's data
+// folder.
 //
 // Pacing: a frame does its work first and waits for its beat afterwards,
 // just before it is shown (present), so frames reach the screen at even
@@ -27,7 +28,7 @@
 #include "platform/audio/audio.h"
 #include "platform/backend/gles3/gles3_renderer.h"
 #include "platform/backend/gles3/first_frame_prefetch.h"
-#include "platform/backend/openal/openal_audio.h"
+#include "platform/backend/sdl/sdl_audio.h"
 #include "platform/backend/sdl/sdl_input.h"
 #include "platform/backend/sdl/x11_window.h"
 #include "platform/core/engine.h"
@@ -43,7 +44,7 @@ using Clock = std::chrono::steady_clock;
 std::string sdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
 
 // The sound device check, made at once (its child process comes before any thread), and SDL's
-// video, started while the first scene loads.
+// video, started while the first scene loads; the sound device opens once the video is up.
 class DesktopStart : public PlatformStart {
 public:
     DesktopStart() {
@@ -55,6 +56,7 @@ public:
 #endif
     }
     ~DesktopStart() override {
+        sound.abandon();  // SDL's audio goes before SDL itself
         if (videoUp_) SDL_Quit();
     }
     bool alongside() const override { return true; }
@@ -66,10 +68,11 @@ public:
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
             throw std::runtime_error(sdlError("SDL cannot start its video"));
         videoUp_ = true;
+        sound.begin();
     }
     // The video, now the window's to shut down.
     void handOver() { videoUp_ = false; }
-    openal::OpenAlStart sound;
+    sdl::SdlAudioStart sound;
 
 private:
     bool videoUp_ = false;
@@ -118,13 +121,12 @@ SdlDesktop::SdlDesktop(Engine& engine, const WindowConfig& cfg, DesktopStart& st
     start.run();
     prefetch_ = std::make_unique<gles3::FirstFramePrefetch>(gles3::Gles3Renderer::fontFile(engine),
                                                             gles3::firstFramePictures(engine));
-    // Before the GL driver starts its threads, which read the environment the choice may write.
-    start.sound.chooseOutput();
     start.handOver();
     try {
         openWindow(cfg);
         if (auto audio = start.sound.finish(engine)) engine.audio().setBackend(std::move(audio));
     } catch (...) {
+        start.sound.abandon();
         if (gl_) SDL_GL_DeleteContext(gl_);
         if (window_) SDL_DestroyWindow(window_);
         SDL_Quit();
@@ -163,7 +165,7 @@ void SdlDesktop::openWindow(const WindowConfig& cfg) {
 }
 
 SdlDesktop::~SdlDesktop() {
-    // GL objects and sound sources go while their context still exists.
+    // GL objects go while their context still exists, the sound device before SDL.
     engine_.render().setBackend(nullptr);
     engine_.audio().setBackend(std::make_unique<NullAudioBackend>());
     engine_.app().setScreenKeeper(nullptr);

@@ -1,0 +1,59 @@
+// The font atlas's bake (read, pack, kerning table, mipmaps), which may sit on the start's
+// critical path when the first frame wants its text before the prefetch thread is done, and
+// the kerning table's part of it alone; then a line laid out, as every label is each frame.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/backend/gles3/font_atlas.h"
+#include "platform/backend/gles3/font_kerning.h"
+
+namespace sh {
+namespace {
+
+const char* const kFontFile = STACKHOUSE_DATA_DIR "/fonts/DejaVuSans.ttf";
+
+void BM_FontBake(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(gles3::FontAtlas::bake(kFontFile));
+}
+BENCHMARK(BM_FontBake)->Unit(benchmark::kMillisecond);
+
+void BM_FontKerningTable(benchmark::State& state) {
+    std::ifstream in(kFontFile, std::ios::binary);
+    const std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), {});
+    stbtt_fontinfo info{};
+    if (!stbtt_InitFont(&info, file.data(), 0)) {
+        state.SkipWithError("the font does not read");
+        return;
+    }
+    // The atlas's set: ASCII, Latin-1, Latin Extended-A and a dozen marks.
+    std::vector<int> glyphs;
+    for (int c = 32; c < 127; ++c) glyphs.push_back(stbtt_FindGlyphIndex(&info, c));
+    for (int c = 160; c < 384; ++c) glyphs.push_back(stbtt_FindGlyphIndex(&info, c));
+    for (int c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2605, 0x2606, 0xFFFD})
+        glyphs.push_back(stbtt_FindGlyphIndex(&info, c));
+    size_t pairs = 0;
+    for (auto _ : state) {
+        gles3::FontKerning table(info, file, glyphs);
+        pairs = table.pairCount();
+        benchmark::DoNotOptimize(table);
+    }
+    state.counters["pairs"] = static_cast<double>(pairs);
+}
+BENCHMARK(BM_FontKerningTable)->Unit(benchmark::kMicrosecond);
+
+void BM_FontLayoutLine(benchmark::State& state) {
+    const auto atlas = gles3::FontAtlas::bake(kFontFile);
+    std::vector<gles3::GlyphQuad> quads;
+    for (auto _ : state) {
+        quads.clear();
+        atlas->layout("WAVE TO Tomás: Vållö, Yours Truly AVATAR", gles3::TextAlign::Center, quads);
+        benchmark::DoNotOptimize(quads.data());
+    }
+}
+BENCHMARK(BM_FontLayoutLine)->Unit(benchmark::kNanosecond);
+
+}  // namespace
+}  // namespace sh
