@@ -40,7 +40,7 @@ public:
                        size_t aheadBytes = kAheadBytes);
     // With the pictures in the order the first frame takes them, the thread stays ahead of it
     // with this much (the first frame's own peak holds it beside the driver's first draws).
-    static constexpr size_t kAheadBytes = size_t{4} << 20;
+    static constexpr size_t kAheadBytes = size_t{8} << 20;
     // Waits for what is being made, if anything; the rest is not started.
     ~FirstFramePrefetch();
     FirstFramePrefetch(const FirstFramePrefetch&) = delete;
