@@ -1,5 +1,8 @@
 #include "front_end/wallet.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "front_end/settings_keys.h"
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
@@ -17,8 +20,14 @@ void set(SettingsStore& store, int coins) {
     store.setInt(keys::kPlayerMoney, coins);
 }
 
+int added(int coins, int amount) {
+    const int64_t sum = int64_t{coins} + amount;
+    if (amount >= 0) return static_cast<int>(std::min<int64_t>(sum, INT_MAX));
+    return static_cast<int>(std::max<int64_t>(sum, std::min(coins, 0)));
+}
+
 int add(SettingsStore& store, int coins) {
-    const int now = balance(store) + coins;
+    const int now = added(balance(store), coins);
     set(store, now);
     return now;
 }
