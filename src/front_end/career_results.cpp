@@ -26,14 +26,14 @@ std::string starText(int stars) {
 CareerResult storedCareerResult(const SettingsStore& s, int levelId) {
     CareerResult r;
     const std::string bestKey = keys::careerBest(levelId), starsKey = keys::careerStars(levelId);
-    r.best = s.has(bestKey) ? s.getInt(bestKey) : keys::kCareerBestDefault;
-    r.stars = std::clamp(s.has(starsKey) ? s.getInt(starsKey) : keys::kCareerStarsDefault, 0, 3);
+    r.best = s.getInt(bestKey, keys::kCareerBestDefault);
+    r.stars = std::clamp(s.getInt(starsKey, keys::kCareerStarsDefault), 0, 3);
     return r;
 }
 
 CareerResult storeCareerWin(SettingsStore& s, int levelId, int money, int goal) {
     CareerResult r = storedCareerResult(s, levelId);
-    const bool wonBefore = s.has(keys::careerBest(levelId));
+    const bool wonBefore = s.typeOf(keys::careerBest(levelId)) == SettingsStore::Type::Int;
     r.newBest = !wonBefore || money > r.best;
     if (r.newBest) {
         r.best = money;

@@ -34,11 +34,12 @@ int add(SettingsStore& store, int coins) {
 
 void reconcile(SettingsStore& store) {
     const int coins = balance(store);
+    const int money = store.getInt(keys::kPlayerMoney);
+    const bool held = store.typeOf(keys::kPlayerMoney) == SettingsStore::Type::Int;
     // A store that never held "PlayerMoney" stays without it while the balance is 0,
     // so a fresh store is left as it was.
-    if (!store.has(keys::kPlayerMoney) && coins == 0) return;
-    if (store.getInt(keys::kPlayerMoney) != coins || !store.has(keys::kPlayerMoney))
-        store.setInt(keys::kPlayerMoney, coins);
+    if (!held && coins == 0) return;
+    if (!held || money != coins) store.setInt(keys::kPlayerMoney, coins);
 }
 
 }  // namespace wallet

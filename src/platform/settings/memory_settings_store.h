@@ -13,10 +13,7 @@ namespace sh {
 
 class MemorySettingsStore : public SettingsStore {
 public:
-    int32_t getInt(std::string_view key) const override;
-    float getFloat(std::string_view key) const override;
-    std::string getString(std::string_view key) const override;
-    bool has(std::string_view key) const override;
+    explicit MemorySettingsStore(WarnFn warn = {}) : SettingsStore(std::move(warn)) {}
 
     void setInt(const std::string& key, int32_t v) override { set(key, v); }
     void setFloat(const std::string& key, float v) override { set(key, v); }
@@ -30,6 +27,7 @@ protected:
     using ValueMap = std::map<std::string, Value, std::less<>>;
     // Called after every write, with the map already changed.
     virtual void changed() {}
+    const Value* find(std::string_view key) const override;
 
     ValueMap values_;
     std::string path_;

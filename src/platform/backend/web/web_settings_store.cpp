@@ -97,7 +97,7 @@ SettingsStore::Value decode(const nlohmann::json& e, std::string& why) {
 }  // namespace
 
 WebSettingsStore::WebSettingsStore(std::string storageKey, WarnFn warn)
-    : key_(std::move(storageKey)), warn_(std::move(warn)) {
+    : MemorySettingsStore(std::move(warn)), key_(std::move(storageKey)) {
     path_ = "localStorage:" + key_;
     load();
 }
@@ -111,7 +111,7 @@ void WebSettingsStore::load() {
     int state = 0;
     char* raw = shStorageGet(key_.c_str(), &state);
     if (state != 0) {
-        warn_("stored settings at " + path_ + " cannot be kept: the browser refuses its storage; changes last "
+        warn("stored settings at " + path_ + " cannot be kept: the browser refuses its storage; changes last "
               "only until the page closes");
         return;
     }
@@ -131,11 +131,11 @@ void WebSettingsStore::load() {
                 aside = key_ + ".unreadable-" + std::to_string(n);
         if (shStorageSet(aside.c_str(), text.c_str()) != 0) {
             persistent_ = false;
-            warn_("stored settings at " + path_ + " could not be read (" + reason + ") nor kept aside; changes last "
+            warn("stored settings at " + path_ + " could not be read (" + reason + ") nor kept aside; changes last "
                   "only until the page closes");
             return;
         }
-        warn_("stored settings at " + path_ + " could not be read (" + reason + "); kept as localStorage:" + aside +
+        warn("stored settings at " + path_ + " could not be read (" + reason + "); kept as localStorage:" + aside +
               " and starting empty");
         return;
     }
@@ -143,7 +143,7 @@ void WebSettingsStore::load() {
         std::string why;
         Value v = decode(entry, why);
         if (why.empty()) values_.insert_or_assign(key, std::move(v));
-        else warn_("stored setting \"" + key + "\" at " + path_ + " is ignored: " + why);
+        else warn("stored setting \"" + key + "\" at " + path_ + " is ignored: " + why);
     }
 }
 
@@ -178,7 +178,7 @@ void WebSettingsStore::commit() {
     }
     if (!failing_) {
         failing_ = true;
-        warn_("stored settings at " + path_ + " could not be written (the browser's storage is full or refused); "
+        warn("stored settings at " + path_ + " could not be written (the browser's storage is full or refused); "
               "the changes are kept in memory and written again at the next commit");
     }
     // Still pending: the next change or flush tries again, and so does a commit in 0.5 s.

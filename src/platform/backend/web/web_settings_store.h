@@ -31,7 +31,6 @@ private:
     static void onTimer(void* self);
 
     std::string key_;
-    WarnFn warn_;
     bool persistent_ = false;
     bool pending_ = false;
     bool failing_ = false;
