@@ -248,8 +248,8 @@ std::string LocalAdService::metaData(const std::string& category, const std::str
 }
 
 bool LocalAdService::placementReady(const std::string& placement) const {
-    auto it = placements_.find(placement);
     if (cappedPlacement(placement) && capHolds()) return false;
+    auto it = placements_.find(placement);
     return videoInitialized_ && it != placements_.end() && it->second.ready;
 }
 
