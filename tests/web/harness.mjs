@@ -33,11 +33,13 @@ export function address(query = '') {
 }
 
 // A page in a fresh context (its own storage) with the console collected. `storage` is put
-// in the context's storage before the game's page first opens (see seedStorage).
-export async function openGame({ width = 1280, height = 720, scale = 1, mobile = false, query = '', context, storage } = {}) {
+// in the context's storage before the game's page first opens (see seedStorage); `init` runs
+// in every page of the context before its own scripts.
+export async function openGame({ width = 1280, height = 720, scale = 1, mobile = false, query = '', context, storage, init } = {}) {
   const ctx = context || (await browser.newContext({
     viewport: { width, height }, deviceScaleFactor: scale, isMobile: mobile, hasTouch: true,
   }));
+  if (init) await ctx.addInitScript(init);
   if (storage) {
     // On a page of the game's origin that runs none of the game (its console is not the game's).
     const setup = await ctx.newPage();
@@ -82,6 +84,7 @@ export function readStorage(page) {
   return page.evaluate(async () => {
     const local = {};
     for (let i = 0; i < localStorage.length; ++i) local[localStorage.key(i)] = localStorage.getItem(localStorage.key(i));
+    if (!window.indexedDB) return { local, idb: {} };
     const db = await new Promise((ok, fail) => {
       const open = indexedDB.open('stackhouse', 1);
       open.onupgradeneeded = () => open.result.createObjectStore('settings');

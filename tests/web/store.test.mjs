@@ -18,6 +18,8 @@ const parsed = text => JSON.parse(text || 'null');
 // A version 1 document as the game writes it; `written` (ms since 1970) says which copy is newer.
 const documentText = (values, written) => JSON.stringify({ version: 1, ...(written === undefined ? {} : { written }), values });
 const int = value => ({ type: 'int', value });
+// A console line that is exactly `line`.
+const exactly = line => new RegExp(`^${line.replace(/[\\^$.*+?()[\]{}|]/g, '\\$&')}$`);
 
 // Waits until `area` holds a document whose values pass `test`.
 async function waitForStored(page, area, test) {
@@ -128,8 +130,7 @@ for (const area of Object.keys(AREAS)) {
         assert.equal(await game.setting('PolicyAgreed'), null);
       } else {
         const [key, why] = bad.ignored;
-        const line = `warning: stored setting "${key}" at ${area}:${KEY} is ignored: ${why}`;
-        await game.waitForLine(new RegExp(`^${line.replace(/[\\^$.*+?()[\]{}|]/g, '\\$&')}$`));
+        await game.waitForLine(exactly(`warning: stored setting "${key}" at ${area}:${KEY} is ignored: ${why}`));
         await game.waitForScene('Menu-vx');  // the good entries are kept: the notice was accepted
         await game.page.waitForFunction(c => Module.shSetting('coin') === c, bad.coin, { timeout: PATIENCE });
         assert.equal(await game.setting('gameMode'), null);
@@ -194,6 +195,40 @@ test('an unreadable record is kept aside and the readable localStorage copy is u
   assert.deepEqual(game.errors, []);
   await game.close();
 });
+
+// Browsers that give the page less storage: the game plays on what there is and says what it lacks.
+const LESS_STORAGE = [
+  {
+    name: 'without IndexedDB the settings are kept in localStorage alone',
+    init: () => Object.defineProperty(window, 'indexedDB', { value: undefined }),
+    warning: 'stored settings are kept at localStorage:stackhouse.settings alone: IndexedDB cannot be used (the browser has none), ' +
+             'so a crash of the browser can lose the last changes',
+    kept: true,
+  },
+  {
+    name: 'without any storage the settings last until the page closes',
+    init: () => {
+      Object.defineProperty(window, 'indexedDB', { value: undefined });
+      Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('storage is off', 'SecurityError'); } });
+    },
+    warning: 'stored settings at indexedDB:stackhouse.settings cannot be kept: the browser refuses its storage ' +
+             '(localStorage: SecurityError: storage is off; IndexedDB: the browser has none); changes last only until the page closes',
+    kept: false,
+  },
+];
+for (const c of LESS_STORAGE) {
+  test(c.name, async () => {
+    const game = await openGame({ init: c.init });
+    await game.waitForLine(exactly(`warning: ${c.warning}`));
+    await game.tapObject('Btn-Continue');
+    await game.waitForScene('Menu-vx');
+    await game.reload();
+    if (c.kept) await game.waitForScene('Menu-vx');
+    else assert.equal(await game.scene(), 'Privacy');
+    assert.deepEqual(game.errors, []);
+    await game.close();
+  });
+}
 
 // A crash of the browser one second after a change keeps the change. Each trial buys a coin
 // pack (the coins are credited at the tap, and written behind the game), waits 1 s and kills
