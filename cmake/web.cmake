@@ -36,9 +36,12 @@ target_link_options(stackhouse PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -lopenal
   --shell-file ${WEB_PAGE}/shell.html
+  --pre-js ${WEB_PAGE}/stored_settings.js
   --preload-file ${WEB_DATA_DIR}@/data
   --exclude-file "*.stamp")
 set_property(TARGET stackhouse APPEND PROPERTY LINK_DEPENDS ${WEB_PAGE}/shell.html)
+# The stored settings' side in the page: reads IndexedDB before main() runs.
+set_property(TARGET stackhouse APPEND PROPERTY LINK_DEPENDS ${WEB_PAGE}/stored_settings.js)
 
 # The page's companions: the web app manifest and the icons (from the game's own art).
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)

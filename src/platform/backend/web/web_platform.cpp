@@ -2,8 +2,9 @@
 // renderer unchanged), browser events into the input queue, the canvas kept
 // at the viewport's size in device pixels, page visibility and focus, the
 // main loop on the browser's animation frame, emscripten's OpenAL for sound,
-// links opened with window.open, the stored settings in localStorage, and a
-// closing screen when the game quits (a page cannot close itself).
+// links opened with window.open, the stored settings in IndexedDB with a
+// localStorage copy (web_settings_store.h), and a closing screen when the
+// game quits (a page cannot close itself).
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
