@@ -155,7 +155,8 @@ void MainGameController::update() {
         manageGuiTexts();
         checkGameWinState();
     }
-    if (canCreateNewCustomer && !gameIsFinished && monitorAvailableSeats()) {
+    const bool guidedOneIsHere = heldForGuide_ && guidedCustomer_.get();
+    if (canCreateNewCustomer && !gameIsFinished && !guidedOneIsHere && monitorAvailableSeats()) {
         const int pick = engine().random().range(0, static_cast<int>(freeSeatIndex.size()));
         createCustomer(freeSeatIndex[pick]);
     }
@@ -174,7 +175,10 @@ void MainGameController::createCustomer(int _seatIndex) {
     const TemplateRef customerTemplate = customers[engine().random().range(0, static_cast<int>(customers.size()))];
     const Vec3 seat = seatPositions[_seatIndex];
     availableSeatForCustomers[_seatIndex] = false;
+    creatingGuided_ = heldForGuide_;
     GameObject* customer = engine().instantiate(customerTemplate, Vec3(-11.0f, 0.8f, 0.2f), Vec3(0.0f, 180.0f, 0.0f));
+    creatingGuided_ = false;
+    if (heldForGuide_) guidedCustomer_ = customer;
     CustomerController* controller = customer ? customer->get<CustomerController>() : nullptr;
     if (!controller) {
         engine().log().error("customer template \"" + customerTemplate->name + "\" has no CustomerController");
@@ -182,6 +186,11 @@ void MainGameController::createCustomer(int _seatIndex) {
     }
     controller->mySeat = _seatIndex;
     controller->destination = seat;
+}
+
+void MainGameController::holdForGuide(bool on) {
+    heldForGuide_ = on;
+    if (!on) guidedCustomer_.reset();
 }
 
 Routine MainGameController::reactiveCustomerCreation() {

@@ -79,8 +79,22 @@ public:
     void saveCareerResult();
     void playNormalSfx(ClipRef _sfx);
 
+    // The first-order guide holds the session while it shows (a store without "guideDone"):
+    // the customer it guides is the only one created (another only once that one has gone),
+    // orders the session's product with the fewest ingredients and no side order, and its
+    // patience stands still. Released, play goes on as usual from that moment.
+    void holdForGuide(bool on);
+    // True while the customer being created now is to be the guided one (its creation asks).
+    bool createsGuidedCustomer() const { return creatingGuided_; }
+    bool isGuidedCustomer(const GameObject& customer) const {
+        return heldForGuide_ && guidedCustomer_.get() == &customer;
+    }
+
 private:
     bool lastWinWasNewBest = false;
+    bool heldForGuide_ = false;
+    bool creatingGuided_ = false;
+    ObjRef guidedCustomer_;
     Routine startUp();
     Routine playLoseSfxLater();
     void readSessionMode();

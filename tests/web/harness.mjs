@@ -197,15 +197,19 @@ export class Game {
     return handle.jsonValue();
   }
 
+  // One touch event of the first finger, as the browser gets it from a touch screen; settles
+  // once the page has taken it (a move waits for the page's next frame).
+  async touch(type, p) {
+    const cdp = this.cdp || (this.cdp = await this.context.newCDPSession(this.page));
+    await cdp.send('Input.dispatchTouchEvent', {
+      type, touchPoints: type === 'touchEnd' ? [] : [{ x: p.x, y: p.y, id: 1, radiusX: 8, radiusY: 8, force: 1 }],
+    });
+  }
+
   // A finger put down at `from`, slid through `to` points in steps (a few pixels a frame, as a
   // finger moves), and lifted. Every step waits for a game frame so each is seen.
   async drag(from, ...to) {
-    const cdp = this.cdp || (this.cdp = await this.context.newCDPSession(this.page));
-    const touch = async (type, p) => {
-      await cdp.send('Input.dispatchTouchEvent', {
-        type, touchPoints: type === 'touchEnd' ? [] : [{ x: p.x, y: p.y, id: 1, radiusX: 8, radiusY: 8, force: 1 }],
-      });
-    };
+    const touch = (type, p) => this.touch(type, p);
     await touch('touchStart', from);
     await this.waitFrames(2);
     let at = from;
@@ -220,6 +224,24 @@ export class Game {
     await this.waitFrames(2);
     await touch('touchEnd', at);
     await this.waitFrames(3);
+  }
+
+  // A finger that touches `from`, slides straight to `to` in `ms` milliseconds of wall time
+  // (a move every 16 ms, as a phone reports one) and lifts there. It keeps a person's pace,
+  // not the game's: no event waits for the one before it to be taken, so the browser hands
+  // the page the touch and its first moves in one frame, as it does for a quick finger.
+  async swipe(from, to, ms) {
+    this.cdp = this.cdp || (await this.context.newCDPSession(this.page));  // one session keeps their order
+    const start = Date.now();
+    const sent = [this.touch('touchStart', from)];
+    const steps = Math.max(1, Math.round(ms / 16));
+    for (let i = 1; i <= steps; ++i) {
+      const wait = start + (ms * i) / steps - Date.now();
+      if (wait > 0) await new Promise(ok => setTimeout(ok, wait));
+      sent.push(this.touch('touchMove', { x: from.x + ((to.x - from.x) * i) / steps, y: from.y + ((to.y - from.y) * i) / steps }));
+    }
+    sent.push(this.touch('touchEnd', to));
+    await Promise.all(sent);
   }
 
   // Colour counts of a screenshot of the viewport region (what the player sees), decoded in

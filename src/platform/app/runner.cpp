@@ -18,6 +18,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/input/input_script.h"
 #include "platform/render/render.h"
+#include "platform/settings/memory_settings_store.h"
 
 namespace sh {
 
@@ -62,9 +63,14 @@ EngineConfig engineConfig(const Options& o, const std::string& dataDir) {
     return cfg;
 }
 
-// Opens the store (--settings or the platform's place) and writes the --set values.
+// Opens the store (--settings or the platform's place) and writes the --set values. A
+// --bot run without --settings plays on a copy in memory of the player's store: a demo
+// never changes what a person has stored.
 void openSettings(Engine& engine, const Options& o) {
-    engine.setSettings(openPlatformStore(o.settings, [&](const std::string& w) { engine.log().warning(w); }));
+    auto warn = [&](const std::string& w) { engine.log().warning(w); };
+    std::unique_ptr<SettingsStore> store = openPlatformStore(o.settings, warn);
+    if (o.bot && !o.settings) store = MemorySettingsStore::copyOf(*store);
+    engine.setSettings(std::move(store));
     for (const SettingAssignment& s : o.sets) {
         if (s.type == 'i') engine.settings().setInt(s.key, s.intValue);
         else if (s.type == 'f') engine.settings().setFloat(s.key, s.floatValue);
