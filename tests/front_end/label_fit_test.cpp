@@ -14,7 +14,7 @@
 //
 // The texts of a label: the one its scene shows once started, and those the
 // game writes into it, listed per label (object path; '*' matches within one
-// name) and scene in tests/fixtures/data/label_texts.json. Another language
+// name) and scene in tests/fixtures/label_texts.json. Another language
 // adds its texts to those lists.
 #include <algorithm>
 #include <cmath>
@@ -79,9 +79,10 @@ bool globMatch(const char* pattern, const char* text) {
 struct TextCatalogue {
     nlohmann::json data;
     TextCatalogue() {
-        const std::string file = test::fixturePath("data/label_texts.json");
+        const std::string file = test::fixturePath("label_texts.json");
         std::ifstream in(file);
-        data = nlohmann::json::parse(in);
+        EXPECT_TRUE(in) << file << " cannot be read";
+        data = in ? nlohmann::json::parse(in) : nlohmann::json::object();
     }
     std::vector<std::string> textsFor(const std::string& scene, const std::string& path, std::set<std::string>& used) const {
         std::vector<std::string> out;
