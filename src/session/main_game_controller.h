@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "front_end/career_results.h"
 #include "platform/audio/audio.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
@@ -75,7 +76,7 @@ public:
     void manageGuiTexts();
     void checkGameWinState();
     void saveCareerProgress();
-    // Stores the best money and stars of the career level just won.
+    // Stores the stars and records of the career level just won.
     void saveCareerResult();
     void playNormalSfx(ClipRef _sfx);
 
@@ -91,7 +92,9 @@ public:
     }
 
 private:
-    bool lastWinWasNewBest = false;
+    StarShares starShares_;  // the chosen career level's, read when the session starts
+    CareerWin lastWin_;
+    CareerResult lastResult_;
     bool heldForGuide_ = false;
     bool creatingGuided_ = false;
     ObjRef guidedCustomer_;
@@ -101,6 +104,9 @@ private:
     void showShopDecorations();
     void showEndPanel(int textureIndex);
     void writeEndPanel(bool won);
+    std::string winStarsLine() const;
+    std::string lossStarsLine(int level) const;
+    void readStarShares();
     void payCareerPrize();
 };
 

@@ -55,6 +55,8 @@ public:
     void fields(FieldVisitor& f) override;
 };
 
+// A text label: its lines wrap at spaces to the rectangle's width and the block is centred on
+// the rectangle's height; a word wider than the rectangle keeps a line of its own.
 class UiText : public UiElement {
     SH_COMPONENT(UiText)
 public:
