@@ -1,5 +1,6 @@
 #include "customers/product_manager.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/scene_loader.h"
 
 namespace sh {

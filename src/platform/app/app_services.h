@@ -16,11 +16,12 @@
 
 namespace sh {
 
-class Engine;
+class Services;
 
 class AppServices {
 public:
-    explicit AppServices(Engine& e);
+    // headless: no opener (links are logged), and the network counts as up unless overridden.
+    AppServices(Services& e, bool headless);
     virtual ~AppServices();
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
@@ -60,7 +61,8 @@ protected:
 private:
     void reapOpeners(bool wait);
 
-    Engine& engine_;
+    Services& engine_;
+    bool headless_;
     std::vector<std::string> opened_;
     std::string opener_;
     std::vector<int> openerPids_;

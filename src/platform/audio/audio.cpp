@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/engine.h"
+#include "platform/core/time.h"
 
 namespace sh {
 
@@ -22,15 +22,15 @@ void AudioSource::onDisable() { stop(); }
 
 void AudioSource::onDestroy() {
     stop();
-    engine().audio().backend().forget(*this);
+    services().audio().backend().forget(*this);
 }
 
 void AudioSource::play() {
     if (!clip || !isActiveAndEnabled()) return;
-    AudioSystem& a = engine().audio();
+    AudioSystem& a = services().audio();
     if (playing) a.backend().stop(*this);
     a.release(this);
-    startedAtUs = engine().time().unscaledMicros();
+    startedAtUs = services().time().unscaledMicros();
     endsAtUs = startedAtUs + static_cast<int64_t>(std::llround(clip->length * 1e6));
     playing = true;
     a.track(this);
@@ -40,15 +40,15 @@ void AudioSource::play() {
 void AudioSource::stop() {
     if (!playing) return;
     playing = false;
-    engine().audio().release(this);
-    engine().audio().untrack(this);
-    engine().audio().backend().stop(*this);
+    services().audio().release(this);
+    services().audio().untrack(this);
+    services().audio().backend().stop(*this);
 }
 
 bool AudioSource::isPlaying() const {
     if (!playing) return false;
     // A looping clip plays until stopped; another ends after its length (a held one waits).
-    return loop || isPaused() || engine().time().unscaledMicros() < endsAtUs;
+    return loop || isPaused() || services().time().unscaledMicros() < endsAtUs;
 }
 
 void playIfIdle(AudioSource* source, ClipRef clip) {
@@ -59,10 +59,10 @@ void playIfIdle(AudioSource* source, ClipRef clip) {
 
 void AudioSource::setVolume(float v) {
     volume = std::clamp(v, 0.0f, 1.0f);
-    if (playing) engine().audio().backend().setVolume(*this);
+    if (playing) services().audio().backend().setVolume(*this);
 }
 
-AudioSystem::AudioSystem(Engine& e) : engine_(e), backend_(std::make_unique<NullAudioBackend>()) {
+AudioSystem::AudioSystem(Services& e) : engine_(e), backend_(std::make_unique<NullAudioBackend>()) {
     // Room for every sound a busy diner plays at once: starting one allocates nothing.
     playing_.reserve(kPlayingRoom);
 }

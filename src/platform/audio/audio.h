@@ -16,7 +16,6 @@
 
 namespace sh {
 
-class Engine;
 class AudioSource;
 
 class AudioBackend {
@@ -69,7 +68,7 @@ void playIfIdle(AudioSource* source, ClipRef clip);
 
 class AudioSystem {
 public:
-    explicit AudioSystem(Engine& e);
+    explicit AudioSystem(Services& e);
     ~AudioSystem();
     void setBackend(std::unique_ptr<AudioBackend> b);
     AudioBackend& backend() { return *backend_; }
@@ -87,13 +86,12 @@ public:
     float gain(const AudioSource& s) const { return s.loop ? s.volume : s.volume * effects_; }
     // Ends finished playbacks (called once a frame by the engine).
     void update();
-    Engine& engine() { return engine_; }
     void track(AudioSource* s);
     void untrack(AudioSource* s);
     void release(AudioSource* s);  // no longer held (played again, stopped or gone)
 
 private:
-    Engine& engine_;
+    Services& engine_;
     std::unique_ptr<AudioBackend> backend_;
     static constexpr size_t kPlayingRoom = 64;
     std::vector<AudioSource*> playing_;

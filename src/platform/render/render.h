@@ -18,6 +18,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/registry.h"
+#include "platform/core/scene_cache.h"
 
 namespace sh {
 
@@ -98,7 +99,7 @@ public:
     // The main camera of the active scene, null when none. The choice is kept
     // between calls and made again when a camera is enabled, disabled or
     // destroyed (a scene change destroys them); `depth` is read then.
-    static Camera* main(Engine& e);
+    static Camera* main(Services& e);
 
     // Pixel rectangle of the view inside the window (x, y from bottom-left, w, h).
     Vec4 viewport() const;
@@ -110,11 +111,11 @@ public:
     Ray screenPointToRay(const Vec2& screen) const;
 };
 
-// The engine's remembered main camera (see Camera::main).
-class MainCameraCache {
+// The remembered main camera (see Camera::main), kept by the RenderSystem.
+class MainCameraCache final : public SceneCache {
 public:
-    Camera* get(Engine& e);
-    void invalidate() { stale_ = true; }
+    Camera* get(Services& e);
+    void invalidate() override { stale_ = true; }
 
 private:
     bool stale_ = true;
@@ -135,15 +136,18 @@ public:
 
 class RenderSystem {
 public:
-    explicit RenderSystem(Engine& e) : engine_(e) {}
+    explicit RenderSystem(Services& e) : engine_(e) {}
     void setBackend(std::unique_ptr<RenderBackend> b) { backend_ = std::move(b); }
     RenderBackend* backend() const { return backend_.get(); }
     void draw() {
-        if (backend_) backend_->draw(engine_);
+        if (backend_) backend_->draw(engine_.engine());
     }
+    // Which camera is main, remembered between the many calls of a frame (Camera::main).
+    MainCameraCache& mainCamera() { return mainCamera_; }
 
 private:
-    Engine& engine_;
+    Services& engine_;
+    MainCameraCache mainCamera_;
     std::unique_ptr<RenderBackend> backend_;
 };
 
