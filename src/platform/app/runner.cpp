@@ -8,16 +8,16 @@
 #include <thread>
 
 #include "platform/ads/local_ad_service.h"
-#include "platform/app/app_services.h"
 #include "platform/app/options.h"
 #include "platform/app/platform.h"
 #include "platform/core/dump.h"
-#include "platform/core/engine.h"
 #include "platform/core/json_file.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input_script.h"
 #include "platform/render/render.h"
+#include "platform/system/app_services.h"
 
 namespace sh {
 

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/app/screen.h"
 #include "platform/core/number_text.h"
+#include "platform/core/screen.h"
 #include "platform/core/services.h"
 #include "platform/core/world.h"
 #include "platform/render/render.h"

@@ -4,7 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/app/screen.h"
+#include "platform/core/screen.h"
 #include "platform/core/world.h"
 
 namespace sh {

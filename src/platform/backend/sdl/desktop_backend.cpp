@@ -22,18 +22,18 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
-#include "platform/app/app_services.h"
-#include "platform/app/screen.h"
 #include "platform/app/platform.h"
 #include "platform/audio/audio.h"
-#include "platform/backend/gles3/gles3_renderer.h"
 #include "platform/backend/gles3/first_frame_prefetch.h"
+#include "platform/backend/gles3/gles3_renderer.h"
 #include "platform/backend/sdl/sdl_audio.h"
 #include "platform/backend/sdl/sdl_input.h"
 #include "platform/backend/sdl/x11_window.h"
-#include "platform/core/engine.h"
+#include "platform/core/screen.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/settings/sqlite_settings_store.h"
+#include "platform/system/app_services.h"
 
 namespace sh {
 

@@ -11,18 +11,18 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include "platform/app/app_services.h"
 #include "platform/app/platform.h"
-#include "platform/app/screen.h"
 #include "platform/audio/audio.h"
 #include "platform/backend/gles3/gles3_renderer.h"
 #include "platform/backend/openal/openal_audio.h"
 #include "platform/backend/web/web_input.h"
 #include "platform/backend/web/web_probe.h"
 #include "platform/backend/web/web_settings_store.h"
-#include "platform/core/engine.h"
+#include "platform/core/screen.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/settings/settings_store.h"
+#include "platform/system/app_services.h"
 
 namespace sh {
 

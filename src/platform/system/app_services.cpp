@@ -1,4 +1,4 @@
-#include "platform/app/app_services.h"
+#include "platform/system/app_services.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,9 +6,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/app/system_calls.h"
 #include "platform/core/log.h"
 #include "platform/core/services.h"
+#include "platform/system/system_calls.h"
 
 namespace sh {
 

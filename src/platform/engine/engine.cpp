@@ -1,19 +1,19 @@
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 #include <algorithm>
 
 #include "platform/ads/ad_services.h"
 #include "platform/ads/file_analytics.h"
 #include "platform/ads/local_ad_service.h"
-#include "platform/app/app_services.h"
-#include "platform/app/screen.h"
 #include "platform/audio/audio.h"
 #include "platform/core/json_file.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/screen.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/settings/memory_settings_store.h"
+#include "platform/system/app_services.h"
 #include "platform/ui/ui.h"
 
 namespace sh {
