@@ -1,33 +1,37 @@
 #!/usr/bin/env bash
-# include_graph.sh [--check] [SRC]: the include graph of the engine layer, counted from folder
-# to folder over the #include lines of SRC (default: src/ of this tree).
+# include_graph.sh [--check RULE] [SRC]: the include graph of the engine layer, counted from
+# folder to folder over the #include lines of SRC (default: src/ of this tree).
 #
 # Folders: platform/X for each engine folder (platform/backend/X for each backend), "game" for
 # everything outside src/platform. Prints one line per edge, "FROM -> TO  N", then the edges
 # that break the layering docs/engine_layers.md sets out, one line per include:
-#   core                     includes core alone
-#   the subsystems           include core, their own folder and the subsystems before them in
-#                            SUBSYSTEM_ORDER (no subsystem reaches one after it)
-#   platform/engine          includes core and the subsystems (never app, a backend or the game)
-#   platform/app             includes all of the above (never a backend or the game)
-#   a backend                includes anything in platform/ but another port's folder (the
-#                            parts in SHARED_BACKENDS, the GL ES renderer and the OpenAL sound,
-#                            are for any port to use)
-#   nothing in platform/     includes the game
-# --check: exit status 1 when any include breaks the layering (the ctest cases run this).
+#   core        core includes core alone
+#   subsystems  a subsystem includes core, its own folder and the subsystems before it in
+#               SUBSYSTEM_ORDER (never one after it)
+#   engine      platform/engine includes core and the subsystems (never app or a backend)
+#   app         platform/app includes all of the above (never a backend)
+#   ports       a backend includes anything in platform/ but another port's folder (the parts
+#               in SHARED_BACKENDS, the GL ES renderer and the OpenAL sound, are any port's)
+#   game        nothing in platform/ includes the game
+# --check RULE (one of those, or all): exit status 1 when an include breaks it (the ctest
+# cases platform_layers.* run this).
 set -euo pipefail
 
 # The subsystems, each one allowed to include those before it.
 SUBSYSTEM_ORDER="settings system audio render physics input ui ads"
 SHARED_BACKENDS="gles3 openal"
 
-check=0
-if [[ ${1:-} == --check ]]; then check=1; shift; fi
+check=""
+if [[ ${1:-} == --check ]]; then
+    check=${2:?--check needs a rule: core, subsystems, engine, app, ports, game or all}
+    [[ $check =~ ^(core|subsystems|engine|app|ports|game|all)$ ]] || { echo "include_graph.sh: no rule \"$check\"" >&2; exit 2; }
+    shift 2
+fi
 SRC=${1:-$(dirname "$0")/../src}
 SRC=$(cd "$SRC" && pwd)
 
-find "$SRC" -type f \( -name '*.h' -o -name '*.cpp' \) | sort | awk -v src="$SRC" -v order="$SUBSYSTEM_ORDER" -v shared="$SHARED_BACKENDS" -v check=$check '
-function folderOf(rel,    p) {
+find "$SRC" -type f \( -name '*.h' -o -name '*.cpp' \) | sort | awk -v src="$SRC" -v order="$SUBSYSTEM_ORDER" -v shared="$SHARED_BACKENDS" -v check="$check" '
+function folderOf(rel,    p, n) {
     # rel: a path under src/ ("platform/core/world.h", "kitchen/plate_controller.h")
     n = split(rel, p, "/")
     if (p[1] != "platform") return "game"
@@ -57,25 +61,19 @@ function layer(f,    name) {
     if (f ~ /^platform\/backend\//) return 4
     return 5
 }
-function allowed(from, to,    lf, lt) {
-    if (from == to) return 1
+# The rule an include from folder `from` to folder `to` breaks; "" when it breaks none.
+function broken(from, to,    lf, lt) {
+    if (from == to) return ""
     lf = layer(from); lt = layer(to)
-    if (lt == 5 && lf < 5) return 0                 # the engine layer knows nothing of the game
-    if (lf == 0) return 0                            # core includes core alone
-    if (lf == 1 && lt == 1) return rank[substr(to, 10)] < rank[substr(from, 10)]
-    if (lf == 4 && lt == 4) return substr(to, 18) in part
-    return lt < lf || lf == 5
+    if (lt == 5 && lf < 5) return "game"
+    if (lf == 0) return "core"
+    if (lf == 1 && lt == 1) return rank[substr(to, 10)] < rank[substr(from, 10)] ? "" : "subsystems"
+    if (lf == 4 && lt == 4) return (substr(to, 18) in part) ? "" : "ports"
+    if (lt < lf || lf == 5) return ""
+    return lf == 1 ? "subsystems" : lf == 2 ? "engine" : "app"
 }
-BEGIN {
-    n = split(order, names, " ")
-    for (i = 1; i <= n; i++) rank[names[i]] = i
-    n = split(shared, names, " ")
-    for (i = 1; i <= n; i++) part[names[i]] = 1
-    bad = 0
-}
-{
-    file = $0
-    rel = substr(file, length(src) + 2)
+function scan(rel,    file, from, dir, line, text, target, to, rule) {
+    file = src "/" rel
     from = folderOf(rel)
     dir = rel; sub(/\/[^\/]*$/, "", dir)
     line = 0
@@ -85,22 +83,40 @@ BEGIN {
         target = text
         sub(/^[ \t]*#[ \t]*include[ \t]*["<]/, "", target)
         sub(/[">].*$/, "", target)
-        if (text ~ /^[ \t]*#[ \t]*include[ \t]*"/ && target !~ /^platform\// && system("test -f \"" src "/" dir "/" target "\"") == 0)
+        if (text ~ /^[ \t]*#[ \t]*include[ \t]*"/ && target !~ /^platform\// && (normal(dir "/" target) in exists))
             target = normal(dir "/" target)       # relative to the including file
-        else if (target !~ /^platform\// && system("test -f \"" src "/" target "\"") != 0)
+        else if (target !~ /^platform\// && !(target in exists))
             continue                               # a library header
         to = folderOf(target)
         if (to == from) continue
         count[from " -> " to]++
-        if (!allowed(from, to)) wrong[++bad] = rel ":" line ": " from " includes " target
+        rule = broken(from, to)
+        if (rule != "") {
+            wrong[++bad] = rel ":" line ": " from " includes " target " (rule " rule ")"
+            if (check == "all" || check == rule) ++failed
+        }
     }
     close(file)
 }
+BEGIN {
+    n = split(order, names, " ")
+    for (i = 1; i <= n; i++) rank[names[i]] = i
+    n = split(shared, names, " ")
+    for (i = 1; i <= n; i++) part[names[i]] = 1
+    bad = 0
+}
+{
+    # Every file first: an include names one of them or a library header.
+    rel = substr($0, length(src) + 2)
+    files[++nfiles] = rel
+    exists[rel] = 1
+}
 END {
+    for (f = 1; f <= nfiles; f++) scan(files[f])
     for (e in count) printf "%-36s %d\n", e, count[e] | "sort"
     close("sort")
     printf "%d includes break the layering\n", bad
     for (i = 1; i <= bad; i++) print "  " wrong[i]
-    if (check && bad) exit 1
+    if (failed) exit 1
 }
 '
