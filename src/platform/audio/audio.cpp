@@ -22,19 +22,20 @@ void AudioSource::onDisable() { stop(); }
 
 void AudioSource::onDestroy() {
     stop();
-    services().audio().backend().forget(*this);
+    if (AudioBackend* b = services().audio().backend()) b->forget(*this);
 }
 
 void AudioSource::play() {
     if (!clip || !isActiveAndEnabled()) return;
     AudioSystem& a = services().audio();
-    if (playing) a.backend().stop(*this);
+    AudioBackend* b = a.backend();
+    if (playing && b) b->stop(*this);
     a.release(this);
     startedAtUs = services().time().unscaledMicros();
     endsAtUs = startedAtUs + static_cast<int64_t>(std::llround(clip->length * 1e6));
     playing = true;
     a.track(this);
-    a.backend().play(*this);
+    if (b) b->play(*this);
 }
 
 void AudioSource::stop() {
@@ -42,7 +43,7 @@ void AudioSource::stop() {
     playing = false;
     services().audio().release(this);
     services().audio().untrack(this);
-    services().audio().backend().stop(*this);
+    if (AudioBackend* b = services().audio().backend()) b->stop(*this);
 }
 
 bool AudioSource::isPlaying() const {
@@ -59,10 +60,10 @@ void playIfIdle(AudioSource* source, ClipRef clip) {
 
 void AudioSource::setVolume(float v) {
     volume = std::clamp(v, 0.0f, 1.0f);
-    if (playing) services().audio().backend().setVolume(*this);
+    if (AudioBackend* b = services().audio().backend(); b && playing) b->setVolume(*this);
 }
 
-AudioSystem::AudioSystem(Services& e) : engine_(e), backend_(std::make_unique<NullAudioBackend>()) {
+AudioSystem::AudioSystem(Services& e) : engine_(e) {
     // Room for every sound a busy diner plays at once: starting one allocates nothing.
     playing_.reserve(kPlayingRoom);
 }
@@ -70,6 +71,7 @@ AudioSystem::~AudioSystem() = default;
 
 void AudioSystem::setBackend(std::unique_ptr<AudioBackend> b) {
     backend_ = std::move(b);
+    if (!backend_) return;
     backend_->setMasterVolume(master_);
     // What sounds now goes on in the new backend (from the clip's start), held sounds stay held.
     for (AudioSource* s : playing_) {
@@ -81,11 +83,12 @@ void AudioSystem::setBackend(std::unique_ptr<AudioBackend> b) {
 
 void AudioSystem::setMasterVolume(float v) {
     master_ = std::clamp(v, 0.0f, 1.0f);
-    backend_->setMasterVolume(master_);
+    if (backend_) backend_->setMasterVolume(master_);
 }
 
 void AudioSystem::setEffectsVolume(float v) {
     effects_ = std::clamp(v, 0.0f, 1.0f);
+    if (!backend_) return;
     for (AudioSource* s : playing_)
         if (!s->loop) backend_->setVolume(*s);
 }
@@ -101,7 +104,7 @@ void AudioSystem::pauseAll() {
         if (s->isPaused() || !s->isPlaying()) continue;
         s->pausedAtUs = engine_.time().unscaledMicros();
         held_.push_back(s);
-        backend_->pause(*s);
+        if (backend_) backend_->pause(*s);
     }
 }
 
@@ -112,7 +115,7 @@ void AudioSystem::resumeAll() {
         s->startedAtUs += heldFor;
         s->endsAtUs += heldFor;
         s->pausedAtUs = -1;
-        backend_->resume(*s);
+        if (backend_) backend_->resume(*s);
     }
     held_.clear();
 }
@@ -136,7 +139,7 @@ void AudioSystem::update() {
             ++i;
         }
     }
-    backend_->update();
+    if (backend_) backend_->update();
 }
 
 SH_REGISTER_COMPONENT(AudioSource);

@@ -1,7 +1,8 @@
 #pragma once
 // Drawing state that components read and write: renderers (mesh + material),
 // 3D text labels and cameras. The RenderSystem hands this state to a backend
-// each frame (gles3 in a window, nothing when headless).
+// each frame (render_backend.h: gles3 in a window, the null port's when
+// headless; none installed, nothing is drawn).
 //
 // Materials are shared assets. material() gives a renderer its own copy on
 // first use, so tinting one customer never tints the others;
@@ -19,10 +20,9 @@
 #include "platform/core/component.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_cache.h"
+#include "platform/render/render_backend.h"
 
 namespace sh {
-
-class Engine;
 
 enum class MeshKind { Quad, Card, Plane, Box, Cylinder, Sphere };
 bool parseMeshKind(const std::string& s, MeshKind& out);
@@ -121,17 +121,6 @@ private:
     bool stale_ = true;
     ObjRef object_;  // reads as missing once the camera's object is gone
     Camera* camera_ = nullptr;
-};
-
-class RenderBackend {
-public:
-    virtual ~RenderBackend() = default;
-    virtual void draw(Engine& engine) = 0;
-    // Keeps the next frame drawn for screenshot(): a window's frames are gone once shown, so
-    // a frame that is to be written must be asked for before it is drawn.
-    virtual void keepNextFrame() {}
-    // Writes the last kept frame as PNG; false with a message when it cannot.
-    virtual bool screenshot(const std::string& file, std::string& error) = 0;
 };
 
 class RenderSystem {

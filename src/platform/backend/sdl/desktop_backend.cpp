@@ -167,7 +167,7 @@ void SdlDesktop::openWindow(const WindowConfig& cfg) {
 SdlDesktop::~SdlDesktop() {
     // GL objects go while their context still exists, the sound device before SDL.
     engine_.render().setBackend(nullptr);
-    engine_.audio().setBackend(std::make_unique<NullAudioBackend>());
+    engine_.audio().setBackend(nullptr);
     engine_.app().setScreenKeeper(nullptr);
     SDL_GL_DeleteContext(gl_);
     SDL_DestroyWindow(window_);

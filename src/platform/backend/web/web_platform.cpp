@@ -138,7 +138,7 @@ void WebPlatform::openCanvas() {
 WebPlatform::~WebPlatform() {
     web::installProbes(nullptr);
     engine_.render().setBackend(nullptr);
-    engine_.audio().setBackend(std::make_unique<NullAudioBackend>());
+    engine_.audio().setBackend(nullptr);
     engine_.app().setScreenKeeper(nullptr);
     emscripten_webgl_destroy_context(gl_);
 }
