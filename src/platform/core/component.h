@@ -1,6 +1,6 @@
 #pragma once
 // Components: the behaviour attached to scene objects. The lifecycle, in the
-// order the engine calls it (see engine.h for the frame):
+// order the engine calls it (see engine/engine.h for the frame):
 //   awake      created: inside the creating call (scene load: after every object and
 //              reference of the file exists, in file order); deferred until the object
 //              is first active in the hierarchy

@@ -3,8 +3,17 @@
 // facilities (input, physics, sound, stored settings, app services, ads), wires
 // them together and runs the frame. It provides the Services that core and the
 // subsystems reach it through (core/services.h); the game's components reach the
-// engine itself. The desktop game and the headless runner use this same code;
-// only the backends differ.
+// engine itself. It sits above every subsystem and below the program
+// (docs/engine_layers.md).
+//
+// THE WIRING: the engine reads and checks data/build.json, makes the world, the
+// screen, the subsystems and the scene manager; a scene change flushes the store
+// (a leave hook) and drops the main camera the RenderSystem remembers (a
+// SceneCache); the local ad service of the build settings is installed, with the
+// analytics file beside the store. A new engine has no window, no GPU, no sound
+// and a memory store: a port installs its own (app/platform.h; a headless run
+// opens the null port), so the desktop, the browser and the headless runs share
+// this code and differ only in their port.
 //
 // THE FRAME (frames are numbered from 1), in this order:
 //   1. time advances by the frame's step; input events for the frame are applied, the UI
