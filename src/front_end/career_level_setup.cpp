@@ -4,8 +4,9 @@
 
 #include "effects/heart_beat_animation_effect.h"
 #include "front_end/career_map_manager.h"
+#include "front_end/career_results.h"
 #include "front_end/settings_keys.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/settings/settings_store.h"

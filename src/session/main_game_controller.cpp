@@ -8,7 +8,7 @@
 #include "front_end/career_results.h"
 #include "front_end/settings_keys.h"
 #include "front_end/wallet.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/settings/settings_store.h"
 
 namespace sh {

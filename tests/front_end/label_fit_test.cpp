@@ -31,9 +31,9 @@
 #include <nlohmann/json.hpp>
 
 #include "front_end/settings_keys.h"
-#include "platform/app/screen.h"
 #include "platform/backend/gles3/text_layout.h"
 #include "platform/core/assets.h"
+#include "platform/core/screen.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"

@@ -6,9 +6,9 @@
 #include "front_end/main_menu_script.h"
 #include "front_end/settings_keys.h"
 #include "front_end/wallet.h"
-#include "platform/app/app_services.h"
 #include "platform/audio/audio.h"
 #include "platform/render/render.h"
+#include "platform/system/app_services.h"
 #include "platform/ui/ui.h"
 #include "support/engine_fixture.h"
 

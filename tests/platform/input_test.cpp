@@ -3,8 +3,8 @@
 // coordinate forms.
 #include <gtest/gtest.h>
 
-#include "platform/app/screen.h"
 #include "platform/core/registry.h"
+#include "platform/core/screen.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
 #include "platform/render/render.h"

@@ -4,8 +4,8 @@
 // UI tree.
 #include <gtest/gtest.h>
 
-#include "platform/app/screen.h"
 #include "platform/core/registry.h"
+#include "platform/core/screen.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"

@@ -24,8 +24,6 @@
 
 namespace sh {
 
-class Engine;
-
 class UiElement : public Component {
 public:
     Vec2 anchor{0.5f, 0.5f};
@@ -112,7 +110,7 @@ private:
 // any per-frame step, and blocks picks under UI that takes the pointer.
 class UiSystem {
 public:
-    explicit UiSystem(Engine& e);
+    explicit UiSystem(Services& e);
     void add(UiElement* el);
     void remove(UiElement* el);
     void process();
@@ -127,7 +125,7 @@ public:
     Vec2 canvasToScreen(const Vec2& canvas) const;
 
 private:
-    Engine& engine_;
+    Services& engine_;
     mutable std::vector<UiElement*> elements_;
     ObjRef pressedButton_;
     ObjRef draggedSlider_;

@@ -6,16 +6,16 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <stb/stb_image_write.h>
 
-#include "platform/app/screen.h"
+#include "platform/backend/gles3/first_frame_prefetch.h"
 #include "platform/backend/gles3/font_atlas.h"
 #include "platform/backend/gles3/text_layout.h"
 #include "platform/backend/gles3/gl_geometry.h"
 #include "platform/backend/gles3/gl_program.h"
 #include "platform/backend/gles3/gl_textures.h"
-#include "platform/backend/gles3/first_frame_prefetch.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/screen.h"
+#include "platform/engine/engine.h"
 #include "platform/render/mesh_data.h"
 #include "platform/ui/ui.h"
 

@@ -11,8 +11,8 @@
 #include "platform/backend/gles3/gl_textures.h"
 #include "platform/backend/gles3/gles3_renderer.h"
 #include "platform/backend/gles3/text_layout.h"
-#include "platform/app/screen.h"
-#include "platform/core/engine.h"
+#include "platform/core/screen.h"
+#include "platform/engine/engine.h"
 #include "platform/ui/ui.h"
 
 namespace sh::gles3 {
