@@ -7,6 +7,12 @@ const SettingsStore::Value* MemorySettingsStore::find(std::string_view key) cons
     return it == values_.end() ? nullptr : &it->second;
 }
 
+std::unique_ptr<MemorySettingsStore> MemorySettingsStore::copyOf(const SettingsStore& from) {
+    auto copy = std::make_unique<MemorySettingsStore>();
+    for (auto& e : from.entries()) copy->values_.insert_or_assign(std::move(e.key), std::move(e.value));
+    return copy;
+}
+
 void MemorySettingsStore::set(const std::string& key, Value v) {
     values_.insert_or_assign(key, std::move(v));
     changed();

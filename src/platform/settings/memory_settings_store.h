@@ -4,6 +4,7 @@
 // device store, some tests); a platform's store builds on it and writes the
 // map to the device in changed() and flush().
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@ namespace sh {
 class MemorySettingsStore : public SettingsStore {
 public:
     explicit MemorySettingsStore(WarnFn warn = {}) : SettingsStore(std::move(warn)) {}
+    // A copy of every value `from` holds now, kept in memory only: what is written to it
+    // never reaches `from` or the device.
+    static std::unique_ptr<MemorySettingsStore> copyOf(const SettingsStore& from);
 
     void setInt(const std::string& key, int32_t v) override { set(key, v); }
     void setFloat(const std::string& key, float v) override { set(key, v); }

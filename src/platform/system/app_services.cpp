@@ -1,4 +1,4 @@
-#include "platform/app/app_services.h"
+#include "platform/system/app_services.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,9 +8,10 @@
 #include <iterator>
 #include <string_view>
 
-#include "platform/app/system_calls.h"
-#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/services.h"
 #include "platform/core/types.h"
+#include "platform/system/system_calls.h"
 
 namespace sh {
 
@@ -73,8 +74,8 @@ std::string mailHeadersOnly(const std::string& url, std::string& dropped) {
 }
 }  // namespace
 
-AppServices::AppServices(Engine& e) : engine_(e) {
-    if (!e.config().headless) opener_ = "xdg-open";
+AppServices::AppServices(Services& e, bool headless) : engine_(e), headless_(headless) {
+    if (!headless_) opener_ = "xdg-open";
 }
 
 AppServices::~AppServices() { reapOpeners(false); }
@@ -145,7 +146,7 @@ void AppServices::quit() { engine_.requestQuit(); }
 
 bool AppServices::networkReachable() const {
     if (network_) return *network_;
-    if (engine_.config().headless) return true;
+    if (headless_) return true;
     return system_calls::networkInterfaceUp();
 }
 
