@@ -97,7 +97,9 @@ const Case kCases[] = {
          e.runFrame();
          ASSERT_TRUE(MainGameController::gameIsFinished);
          EXPECT_EQ(e.settings().getInt(keys::careerBest(3)), 110) << "the first win of the level is its best";
-         EXPECT_EQ(e.settings().getInt(keys::careerStars(3)), 1);
+         // Won with the whole time left: three stars, written over the text as an int.
+         EXPECT_EQ(e.settings().typeOf(keys::careerStars(3)), SettingsStore::Type::Int);
+         EXPECT_EQ(e.settings().getInt(keys::careerStars(3)), 3);
      }},
     {"coin as text, read every frame", [](SettingsStore& s) { s.setString(keys::kCoin, "lots"); }, {keys::kCoin},
      [](Engine& e) {
