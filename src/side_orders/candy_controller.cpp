@@ -4,8 +4,8 @@
 
 #include "effects/text_mesh_controller.h"
 #include "platform/audio/audio.h"
-#include "platform/core/engine.h"
 #include "platform/core/scene_loader.h"
+#include "platform/engine/engine.h"
 #include "platform/render/render.h"
 #include "session/main_game_controller.h"
 

@@ -42,7 +42,7 @@ void SideRequestsController::validate(Validation& v) {
     if (needsProcess) {
         if (beforeAfterMat.empty()) v.fail("beforeAfterMat", "a raw-item dispenser needs its own look in entry 0");
         SideRequestMover item;
-        if (!SceneLoader::readTemplateComponent(engine(), *t.ptr, item) || item.beforeAfterMat.size() < 2)
+        if (!SceneLoader::readTemplateComponent(services(), *t.ptr, item) || item.beforeAfterMat.size() < 2)
             v.fail("sideRequestsArray", "raw items of template \"" + t->name +
                                             "\" need two looks in beforeAfterMat (before and after processing)");
     }
