@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/core/engine.h"
+#include "platform/core/json_file.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
 
@@ -121,14 +122,14 @@ private:
         if (!j.is_number_integer() && !j.is_number_unsigned()) bad(n, "an integer", j);
         if (j.is_number_unsigned() ? j.get<uint64_t>() > uint64_t(INT32_MAX)
                                    : (j.get<int64_t>() < INT32_MIN || j.get<int64_t>() > INT32_MAX))
-            loader_.fail(where_ + ", field \"" + n + "\"", "expected a 32-bit integer, found " + j.dump());
+            loader_.fail(where_ + ", field \"" + n + "\"", "expected a 32-bit integer, found " + jsonExcerpt(j));
         return static_cast<int>(j.get<int64_t>());
     }
     float asFloat(const char* n, const json& j) {
         if (!j.is_number()) bad(n, "a number", j);
         const float f = j.get<float>();
         if (!std::isfinite(f))
-            loader_.fail(where_ + ", field \"" + n + "\"", "expected a number a 32-bit float holds, found " + j.dump());
+            loader_.fail(where_ + ", field \"" + n + "\"", "expected a number a 32-bit float holds, found " + jsonExcerpt(j));
         return f;
     }
     std::string asString(const char* n, const json& j) {
@@ -266,7 +267,7 @@ Vec3 vec3Key(const json& j, const char* key, const std::function<void(const std:
         if (!j[i].is_number()) bad(std::string("\"") + key + "\" needs 3 numbers, found " + kindOf(j[i]));
         f[i] = j[i].get<float>();
         if (!std::isfinite(f[i]))
-            bad(std::string("\"") + key + "\" holds " + j[i].dump() + ", beyond what a 32-bit float holds");
+            bad(std::string("\"") + key + "\" holds " + jsonExcerpt(j[i]) + ", beyond what a 32-bit float holds");
     }
     return Vec3(f[0], f[1], f[2]);
 }

@@ -62,4 +62,44 @@ std::string printable(const std::string& text) {
     return out;
 }
 
+namespace {
+
+// Length of the UTF-8 sequence starting at text[i], or 0 when the bytes there are none.
+size_t utf8Length(std::string_view text, size_t i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const size_t n = b >= 0xF0 && b < 0xF5 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
+    if (n == 0 || i + n > text.size()) return 0;
+    if (n == 2 && b == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) return 0;  // C1 controls
+    for (size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
+    return n;
+}
+
+}  // namespace
+
+std::string textExcerpt(std::string_view text) {
+    static const char* kHex = "0123456789abcdef";
+    std::string out;
+    size_t i = 0;
+    while (i < text.size() && i < kExcerptBytes) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7f) {
+            out.push_back(static_cast<char>(c));
+            ++i;
+        } else if (const size_t n = c >= 0x80 ? utf8Length(text, i) : 0; n > 0 && i + n <= kExcerptBytes) {
+            out.append(text.substr(i, n));  // a whole character, printable as it is
+            i += n;
+        } else if (n > 0) {
+            break;  // a character the cut would split
+        } else {
+            out += "\\x";
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 15]);
+            ++i;
+        }
+    }
+    if (i < text.size()) out += "...";
+    return out;
+}
+
 }  // namespace sh

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/app/screen.h"
+#include "platform/core/data_file.h"
 #include "platform/core/engine.h"
 #include "platform/core/number_text.h"
 #include "platform/render/render.h"
@@ -20,15 +21,16 @@ bool parseNumber(const std::string& s, float& out) { return parseFloat(s, out); 
 }  // namespace
 
 InputScript InputScript::load(const std::string& file) {
-    // A folder opens as a stream on this system and reads as nothing: refuse it, never run it as an empty script.
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) throw ScriptError(printable(file) + ": cannot be read (it is a folder)");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ScriptError(printable(file) + ": cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) throw ScriptError(printable(file) + ": cannot be read");
-    return parse(ss.str(), file);
+    // Only a regular file is read: a folder reads as nothing (never run as an empty script),
+    // and a FIFO or a device would block the start for ever.
+    std::optional<std::string> text;
+    try {
+        text = readDataFile(file);
+    } catch (const DataError& e) {
+        throw ScriptError(printable(e.what()));
+    }
+    if (!text) throw ScriptError(printable(file) + ": cannot be read");
+    return parse(*text, file);
 }
 
 InputScript InputScript::parse(const std::string& text, const std::string& fileName) {
