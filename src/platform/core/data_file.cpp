@@ -64,16 +64,27 @@ FilePtr openDataFile(const std::string& file) {
     return FilePtr(f);
 }
 
-std::optional<std::string> readDataFile(const std::string& file) {
+namespace {
+
+template <class Bytes>
+std::optional<Bytes> readWhole(const std::string& file) {
     FilePtr f = openDataFile(file);
     if (!f) return std::nullopt;
-    std::string bytes;
+    Bytes bytes;
     struct stat st {};
     if (::fstat(::fileno(f.get()), &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
     char buf[1 << 16];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f.get())) > 0;) bytes.append(buf, n);
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f.get())) > 0;) bytes.insert(bytes.end(), buf, buf + n);
     if (std::ferror(f.get())) cannotRead(file, "a read failed");
     return bytes;
+}
+
+}  // namespace
+
+std::optional<std::string> readDataFile(const std::string& file) { return readWhole<std::string>(file); }
+
+std::optional<std::vector<unsigned char>> readDataFileBytes(const std::string& file) {
+    return readWhole<std::vector<unsigned char>>(file);
 }
 
 }  // namespace sh

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sh {
 
@@ -31,5 +32,6 @@ FilePtr openDataFile(const std::string& file);
 // The whole data file; nothing when it is not there (errors as openDataFile, and a read
 // that fails part way).
 std::optional<std::string> readDataFile(const std::string& file);
+std::optional<std::vector<unsigned char>> readDataFileBytes(const std::string& file);
 
 }  // namespace sh
