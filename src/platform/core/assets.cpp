@@ -98,13 +98,12 @@ Material* AssetDb::material(const std::string& name) {
             m->textureScale = Vec2(o[0], o[1]);
         }
     } else {
-        // A plain texture name is a white material showing that texture.
-        try {
-            m->texture = texture(name);
-        } catch (const DataError&) {
+        // A plain texture name is a white material showing that texture (what is wrong with
+        // a picture that is there is said as it is).
+        if (!isPlainAssetName(name) || !dataFileExists(path("art/" + name + ".png")))
             throw DataError("material \"" + name + "\" is neither in " + path("materials.json") +
                             " nor a texture in " + path("art/"));
-        }
+        m->texture = texture(name);
     }
     Material* raw = m.get();
     materials_[name] = std::move(m);
