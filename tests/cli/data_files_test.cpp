@@ -89,6 +89,12 @@ TEST(DataFiles, JsonNestedDeeperThanTheLimitIsRefusedWithAShortLine) {
         const std::string tpl = test::dataFolderWith("deep-template", "templates/Customer1.json", nested(depth));
         expectRefusal(run(tpl, "Game-vx"), {tpl + "/templates/Customer1.json: lists and objects nested deeper"});
     }
+    // A scene file's objects nest as deep as the scene loader allows, and it judges them; a deep
+    // value elsewhere in it is quoted without walking it (its recursive print overflowed the stack).
+    const std::string scene = test::dataFolderWith("deep-scene", "scenes/Sample.json",
+                                                   "{\"objects\": [], \"include\": [" + nested(100000) + "]}");
+    expectRefusal(run(scene, "Sample"), {scene + "/scenes/Sample.json: \"include\" holds a bad part name a list nested "
+                                                 "deeper than 100 levels"});
     // At the limit the document is read (and judged on what it holds).
     const std::string ads = writeTemp("deep-ads.json", "{\"fillRate\": " + nested(99) + "}");
     expectRefusal(run("", "Sample", {"--ads", ads}), {"\"fillRate\" must be"});
