@@ -103,7 +103,11 @@ unsigned char* loadRgba(const std::string& file, DecodedPicture& pic) {
     }
     int n = 0;
     unsigned char* pixels = stbi_load_from_file(f.get(), &pic.width, &pic.height, &n, 4);
-    if (!pixels) pic.error = stbi_failure_reason();
+    if (!pixels) {
+        // stb_image leaves some failures without a reason (an empty one, or none at all).
+        const char* why = stbi_failure_reason();
+        pic.error = why && *why ? why : "stb_image cannot decode it";
+    }
     return pixels;
 }
 
