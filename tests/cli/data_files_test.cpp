@@ -112,6 +112,17 @@ TEST(DataFiles, QuotedValuesAreShortEscapedExcerpts) {
     r = run("", "Sample", {"--ads", controls});
     expectRefusal(r, {"\"videoOutcome\" must be \"finish\", \"skip\" or \"fail\", not \"\\u0001\\u001b", "..."});
     EXPECT_LT(r.err.size(), 300u) << r.err;
+    // A name the loader does not know, and the parser's own quote of a string that never ends.
+    const std::string scene = test::dataFolderWith(
+        "quoted-scene", "scenes/Sample.json",
+        R"({"objects": [{"name": "A", "components": [{"type": ")" + std::string(5000, 'Q') + R"(\u0007"}]}]})");
+    r = run(scene, "Sample");
+    expectRefusal(r, {"unknown component \"QQQQ", "...\""});
+    EXPECT_LT(r.err.size(), 300u + scene.size()) << r.err;
+    const std::string unterminated = writeTemp("quoted-ads.json", "{\"a\": \"" + std::string(5000, 'x') + "\x01");
+    r = run("", "Sample", {"--ads", unterminated});
+    expectRefusal(r, {"not valid JSON", "last read: '\"xxxx", "...'"});
+    EXPECT_LT(r.err.size(), 400u) << r.err;
 }
 
 std::string le16(unsigned v) { return {char(v & 255), char(v >> 8)}; }

@@ -27,6 +27,20 @@ TEST(JsonFile, NestingIsCountedOutsideStringsUpToTheLimit) {
     EXPECT_NO_THROW(parseJsonText(at101, "scene.json", Nesting::Unlimited));
 }
 
+TEST(JsonFile, TheParsersQuoteIsCutToAnExcerpt) {
+    // An unterminated string quotes itself whole in the parser's message.
+    try {
+        parseJsonText("{\"a\": \"" + std::string(5000, 'x') + "\x01", "long.json");
+        ADD_FAILURE() << "parsed";
+    } catch (const DataError& e) {
+        const std::string msg = e.what();
+        EXPECT_EQ(msg.rfind("long.json: not valid JSON: ", 0), 0u) << msg;
+        EXPECT_NE(msg.find("last read: '\"xxxx"), std::string::npos) << msg;
+        EXPECT_NE(msg.find("...'"), std::string::npos) << msg;
+        EXPECT_LT(msg.size(), 300u) << msg;
+    }
+}
+
 TEST(JsonFile, ExcerptsAreShortEscapedAndMarkedWhenCut) {
     struct Case {
         std::string text, excerpt;

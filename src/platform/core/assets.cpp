@@ -27,7 +27,7 @@ bool isPlainAssetName(const std::string& name) {
 namespace {
 
 void requirePlain(const std::string& kind, const std::string& name) {
-    if (!isPlainAssetName(name)) throw DataError(kind + " name \"" + name + "\" is not a plain name");
+    if (!isPlainAssetName(name)) throw DataError(kind + " name \"" + textExcerpt(name) + "\" is not a plain name");
 }
 
 // A list of lo..hi numbers that 32-bit floats hold; `what` names the file, the entry and the key.

@@ -36,6 +36,22 @@ std::optional<std::string> jsonTooDeepAt(std::string_view text) {
     return std::nullopt;
 }
 
+namespace {
+
+// The parser's message with the token it quotes ("last read: '...'", which can be the rest of
+// a long string) cut to an excerpt.
+std::string parserMessage(const std::string& what) {
+    static const std::string kQuote = "; last read: '";
+    const size_t at = what.find(kQuote);
+    if (at == std::string::npos) return what;
+    std::string_view token(what);
+    token.remove_prefix(at + kQuote.size());
+    if (!token.empty() && token.back() == '\'') token.remove_suffix(1);
+    return what.substr(0, at + kQuote.size()) + textExcerpt(token) + "'";
+}
+
+}  // namespace
+
 json parseJsonText(std::string_view text, const std::string& where, Nesting nesting) {
     if (nesting == Nesting::Limited)
         if (std::optional<std::string> at = jsonTooDeepAt(text))
@@ -44,7 +60,7 @@ json parseJsonText(std::string_view text, const std::string& where, Nesting nest
     try {
         return json::parse(text.begin(), text.end());
     } catch (const json::exception& e) {
-        throw DataError(where + ": not valid JSON: " + e.what());
+        throw DataError(where + ": not valid JSON: " + parserMessage(e.what()));
     }
 }
 

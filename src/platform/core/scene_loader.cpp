@@ -208,7 +208,7 @@ GameObject* SceneLoader::buildAt(const json& desc, GameObject* parent, GameObjec
                  std::to_string(kMaxDepth) + " levels deep (a template that contains itself does this too)");
     }
     for (auto it = desc.begin(); it != desc.end(); ++it)
-        if (!kObjectKeys.count(it.key())) fail("object \"" + path + "\"", "unknown key \"" + it.key() + "\"");
+        if (!kObjectKeys.count(it.key())) fail("object \"" + path + "\"", "unknown key \"" + textExcerpt(it.key()) + "\"");
 
     const bool copy = desc.contains("template");
     GameObject* obj = nullptr;
@@ -297,11 +297,11 @@ void SceneLoader::readComponents(const json& list, GameObject* obj, GameObject* 
         const std::string type = cd["type"].get<std::string>();
         for (auto it = cd.begin(); it != cd.end(); ++it)
             if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields")
-                fail(where + ", component " + type, "unknown key \"" + it.key() + "\"");
+                fail(where + ", component " + type, "unknown key \"" + textExcerpt(it.key()) + "\"");
         Component* c = obj->componentByType(type);  // a template copy's component is overridden
         if (!c) {
             auto made = ComponentRegistry::instance().create(type);
-            if (!made) fail(where, "unknown component \"" + type + "\"");
+            if (!made) fail(where, "unknown component \"" + textExcerpt(type) + "\"");
             c = obj->addComponent(std::move(made), false);
         }
         if (cd.contains("enabled")) {
@@ -319,7 +319,7 @@ void SceneLoader::readFields(Component& c, const json& fields, GameObject* base,
     JsonFieldReader reader(*this, fields, base, where);
     c.fields(reader);
     for (auto it = fields.begin(); it != fields.end(); ++it)
-        if (!reader.seen.count(it.key())) fail(where, "unknown field \"" + it.key() + "\"");
+        if (!reader.seen.count(it.key())) fail(where, "unknown field \"" + textExcerpt(it.key()) + "\"");
 }
 
 namespace {

@@ -53,7 +53,7 @@ void SceneManager::reload() {
 }
 
 void SceneManager::loadNow(const std::string& name) {
-    if (!inBuild(name)) throw DataError("scene \"" + name + "\" is not in the build (data/build.json)");
+    if (!inBuild(name)) throw DataError("scene \"" + textExcerpt(name) + "\" is not in the build (data/build.json)");
     loadFromFile(engine_.assets().path("scenes/" + name + ".json"), name);
 }
 
