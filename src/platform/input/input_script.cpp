@@ -6,10 +6,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/app/screen.h"
 #include "platform/core/data_file.h"
-#include "platform/core/engine.h"
 #include "platform/core/number_text.h"
+#include "platform/core/screen.h"
+#include "platform/core/services.h"
+#include "platform/core/world.h"
 #include "platform/render/render.h"
 
 namespace sh {
@@ -115,7 +116,7 @@ InputScript InputScript::parse(const std::string& text, const std::string& fileN
     return script;
 }
 
-Vec2 InputScript::toScreen(Engine& engine, const Line& l) const {
+Vec2 InputScript::toScreen(Services& engine, const Line& l) const {
     const Point& p = l.point;
     if (p.kind == Point::Kind::Pixels) return Vec2(p.value.x, static_cast<float>(engine.screen().height()) - p.value.y);
     Camera* cam = Camera::main(engine);
@@ -135,7 +136,7 @@ Vec2 InputScript::toScreen(Engine& engine, const Line& l) const {
     return Vec2(cam->worldToScreenPoint(o->position()));
 }
 
-void InputScript::feed(Engine& engine, long long frame) {
+void InputScript::feed(Services& engine, long long frame) {
     while (next_ < lines_.size() && lines_[next_].frame <= frame) {
         const Line& l = lines_[next_++];
         InputEvent e;
