@@ -123,6 +123,22 @@ TEST(DataFiles, QuotedValuesAreShortEscapedExcerpts) {
     r = run("", "Sample", {"--ads", unterminated});
     expectRefusal(r, {"not valid JSON", "last read: '\"xxxx", "...'"});
     EXPECT_LT(r.err.size(), 400u) << r.err;
+    // Keys no reader knows: an ads setting, a build setting and an ad id.
+    const std::string longKey = "bad\\nkey" + std::string(5000, 'K');
+    const std::string adsKey = writeTemp("quoted-ads.json", "{\"" + longKey + "\": 1}");
+    r = run("", "Sample", {"--ads", adsKey});
+    expectRefusal(r, {"\"bad\\x0akeyKKKK", "...\" is not a setting"});
+    EXPECT_LT(r.err.size(), 400u) << r.err;
+    const std::string buildKey =
+        test::dataFolderWith("quoted-build", "build.json", R"({"scenes": ["Sample"], ")" + longKey + R"(": 1})");
+    r = run(buildKey, "Sample");
+    expectRefusal(r, {"build.json: \"bad\\x0akeyKKKK", "...\" must be a string"});
+    EXPECT_LT(r.err.size(), 300u + buildKey.size()) << r.err;
+    const std::string adId =
+        test::dataFolderWith("quoted-adid", "build.json", R"({"scenes": ["Sample"], "ads": {")" + longKey + R"(": 1}})");
+    r = run(adId, "Sample");
+    expectRefusal(r, {"build.json: \"ads\", \"bad\\x0akeyKKKK", "...\" must be a string"});
+    EXPECT_LT(r.err.size(), 300u + adId.size()) << r.err;
 }
 
 std::string le16(unsigned v) { return {char(v & 255), char(v >> 8)}; }

@@ -16,7 +16,7 @@ const char* kSettingsWhere = "local ad settings (\"localAds\" of data/build.json
 const char* kInventoryWhere = "house ads (\"houseAds\" of data/build.json)";
 
 [[noreturn]] void bad(const char* where, const std::string& key, const std::string& what) {
-    throw DataError(std::string(where) + ": \"" + key + "\" " + what);
+    throw DataError(std::string(where) + ": \"" + textExcerpt(key) + "\" " + what);
 }
 
 void onlyKnownKeys(const json& j, const char* where, const std::set<std::string>& known) {
