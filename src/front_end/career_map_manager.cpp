@@ -38,6 +38,7 @@ void CareerMapManager::fields(FieldVisitor& f) {
     f("levels", levels);
     f("MainMenuSound", MainMenuSound);
     f("menuTap", menuTap);
+    f("refuseSfx", refuseSfx);
     f("canTap", canTap);
     f("buttonAnimationSpeed", buttonAnimationSpeed);
     f("pageDots", pageDots);
@@ -100,6 +101,7 @@ bool CareerMapManager::answerLockedTap() {
         const Collider* c = o && o->activeInHierarchy() ? o->get<Collider>() : nullptr;
         if (!c || c->intersect(ray) < 0) continue;
         auto* level = o->get<CareerLevelSetup>();
+        playSfx(refuseSfx);
         startRoutine(level->shake());
         startRoutine(showMessage("Win level " + std::to_string(level->levelID - 1) + " to open level " +
                                  std::to_string(level->levelID)));

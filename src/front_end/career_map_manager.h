@@ -38,6 +38,7 @@ public:
     std::vector<ObjRef> levels;
     Ref<AudioSource> MainMenuSound;
     ClipRef menuTap;
+    ClipRef refuseSfx;  // with the shake of a locked level
     bool canTap = false;
     float buttonAnimationSpeed = 9;
     PickHit hitInfo;  // the last pick
