@@ -17,7 +17,7 @@
 namespace sh {
 
 namespace {
-constexpr float kShakeWidth = 0.12f;  // local units, as a locked level on the map
+constexpr float kShakeWidth = 0.25f;  // local units: the items stand far larger than a level button
 }  // namespace
 
 void ShopController::validate(Validation& v) {

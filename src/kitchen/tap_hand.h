@@ -28,7 +28,7 @@ class Input;
 class TapHand : public Component {
     SH_COMPONENT(TapHand)
 public:
-    Vec3 handOffset{0.35f, -0.45f, -0.2f};  // where the hand's picture sits from the pointer
+    Vec3 handOffset{0.25f, 0.8f, -0.2f};  // where the hand's picture sits from the pointer (just above it)
 
     void fields(FieldVisitor& f) override;
     void validate(Validation& v) override;
