@@ -18,10 +18,12 @@ void PuffEffect::validate(Validation& v) {
     if (!(growTo > 0)) v.fail("growTo", "must be above 0");
 }
 
-void PuffEffect::start() {
+// The sound goes with the move that wasted the item, in that very frame.
+void PuffEffect::awake() {
     if (auto* sound = get<AudioSource>()) sound->play();
-    startRoutine(fade());
 }
+
+void PuffEffect::start() { startRoutine(fade()); }
 
 Routine PuffEffect::fade() {
     const Vec3 from = gameObject().localScale();

@@ -15,6 +15,7 @@ public:
 
     void fields(FieldVisitor& f) override;
     void validate(Validation& v) override;
+    void awake() override;
     void start() override;
 
 private:

@@ -47,17 +47,27 @@ TEST(CareerSwipe, ASwipeLeftShowsTheNextPageAndTapsNothing) {
     EXPECT_EQ(m.map()->currentHolderIndex, 1) << "a swipe right goes back";
 }
 
-TEST(CareerSwipe, NoPageBeyondTheEndsShortAndUpDownMovesAreNoSwipes) {
+TEST(CareerSwipe, NoPageBeforeTheFirst) {
     Map m;
-    const Vec2 start = m.levelAt(5);
-    m.swipe(start, Vec2(300, 0));
-    EXPECT_EQ(m.map()->currentHolderIndex, 1) << "nothing before the first page";
-    m.swipe(start, Vec2(0, -200));
-    EXPECT_EQ(m.map()->currentHolderIndex, 1) << "up or down turns nothing";
-    EXPECT_TRUE(m.map()->canTap);
-    m.swipe(m.levelAt(3), Vec2(-12, 0));  // a finger that wavers a little still taps
+    m.swipe(m.levelAt(5), Vec2(300, 0));
     EXPECT_EQ(m.map()->currentHolderIndex, 1);
-    EXPECT_EQ(m.e->settings().getInt(keys::kCareerLevelId), 3);
+    EXPECT_TRUE(m.map()->canTap);
+    EXPECT_FALSE(m.e->settings().has(keys::kCareerLevelId)) << "the lift taps nothing";
+}
+
+TEST(CareerSwipe, AMoveUpOrDownOrAWaverIsNoSwipeItsLiftTaps) {
+    struct Case {
+        int from;
+        Vec2 by;
+        int tapped;  // the level under the lift
+    };
+    for (const Case& c : {Case{5, Vec2(0, -200), 10}, Case{3, Vec2(-12, 0), 3}, Case{8, Vec2(-60, 200), 3}}) {
+        Map m;
+        const Vec2 from = m.levelAt(c.from);
+        m.swipe(from, c.by);
+        EXPECT_EQ(m.map()->currentHolderIndex, 1) << c.from;
+        EXPECT_EQ(m.e->settings().getInt(keys::kCareerLevelId), c.tapped) << c.from;
+    }
 }
 
 TEST(CareerSwipe, SwipesAreIgnoredDuringASlideAsArrowTapsAre) {
