@@ -7,6 +7,7 @@
 #include "front_end/career_level_setup.h"
 #include "front_end/settings_keys.h"
 #include "kitchen/tap_hand.h"
+#include "platform/core/types.h"
 #include "platform/settings/settings_store.h"
 #include "session/main_game_controller.h"
 #include "support/engine_fixture.h"
@@ -45,6 +46,9 @@ TEST_P(TapCareerRun, IsWonByTheBotPlayingByTaps) {
         // A finger that moves while it is down is a drag; a tapping player's never does.
         dragged += e->input().touchCount() > 0 && e->input().touchPhase() == TouchPhase::Moved ? 1 : 0;
     }
+    RecordProperty("money", MainGameController::totalMoneyMade);
+    RecordProperty("gameSeconds", formatFloat(e->time().timeSinceLevelLoad()));
+    RecordProperty("customersServed", test::timesInLog(*e, "FinalMoney: "));
     ASSERT_TRUE(MainGameController::gameIsFinished) << "level " << level.levelID;
     EXPECT_GE(MainGameController::totalMoneyMade, level.careerGoalBallance) << "level " << level.levelID;
     EXPECT_EQ(test::timesInLog(*e, "Wow, You beat the level! :)"), 1);
