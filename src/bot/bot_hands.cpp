@@ -17,6 +17,15 @@ void Hands::drag(const Vec3& from, const Vec3& to) {
     frame_ = 0;
 }
 
+void Hands::glide(const Vec3& from, const Vec3& to, int airFrames, int moveFrames) {
+    kind_ = Kind::Glide;
+    from_ = from;
+    to_ = to;
+    airFrames_ = airFrames < 0 ? 0 : airFrames;
+    moveFrames_ = moveFrames < 1 ? 1 : moveFrames;
+    frame_ = 0;
+}
+
 void Hands::tap(const Vec2& screen) {
     kind_ = Kind::Tap;
     screen_ = screen;
@@ -40,6 +49,7 @@ void Hands::push(Engine& e, InputEvent::Type type, const Vec2& at) {
 void Hands::step(Engine& e) {
     using T = InputEvent::Type;
     if (kind_ == Kind::None) return;
+    if (kind_ == Kind::Glide) return stepGlide(e);
     Vec2 at;
     if (kind_ == Kind::Tap) {
         if (frame_ == 0) push(e, T::TouchDown, screen_);
@@ -68,6 +78,29 @@ void Hands::step(Engine& e) {
             break;
     }
     if (++frame_ == kDragFrames) kind_ = Kind::None;
+}
+
+void Hands::stepGlide(Engine& e) {
+    using T = InputEvent::Type;
+    const int down = airFrames_, firstMove = down + 2, up = firstMove + moveFrames_, end = up + 3;
+    Vec2 at;
+    if (frame_ == down) {
+        if (!onScreen(e, from_, at)) {
+            kind_ = Kind::None;
+            return;
+        }
+        push(e, T::TouchDown, at);
+        finger_ = from_;
+    } else if (frame_ >= firstMove && frame_ < up) {
+        // Minimum jerk: s(t) = 10t^3 - 15t^4 + 6t^5, slow at both ends, fastest halfway.
+        const float t = static_cast<float>(frame_ - firstMove + 1) / static_cast<float>(moveFrames_);
+        const float sPath = t * t * t * (10.0f + t * (-15.0f + 6.0f * t));
+        finger_ = from_ + (to_ - from_) * sPath;
+        if (onScreen(e, finger_, at)) push(e, T::TouchMove, at);
+    } else if (frame_ == up) {
+        push(e, T::TouchUp, Vec2(-1));
+    }
+    if (++frame_ == end) kind_ = Kind::None;
 }
 
 void Hands::drop(Engine& e) {

@@ -7,6 +7,11 @@
 //         lifted two frames after that, then two frames for the game to see the
 //         release: 7 frames in all
 //   tap   down and, a frame later, up at one screen point, then a frame's rest
+//   glide a drag at a person's pace: `airFrames` with the finger in the air on its
+//         way to `from` (a touch screen feels no hover, so nothing is pushed), down,
+//         a frame's hold, `moveFrames` moves a frame apart along the minimum-jerk
+//         path of a reaching hand to `to`, up a frame later, then two frames for
+//         the game to see the release
 #include "platform/core/types.h"
 #include "platform/input/input.h"
 
@@ -21,15 +26,19 @@ public:
     bool busy() const { return kind_ != Kind::None; }
     // World points on the z = 0 plane the main camera sees (as input scripts give them).
     void drag(const Vec3& from, const Vec3& to);
+    void glide(const Vec3& from, const Vec3& to, int airFrames, int moveFrames);
     // Screen pixels, bottom-left origin.
     void tap(const Vec2& screen);
+    // Where the finger last was, in world points (where the next glide starts from).
+    const Vec3& finger() const { return finger_; }
     // Pushes this frame's events; called once a frame before the frame's input is read.
     void step(Engine& e);
     // Lets go at once (the scene the gesture was for is gone).
     void drop(Engine& e);
 
 private:
-    enum class Kind { None, Drag, Tap };
+    enum class Kind { None, Drag, Tap, Glide };
+    void stepGlide(Engine& e);
     void push(Engine& e, InputEvent::Type type, const Vec2& at);
     bool onScreen(Engine& e, const Vec3& world, Vec2& out) const;
 
@@ -37,6 +46,8 @@ private:
     Vec3 from_{0}, to_{0};
     Vec2 screen_{0};
     int frame_ = 0;
+    int airFrames_ = 0, moveFrames_ = 0;
+    Vec3 finger_{0};
     bool fingerDown_ = false;
 };
 
