@@ -8,6 +8,8 @@ namespace sh::bot {
 namespace {
 constexpr int kDragFrames = 7;
 constexpr int kTapFrames = 3;
+// A glide's frame at the 50-per-second step: its hold after the down, and twice it after the up.
+constexpr int64_t kFrameUs = 20000;
 }  // namespace
 
 void Hands::drag(const Vec3& from, const Vec3& to) {
@@ -17,13 +19,14 @@ void Hands::drag(const Vec3& from, const Vec3& to) {
     frame_ = 0;
 }
 
-void Hands::glide(const Vec3& from, const Vec3& to, int airFrames, int moveFrames) {
+void Hands::glide(const Vec3& from, const Vec3& to, int64_t airUs, int64_t moveUs) {
     kind_ = Kind::Glide;
+    glide_ = Glide::Air;
     from_ = from;
     to_ = to;
-    airFrames_ = airFrames < 0 ? 0 : airFrames;
-    moveFrames_ = moveFrames < 1 ? 1 : moveFrames;
-    frame_ = 0;
+    airUs_ = airUs < 0 ? 0 : airUs;
+    moveUs_ = moveUs < kFrameUs ? kFrameUs : moveUs;
+    startUs_ = -1;
 }
 
 void Hands::tap(const Vec2& screen) {
@@ -82,25 +85,48 @@ void Hands::step(Engine& e) {
 
 void Hands::stepGlide(Engine& e) {
     using T = InputEvent::Type;
-    const int down = airFrames_, firstMove = down + 2, up = firstMove + moveFrames_, end = up + 3;
+    const int64_t now = e.time().unscaledMicros();
+    if (startUs_ < 0) startUs_ = now;
     Vec2 at;
-    if (frame_ == down) {
-        if (!onScreen(e, from_, at)) {
-            kind_ = Kind::None;
+    switch (glide_) {
+        case Glide::Air:
+            if (now - startUs_ < airUs_) return;
+            if (!onScreen(e, from_, at)) {
+                kind_ = Kind::None;
+                return;
+            }
+            push(e, T::TouchDown, at);
+            finger_ = from_;
+            // The first move a frame after the hold, a frame's way along the path.
+            moveStartUs_ = now + kFrameUs;
+            glide_ = Glide::Down;
+            return;
+        case Glide::Down:
+            if (now < moveStartUs_ + kFrameUs) return;
+            glide_ = Glide::Moving;
+            [[fallthrough]];
+        case Glide::Moving: {
+            // Minimum jerk: s(t) = 10t^3 - 15t^4 + 6t^5, slow at both ends, fastest halfway.
+            float t = static_cast<float>(now - moveStartUs_) / static_cast<float>(moveUs_);
+            if (t >= 1.0f) {
+                t = 1.0f;
+                glide_ = Glide::Up;
+            }
+            const float sPath = t * t * t * (10.0f + t * (-15.0f + 6.0f * t));
+            finger_ = from_ + (to_ - from_) * sPath;
+            if (onScreen(e, finger_, at)) push(e, T::TouchMove, at);
+            upUs_ = -1;
             return;
         }
-        push(e, T::TouchDown, at);
-        finger_ = from_;
-    } else if (frame_ >= firstMove && frame_ < up) {
-        // Minimum jerk: s(t) = 10t^3 - 15t^4 + 6t^5, slow at both ends, fastest halfway.
-        const float t = static_cast<float>(frame_ - firstMove + 1) / static_cast<float>(moveFrames_);
-        const float sPath = t * t * t * (10.0f + t * (-15.0f + 6.0f * t));
-        finger_ = from_ + (to_ - from_) * sPath;
-        if (onScreen(e, finger_, at)) push(e, T::TouchMove, at);
-    } else if (frame_ == up) {
-        push(e, T::TouchUp, Vec2(-1));
+        case Glide::Up:
+            if (upUs_ < 0) {
+                push(e, T::TouchUp, Vec2(-1));
+                upUs_ = now;
+                return;
+            }
+            if (now - upUs_ >= 2 * kFrameUs) kind_ = Kind::None;
+            return;
     }
-    if (++frame_ == end) kind_ = Kind::None;
 }
 
 void Hands::drop(Engine& e) {

@@ -7,11 +7,12 @@
 //         lifted two frames after that, then two frames for the game to see the
 //         release: 7 frames in all
 //   tap   down and, a frame later, up at one screen point, then a frame's rest
-//   glide a drag at a person's pace: `airFrames` with the finger in the air on its
-//         way to `from` (a touch screen feels no hover, so nothing is pushed), down,
-//         a frame's hold, `moveFrames` moves a frame apart along the minimum-jerk
-//         path of a reaching hand to `to`, up a frame later, then two frames for
-//         the game to see the release
+//   glide a drag at a person's pace, timed by the clock (real time in a window, the
+//         fixed step headless), not by frames: `airUs` with the finger in the air
+//         on its way to `from` (a touch screen feels no hover, so nothing is
+//         pushed), down, a frame's hold, then moves a frame apart along the
+//         minimum-jerk path of a reaching hand that reach `to` after `moveUs`, up
+//         a frame later, then two frames' time for the game to see the release
 #include "platform/core/types.h"
 #include "platform/input/input.h"
 
@@ -26,7 +27,7 @@ public:
     bool busy() const { return kind_ != Kind::None; }
     // World points on the z = 0 plane the main camera sees (as input scripts give them).
     void drag(const Vec3& from, const Vec3& to);
-    void glide(const Vec3& from, const Vec3& to, int airFrames, int moveFrames);
+    void glide(const Vec3& from, const Vec3& to, int64_t airUs, int64_t moveUs);
     // Screen pixels, bottom-left origin.
     void tap(const Vec2& screen);
     // Where the finger last was, in world points (where the next glide starts from).
@@ -46,7 +47,9 @@ private:
     Vec3 from_{0}, to_{0};
     Vec2 screen_{0};
     int frame_ = 0;
-    int airFrames_ = 0, moveFrames_ = 0;
+    enum class Glide { Air, Down, Moving, Up };
+    Glide glide_ = Glide::Air;
+    int64_t airUs_ = 0, moveUs_ = 0, startUs_ = -1, moveStartUs_ = 0, upUs_ = 0;
     Vec3 finger_{0};
     bool fingerDown_ = false;
 };

@@ -66,7 +66,7 @@ CookBot& CookBot::attach(Engine& e, std::optional<Pace> pace) {
 
 void CookBot::step() {
     seeScene();
-    if (!hands_.busy() && e_.frameCount() >= nextLook_ && !adInTheWay()) {
+    if (!hands_.busy() && e_.frameCount() >= nextLook_ && e_.time().unscaledMicros() >= nextLookUs_ && !adInTheWay()) {
         if (inKitchen_)
             cook();
         else
@@ -86,6 +86,7 @@ void CookBot::seeScene() {
     inKitchen_ = kitchen_.find(e_);
     target_ = ObjRef();
     nextLook_ = 0;
+    nextLookUs_ = 0;
     nextAdSearch_ = 0;
     noticedCount_ = readCount_ = 0;
     candied_ = ObjRef();
@@ -93,7 +94,13 @@ void CookBot::seeScene() {
     candyStock_ = e_.world().findByPath(kCandyStock);
 }
 
-void CookBot::rest(int frames) { nextLook_ = e_.frameCount() + frames; }
+// A paced bot rests by the clock, so that a slow window does not slow the person down.
+void CookBot::rest(int frames) {
+    if (pace_)
+        nextLookUs_ = e_.time().unscaledMicros() + frames * kFrameUs;
+    else
+        nextLook_ = e_.frameCount() + frames;
+}
 
 // The full-screen ad screens, shown or not (they outlive scenes once built).
 void CookBot::findAdScreens() {
@@ -261,7 +268,7 @@ void CookBot::move(const Vec3& from, const Vec3& to, float width) {
     const int air = think + framesFor(fittsSeconds(p, toFrom, 1.0f));
     const int drag = framesFor(fittsSeconds(p, across, width));
     leadUs_ = static_cast<int64_t>(air) * kFrameUs;
-    hands_.glide(from, end, air, drag);
+    hands_.glide(from, end, leadUs_, static_cast<int64_t>(drag) * kFrameUs);
 }
 
 // The seated customers in the order they were first seen; one gone is forgotten.

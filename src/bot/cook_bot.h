@@ -80,6 +80,7 @@ private:
     ObjRef sceneMark_;  // an object of the scene last seen: gone once a scene is (re)loaded
     ObjRef target_;     // the customer being served
     int64_t nextLook_ = 0;
+    int64_t nextLookUs_ = 0;  // paced: the clock's time of the next look
     ObjRef adCard_, adVideo_;
     int64_t nextAdSearch_ = 0;
 
