@@ -10,6 +10,12 @@
 // With "Tap to move" on, a drag is played as two taps instead: one on `from`
 // (the item then rides on the hand), one on `to` two frames later, then two
 // frames for the game to let it go there: 8 frames in all.
+//   glide a drag at a person's pace, timed by the clock (real time in a window, the
+//         fixed step headless), not by frames: `airUs` with the finger in the air
+//         on its way to `from` (a touch screen feels no hover, so nothing is
+//         pushed), down, a frame's hold, then moves a frame apart along the
+//         minimum-jerk path of a reaching hand that reach `to` after `moveUs`, up
+//         a frame later, then two frames' time for the game to see the release
 #include "platform/core/types.h"
 #include "platform/input/input.h"
 
@@ -24,8 +30,11 @@ public:
     bool busy() const { return kind_ != Kind::None; }
     // World points on the z = 0 plane the main camera sees (as input scripts give them).
     void drag(const Vec3& from, const Vec3& to);
+    void glide(const Vec3& from, const Vec3& to, int64_t airUs, int64_t moveUs);
     // Screen pixels, bottom-left origin.
     void tap(const Vec2& screen);
+    // Where the finger last was, in world points (where the next glide starts from).
+    const Vec3& finger() const { return finger_; }
     // Pushes this frame's events; called once a frame before the frame's input is read.
     void step(Engine& e);
     // Lets go at once (the scene the gesture was for is gone).
@@ -34,8 +43,9 @@ public:
     void setTapToMove(bool on) { tapToMove_ = on; }
 
 private:
-    enum class Kind { None, Drag, Tap, Carry };
+    enum class Kind { None, Drag, Tap, Carry, Glide };
     void stepCarry(Engine& e);
+    void stepGlide(Engine& e);
     void push(Engine& e, InputEvent::Type type, const Vec2& at);
     bool onScreen(Engine& e, const Vec3& world, Vec2& out) const;
 
@@ -43,6 +53,10 @@ private:
     Vec3 from_{0}, to_{0};
     Vec2 screen_{0};
     int frame_ = 0;
+    enum class Glide { Air, Down, Moving, Up };
+    Glide glide_ = Glide::Air;
+    int64_t airUs_ = 0, moveUs_ = 0, startUs_ = -1, moveStartUs_ = 0, upUs_ = 0;
+    Vec3 finger_{0};
     bool fingerDown_ = false;
     bool tapToMove_ = false;
 };

@@ -1,9 +1,11 @@
 #include "bot/cook_bot.h"
 
+#include <cmath>
 #include <memory>
 
 #include "front_end/settings_keys.h"
 #include "platform/core/registry.h"
+#include "platform/physics/physics.h"
 #include "platform/core/scene_manager.h"
 #include "platform/settings/settings_store.h"
 #include "platform/engine/engine.h"
@@ -30,23 +32,43 @@ const std::string kPlayButton = "Btn-Play";
 const std::string kFreePlayButton = "Btn-FreePlay";
 const std::string kMenuScene = "Menu-vx";
 const std::string kModeScene = "mode";
+const std::string kCandyJar = "SideOrders/CandyJar";
+const std::string kCandyStock = "SideOrders/CandyJar/CandyStock";
+// A paced bot hands out candy to a customer whose patience bar is shorter than this.
+constexpr float kCandyPatience = 0.2f;
+// A slip lands this many target widths beside the target, give or take half of one.
+constexpr float kSlipWidths = 2.0f;
+constexpr int64_t kFrameUs = 20000;  // the 50-per-second frame clock
 
 // A layer on the plate is the one the bubble shows (a patty shows raw in the bubble, cooked on the plate).
 bool sameLayer(std::string_view onPlate, std::string_view wanted) {
     return onPlate == wanted || (wanted == looks::kRawPatty && onPlate == looks::kCookedPatty);
 }
 
+// How wide an object is to a finger: its collider across, in world units (1 without one).
+float widthOf(const GameObject* o) {
+    if (!o) return 1.0f;
+    const Vec3 scale = o->lossyScale();
+    if (const auto* box = o->get<BoxCollider>()) return std::fabs(box->size.x * scale.x);
+    if (const auto* ball = o->get<SphereCollider>()) return std::fabs(2.0f * ball->radius * scale.x);
+    return 1.0f;
+}
+
 }  // namespace
 
-CookBot& CookBot::attach(Engine& e) {
-    auto bot = std::make_shared<CookBot>(e);
+CookBot::CookBot(Engine& e, std::optional<Pace> pace) : e_(e), pace_(pace), random_(e.config().seed) {}
+
+CookBot& CookBot::attach(Engine& e) { return attach(e, paceNamed(e.config().botPace)); }
+
+CookBot& CookBot::attach(Engine& e, std::optional<Pace> pace) {
+    auto bot = std::make_shared<CookBot>(e, pace);
     e.addInputFeedHook([bot] { bot->step(); });
     return *bot;
 }
 
 void CookBot::step() {
     seeScene();
-    if (!hands_.busy() && e_.frameCount() >= nextLook_ && !adInTheWay()) {
+    if (!hands_.busy() && e_.frameCount() >= nextLook_ && e_.time().unscaledMicros() >= nextLookUs_ && !adInTheWay()) {
         if (inKitchen_)
             cook();
         else
@@ -68,10 +90,21 @@ void CookBot::seeScene() {
     inKitchen_ = kitchen_.find(e_);
     target_ = ObjRef();
     nextLook_ = 0;
+    nextLookUs_ = 0;
     nextAdSearch_ = 0;
+    noticedCount_ = readCount_ = 0;
+    candied_ = ObjRef();
+    candyJar_ = e_.world().findByPath(kCandyJar);
+    candyStock_ = e_.world().findByPath(kCandyStock);
 }
 
-void CookBot::rest(int frames) { nextLook_ = e_.frameCount() + frames; }
+// A paced bot rests by the clock, so that a slow window does not slow the person down.
+void CookBot::rest(int frames) {
+    if (pace_)
+        nextLookUs_ = e_.time().unscaledMicros() + frames * kFrameUs;
+    else
+        nextLook_ = e_.frameCount() + frames;
+}
 
 // The full-screen ad screens, shown or not (they outlive scenes once built).
 void CookBot::findAdScreens() {
@@ -127,11 +160,16 @@ void CookBot::cook() {
     GameObject* plate = kitchen_.plate.get();
     if (!bin || !plate || !kitchen_.grill) return rest(kIdleGlanceFrames);
     if (GameObject* patty = s.grillItem.get(); patty && s.grillItemLook == looks::kBurntPatty)
-        return hands_.drag(patty->position(), bin->position());
+        return move(patty->position(), bin->position(), widthOf(bin));
+    if (pace_) {
+        notice();
+        if (handCandy()) return;
+    }
     bool binThePlate = false;
     const SeenCustomer* c = chooseCustomer(binThePlate);
-    if (binThePlate) return hands_.drag(plate->position(), bin->position());
+    if (binThePlate) return move(plate->position(), bin->position(), widthOf(bin));
     if (!c) return rest(kIdleGlanceFrames);
+    if (pace_ && readFirst(*c)) return;
     if (c->layers > 0)
         makeBurger(*c);
     else
@@ -154,13 +192,16 @@ bool CookBot::plateFits(const SeenCustomer& c) const {
 const SeenCustomer* CookBot::chooseCustomer(bool& binThePlate) {
     const Sight& s = sight_;
     for (int i = 0; i < s.customerCount; ++i)
-        if (s.customers[i].who == target_ && plateFits(s.customers[i])) return &s.customers[i];
+        if (s.customers[i].who == target_ && plateFits(s.customers[i]) && attended(s.customers[i])) return &s.customers[i];
     const SeenCustomer* best = nullptr;
+    bool anyInMind = false;
     for (int i = 0; i < s.customerCount; ++i) {
         const SeenCustomer& c = s.customers[i];
+        if (!attended(c)) continue;
+        anyInMind = true;
         if (plateFits(c) && (!best || c.patience < best->patience)) best = &c;
     }
-    binThePlate = !best && s.customerCount > 0 && s.plateCount > 0;
+    binThePlate = !best && anyInMind && s.plateCount > 0;
     target_ = best ? best->who : ObjRef();
     return best;
 }
@@ -172,41 +213,125 @@ void CookBot::makeBurger(const SeenCustomer& c) {
     GameObject* plate = kitchen_.plate.get();
     GameObject* grill = kitchen_.grill.get();
     const int k = s.plateCount;
-    if (k == c.layers) return hands_.drag(plate->position(), c.at);
+    if (k == c.layers) return move(plate->position(), c.at, widthOf(c.who.get()));
     if (c.side == looks::kFullCup && !s.cup && startCoffee()) return;
     bool pattyAhead = false;
     for (int i = k; i < c.layers; ++i) pattyAhead = pattyAhead || c.burger[i] == looks::kRawPatty;
-    if (pattyAhead && !s.grillItem && take(kitchen_.ingredientShowing(looks::kRawPatty), grill->position())) return;
+    if (pattyAhead && !s.grillItem && take(kitchen_.ingredientShowing(looks::kRawPatty), grill->position(), widthOf(grill)))
+        return;
     if (c.burger[k] != looks::kRawPatty) {
-        take(kitchen_.ingredientShowing(c.burger[k]), plate->position());
+        take(kitchen_.ingredientShowing(c.burger[k]), plate->position(), widthOf(plate));
         return;
     }
     if (GameObject* patty = s.grillItem.get(); patty && s.grillItemLook == looks::kCookedPatty)
-        hands_.drag(patty->position(), plate->position());
+        move(patty->position(), plate->position(), widthOf(plate));
 }
 
 void CookBot::serveSide(const SeenCustomer& c) {
     const Sight& s = sight_;
     if (c.side != looks::kFullCup) {
-        take(kitchen_.sideFor(c.side), c.at);
+        take(kitchen_.sideFor(c.side), c.at, widthOf(c.who.get()));
         return;
     }
-    if (GameObject* cup = s.cup.get(); cup && s.cupLook == looks::kFullCup) return hands_.drag(cup->position(), c.at);
+    if (GameObject* cup = s.cup.get(); cup && s.cupLook == looks::kFullCup)
+        return move(cup->position(), c.at, widthOf(c.who.get()));
     if (!s.cup) startCoffee();
 }
 
 bool CookBot::startCoffee() {
     GameObject* machine = kitchen_.coffeeMaker.get();
-    return machine && take(kitchen_.sideFor(looks::kFullCup), machine->position());
+    return machine && take(kitchen_.sideFor(looks::kFullCup), machine->position(), widthOf(machine));
 }
 
 // An item from a dispenser carried to `to`, unless the dispenser still rests from the last take.
-bool CookBot::take(Dispenser* d, const Vec3& to) {
+bool CookBot::take(Dispenser* d, const Vec3& to, float width) {
     GameObject* at = d ? d->at.get() : nullptr;
     const int64_t now = e_.time().gameMicros();
     if (!at || now <= d->lastTakeUs + kDispenserRestUs) return false;
-    d->lastTakeUs = now;
-    hands_.drag(at->position(), to);
+    move(at->position(), to, width);
+    d->lastTakeUs = now + leadUs_;  // a paced finger lands on the dispenser later than it looked
+    return true;
+}
+
+void CookBot::move(const Vec3& from, const Vec3& to, float width) {
+    if (!pace_) return hands_.drag(from, to);
+    const Pace& p = *pace_;
+    Vec3 end = to;
+    if (random_.value() < p.slipChance) {
+        // Off the target: beside it in some direction, far enough to miss it.
+        const float angle = random_.value() * 6.2831853f;
+        const float off = width * (kSlipWidths + random_.value() - 0.5f);
+        end = to + Vec3(std::cos(angle) * off, std::sin(angle) * off, 0);
+    }
+    const Vec3 finger = hands_.finger();
+    const float toFrom = std::hypot(from.x - finger.x, from.y - finger.y);
+    const float across = std::hypot(end.x - from.x, end.y - from.y);
+    // The item picked up is about as wide as the thing it came from: a dispenser a finger's
+    // landing place, the target the release's.
+    const int think = framesFor(p.decisionS);
+    const int air = think + framesFor(fittsSeconds(p, toFrom, 1.0f));
+    const int drag = framesFor(fittsSeconds(p, across, width));
+    leadUs_ = static_cast<int64_t>(air) * kFrameUs;
+    hands_.glide(from, end, leadUs_, static_cast<int64_t>(drag) * kFrameUs);
+}
+
+// The seated customers in the order they were first seen; one gone is forgotten.
+void CookBot::notice() {
+    const Sight& s = sight_;
+    auto seen = [&](const ObjRef& r) {
+        for (int i = 0; i < s.customerCount; ++i)
+            if (s.customers[i].who == r) return true;
+        return false;
+    };
+    int kept = 0;
+    for (int i = 0; i < noticedCount_; ++i)
+        if (seen(noticed_[i])) noticed_[kept++] = noticed_[i];
+    noticedCount_ = kept;
+    for (int i = 0; i < s.customerCount && noticedCount_ < kMaxNoticed; ++i) {
+        bool known = false;
+        for (int j = 0; j < noticedCount_; ++j) known = known || noticed_[j] == s.customers[i].who;
+        if (!known) noticed_[noticedCount_++] = s.customers[i].who;
+    }
+    kept = 0;
+    for (int i = 0; i < readCount_; ++i)
+        if (seen(read_[i])) read_[kept++] = read_[i];
+    readCount_ = kept;
+}
+
+// Every customer at the machine's pace; a paced bot keeps the first `attention` noticed in mind.
+bool CookBot::attended(const SeenCustomer& c) const {
+    if (!pace_ || pace_->attention == 0) return true;
+    for (int i = 0; i < noticedCount_ && i < pace_->attention; ++i)
+        if (noticed_[i] == c.who) return true;
+    return false;
+}
+
+// An order not read yet is read now: the bot looks at the bubble for the reading time.
+bool CookBot::readFirst(const SeenCustomer& c) {
+    for (int i = 0; i < readCount_; ++i)
+        if (read_[i] == c.who) return false;
+    if (readCount_ < kMaxNoticed) read_[readCount_++] = c.who;
+    rest(framesFor(pace_->readingS));
+    return true;
+}
+
+// Candy from the jar to the most impatient customer in mind whose bar is under a fifth,
+// while the jar shows and its label shows candy left; once a customer until it is served.
+bool CookBot::handCandy() {
+    if (!pace_->usesCandy) return false;
+    GameObject* jar = candyJar_.get();
+    if (!jar || !jar->activeInHierarchy()) return false;  // a level without candy shows no jar
+    const GameObject* stock = candyStock_.get();
+    const TextMesh* label = stock ? stock->get<TextMesh>() : nullptr;
+    if (!label || label->text.size() < 2 || label->text == "x0") return false;
+    const SeenCustomer* who = nullptr;
+    for (int i = 0; i < sight_.customerCount; ++i) {
+        const SeenCustomer& c = sight_.customers[i];
+        if (c.patience < kCandyPatience && c.who != candied_ && attended(c) && (!who || c.patience < who->patience)) who = &c;
+    }
+    if (!who) return false;
+    candied_ = who->who;
+    move(jar->position(), who->at, widthOf(who->who.get()));
     return true;
 }
 

@@ -29,6 +29,9 @@ TEST(CommandLine, BadArgumentsExitTwoWithOneLine) {
         {"--width", "800"},
         {"--fixed-dt", "-1", "--headless", "--frames", "2"},
         {"--headless", "--frames", "2", "--scene", "../../etc/passwd"},
+        {"--headless", "--frames", "2", "--bot", "--bot-pace", "sloth"},
+        {"--headless", "--frames", "2", "--bot-pace", "casual"},
+        {"--headless", "--frames", "2", "--bot", "--bot-pace"},
     };
     for (const auto& args : cases) {
         const auto r = test::runGame(args);
@@ -42,6 +45,7 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_EQ(test::runGame({"--help"}).status, 0);
     EXPECT_NE(test::runGame({"--help"}).out.find("--print-settings"), std::string::npos);
     EXPECT_NE(test::runGame({"--help"}).out.find("--bot"), std::string::npos);
+    EXPECT_NE(test::runGame({"--help"}).out.find("--bot-pace novice|casual|expert"), std::string::npos);
     EXPECT_EQ(test::runGame({"--version"}).out.rfind("stackhouse ", 0), 0u);
 }
 

@@ -79,10 +79,13 @@ struct ShippedLevel {
 };
 
 TEST(CareerResults, StarsComeFromTheTimeLeftAndOnlyGrowAsDoTheRecords) {
-    // Level 12: at the goal plus one order the money earned at most one star.
+    // Level 12: at the goal plus one order the money earned at most one star. Its clock and
+    // shares as they were before the levels were tuned, so that the times below stay round.
     ShippedLevel l(12);
+    l.level.careerAvailableTime = 180;
+    l.level.twoStarTimeShare = StarShares::kTwoDefault;
+    l.level.threeStarTimeShare = StarShares::kThreeDefault;
     l.e->settings().setInt(keys::kUserLevelAdvance, 11);
-    ASSERT_EQ(l.level.careerAvailableTime, 180);
     const int goal = l.level.careerGoalBallance, id = 12;
     struct Win {
         int secondsLeft, money;
@@ -121,6 +124,8 @@ TEST(CareerResults, StarsComeFromTheTimeLeftAndOnlyGrowAsDoTheRecords) {
 
 TEST(CareerResults, AStoreWithMoneyStarsFromBeforeKeepsThemUntilBeaten) {
     ShippedLevel l(14);
+    l.level.twoStarTimeShare = StarShares::kTwoDefault;  // a tenth of the clock left: one star
+    l.level.threeStarTimeShare = StarShares::kThreeDefault;
     const int limit = l.level.careerAvailableTime;
     SettingsStore& s = l.e->settings();
     s.setInt(keys::careerStars(14), 2);
@@ -145,6 +150,7 @@ TEST(CareerResults, AStoreWithMoneyStarsFromBeforeKeepsThemUntilBeaten) {
 
 TEST(CareerResults, TheLevelsOwnSharesReachTheGameScene) {
     ShippedLevel l(12);
+    l.level.careerAvailableTime = 180;
     l.level.twoStarTimeShare = 0.1f;  // as a tuned level's data would hand them over
     l.level.threeStarTimeShare = 0.2f;
     l.win(36, l.level.careerGoalBallance);  // 20 % of 180 s
@@ -165,6 +171,7 @@ TEST(CareerResults, BrokenStoredSharesAreNamedAndTheUsualOnesCount) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.problem);
         ShippedLevel l(12);
+        l.level.careerAvailableTime = 180;
         storeCareerLevel(l.e->settings(), l.level);
         l.e->settings().setFloat(keys::kCareerTwoStarTimeShare, c.two);  // written behind the map's back
         l.e->settings().setFloat(keys::kCareerThreeStarTimeShare, c.three);

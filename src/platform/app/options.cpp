@@ -58,7 +58,7 @@ const char* usageText() {
            "                  [--dump-at FRAME[,FRAME...]] [--screenshot FILE] [--screenshot-at FRAME]\n"
            "                  [--width W --height H] [--fullscreen] [--set KEY=i:N|f:X|s:TEXT]...\n"
            "                  [--print-settings] [--network on|off] [--ads FILE] [--data DIR]\n"
-           "                  [--bot] [--help] [--version]\n";
+           "                  [--bot] [--bot-pace novice|casual|expert] [--help] [--version]\n";
 }
 
 Options parseOptions(const std::vector<std::string>& args) {
@@ -104,6 +104,12 @@ Options parseOptions(const std::vector<std::string>& args) {
         } else if (a == "--ads") o.ads = value();
         else if (a == "--data") o.dataDir = value();
         else if (a == "--bot") o.bot = true;
+        else if (a == "--bot-pace") {
+            const std::string& v = value();
+            if (v != "novice" && v != "casual" && v != "expert")
+                throw UsageError("--bot-pace needs novice, casual or expert, not \"" + v + "\"");
+            o.botPace = v;
+        }
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
         else throw UsageError("unknown option \"" + a + "\" (see --help)");
@@ -113,6 +119,7 @@ Options parseOptions(const std::vector<std::string>& args) {
     if (o.help || o.version || o.printSettings) return o;
     if (o.headless && !o.frames) throw UsageError("--headless needs --frames N (a headless run must end)");
     if (o.headless && o.screenshot) throw UsageError("--screenshot needs a window; it cannot be used with --headless");
+    if (!o.botPace.empty() && !o.bot) throw UsageError("--bot-pace needs --bot");
     if (o.screenshotAt && !o.screenshot) throw UsageError("--screenshot-at needs --screenshot FILE");
     for (long long f : o.dumpAt) {
         if (!o.dump) throw UsageError("--dump-at needs --dump FILE");

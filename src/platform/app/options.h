@@ -4,7 +4,7 @@
 //   [--input FILE] [--settings PATH] [--log FILE] [--dump FILE] [--dump-at F[,F...]]
 //   [--screenshot FILE] [--screenshot-at FRAME] [--width W --height H] [--fullscreen]
 //   [--set KEY=i:N|f:X|s:TEXT]... [--print-settings] [--network on|off] [--ads FILE]
-//   [--data DIR] [--bot] [--help] [--version]
+//   [--data DIR] [--bot] [--bot-pace novice|casual|expert] [--help] [--version]
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -36,6 +36,7 @@ struct Options {
     bool printSettings = false;
     std::optional<bool> network;
     bool bot = false;  // the game's own player plays
+    std::string botPace;  // --bot-pace: how fast it plays; empty for the machine's own pace
     bool help = false, version = false;
 };
 

@@ -61,6 +61,7 @@ EngineConfig engineConfig(const Options& o, const std::string& dataDir) {
     cfg.width = o.width;
     cfg.height = o.height;
     cfg.bot = o.bot;
+    cfg.botPace = o.botPace;
     return cfg;
 }
 

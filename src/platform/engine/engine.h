@@ -59,6 +59,8 @@ struct EngineConfig {
     int width = 1280, height = 720;
     // --bot: the game's own player plays (the game installs it from a startup hook).
     bool bot = false;
+    // --bot-pace: the name of the pace the bot plays at; empty for the machine's own.
+    std::string botPace;
 };
 
 class Engine final : public Services {
