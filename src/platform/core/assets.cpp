@@ -4,8 +4,6 @@
 #include <cstring>
 #include <fstream>
 
-#include <stb/stb_vorbis.h>
-
 #include "platform/core/json_file.h"
 
 namespace sh {
@@ -33,6 +31,11 @@ uint32_t le32(const unsigned char* p) { return uint32_t(p[0]) | (uint32_t(p[1]) 
 uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 bool fileExists(const std::string& f) { return std::ifstream(f).good(); }
+
+std::vector<ClipFormat>& clipFormats() {
+    static std::vector<ClipFormat> formats;
+    return formats;
+}
 
 // A list of lo..hi numbers that 32-bit floats hold; `what` names the file, the entry and the key.
 std::vector<float> numbers(const json& j, size_t lo, size_t hi, const std::string& what) {
@@ -93,6 +96,8 @@ bool readWav(const std::string& file, WavInfo& info) {
 }
 
 }  // namespace
+
+void registerClipFormat(const ClipFormat& format) { clipFormats().push_back(format); }
 
 AssetDb::AssetDb(std::string dataDir) : dataDir_(std::move(dataDir)) {}
 
@@ -164,7 +169,7 @@ AudioClip* AssetDb::clip(const std::string& name) {
     requirePlain("sound clip", name);
     auto c = std::make_unique<AudioClip>();
     c->name = name;
-    const std::string wav = path("sound/" + name + ".wav"), ogg = path("sound/" + name + ".ogg");
+    const std::string wav = path("sound/" + name + ".wav");
     if (fileExists(wav)) {
         WavInfo info;
         if (!readWav(wav, info)) throw DataError(wav + ": not a readable 16-bit PCM WAV file");
@@ -172,18 +177,18 @@ AudioClip* AssetDb::clip(const std::string& name) {
         c->channels = info.channels;
         c->sampleRate = info.rate;
         c->length = static_cast<double>(info.dataBytes) / (2.0 * info.channels * info.rate);
-    } else if (fileExists(ogg)) {
-        int err = 0;
-        stb_vorbis* v = stb_vorbis_open_filename(ogg.c_str(), &err, nullptr);
-        if (!v) throw DataError(ogg + ": not a readable Ogg Vorbis file");
-        stb_vorbis_info vi = stb_vorbis_get_info(v);
-        c->file = ogg;
-        c->channels = vi.channels;
-        c->sampleRate = static_cast<int>(vi.sample_rate);
-        c->length = stb_vorbis_stream_length_in_seconds(v);
-        stb_vorbis_close(v);
     } else {
-        throw DataError(wav + ": sound clip \"" + name + "\" is missing (no .wav or .ogg)");
+        std::string tried = ".wav";
+        for (const ClipFormat& format : clipFormats()) {
+            const std::string file = path("sound/" + name + format.extension);
+            tried += std::string(" or ") + format.extension;
+            if (!fileExists(file)) continue;
+            c->file = file;
+            c->format = &format;
+            format.readInfo(*c);
+            break;
+        }
+        if (!c->format) throw DataError(wav + ": sound clip \"" + name + "\" is missing (no " + tried + ")");
     }
     AudioClip* raw = c.get();
     clips_[name] = std::move(c);
@@ -192,13 +197,8 @@ AudioClip* AssetDb::clip(const std::string& name) {
 
 void AssetDb::loadSamples(AudioClip& clip) {
     if (!clip.samples.empty()) return;
-    if (clip.file.size() > 4 && clip.file.substr(clip.file.size() - 4) == ".ogg") {
-        int channels = 0, rate = 0;
-        short* out = nullptr;
-        const int frames = stb_vorbis_decode_filename(clip.file.c_str(), &channels, &rate, &out);
-        if (frames < 0 || !out) throw DataError(clip.file + ": cannot be decoded");
-        clip.samples.assign(out, out + static_cast<size_t>(frames) * channels);
-        std::free(out);
+    if (clip.format) {
+        clip.format->readSamples(clip);
         return;
     }
     WavInfo info;
