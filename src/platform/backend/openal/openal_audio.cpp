@@ -97,6 +97,7 @@ bool OpenAlAudio::queuePiece(Voice& v, unsigned buffer) {
                  stream.sampleRate());
     ALuint id = buffer;
     alSourceQueueBuffers(v.source, 1, &id);
+    ++v.piecesQueued;
     return true;
 }
 
@@ -109,6 +110,7 @@ void OpenAlAudio::play(AudioSource& s) {
         halt(*v);
         if (!v->pieces[0]) alGenBuffers(kQueued, v->pieces.data());
         v->stream = std::make_unique<AudioStream>(clip, s.loop);
+        v->piecesQueued = 0;
         for (unsigned buffer : v->pieces)
             if (!queuePiece(*v, buffer)) break;
         alSourcef(v->source, AL_GAIN, s.engine().audio().gain(s));
@@ -120,6 +122,7 @@ void OpenAlAudio::play(AudioSource& s) {
     Voice* v = voiceOf(s, true);
     if (!v) return;
     halt(*v);
+    v->stream.reset();  // a source that streamed before plays a clip held whole now
     alSourcei(v->source, AL_BUFFER, static_cast<ALint>(buffer));
     alSourcef(v->source, AL_GAIN, s.engine().audio().gain(s));
     alSourcei(v->source, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
@@ -142,6 +145,24 @@ void OpenAlAudio::update() {
         alGetSourcei(v->source, AL_BUFFERS_QUEUED, &queued);
         if (state == AL_STOPPED && queued > 0 && !v->paused && !v->stream->finished()) alSourcePlay(v->source);
     }
+}
+
+std::vector<OpenAlAudio::StreamReport> OpenAlAudio::streamReports() const {
+    std::vector<StreamReport> out;
+    for (const auto& v : voices_) {
+        if (!v->stream) continue;
+        StreamReport r;
+        r.clip = v->owner->clip ? v->owner->clip->name : "";
+        ALint queued = 0, state = 0;
+        alGetSourcei(v->source, AL_BUFFERS_QUEUED, &queued);
+        alGetSourcei(v->source, AL_SOURCE_STATE, &state);
+        r.queued = queued;
+        r.pieces = v->piecesQueued;
+        r.starves = v->stream->starves();
+        r.playing = state == AL_PLAYING;
+        out.push_back(std::move(r));
+    }
+    return out;
 }
 
 void OpenAlAudio::stop(AudioSource& s) {

@@ -7,7 +7,9 @@
 // from the clip's stream (audio/audio_stream.h) and queued again once played,
 // in update(). The desktop mixes its own sound instead (backend/sdl/sdl_audio.h).
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <AL/alc.h>
@@ -39,6 +41,18 @@ public:
     // Refills and queues again the played buffers of streamed sources.
     void update() override;
 
+    // What each source playing a streamed clip does now (the page's probe reads it).
+    struct StreamReport {
+        std::string clip;
+        int queued = 0;         // buffers on the source
+        uint64_t pieces = 0;    // buffers filled from the stream since it started
+        uint32_t starves = 0;   // times the stream ran dry
+        bool playing = false;   // the source is playing
+    };
+    std::vector<StreamReport> streamReports() const;
+    // Clips held whole in buffers of their own (the effects).
+    size_t heldClips() const { return buffers_.size(); }
+
 private:
     static constexpr int kQueued = 3;                 // buffers queued on a streaming source
     static constexpr double kPieceSeconds = 0.1;      // of the stream in each
@@ -48,6 +62,7 @@ private:
         // While it plays a streamed clip:
         std::unique_ptr<AudioStream> stream;
         std::array<unsigned, kQueued> pieces{};
+        uint64_t piecesQueued = 0;
         bool paused = false;
     };
     struct Buffer {
