@@ -2,7 +2,8 @@
 // clips as the synthesiser made them (the build's sound_wav/NAME.wav): every
 // clip decodes to the same channels, rate and number of frames, at the same
 // loudness (RMS within 1 dB), with the same spectrum (third-octave band levels
-// within a few dB wherever the clip has energy), and nothing clips. The figures
+// within a few dB wherever the clip has energy), a loop's seam does not click,
+// and nothing clips. The figures
 // of every clip are printed, a listen test in numbers:
 //   stackhouse_tests --gtest_filter=ShippedSound.*
 #include <gtest/gtest.h>
@@ -138,6 +139,13 @@ TEST(ShippedSound, EveryClipDecodesAsTheSynthesisedClipSounds) {
             return std::abs(int(x)) < std::abs(int(y));
         });
         EXPECT_LE(std::fabs(loudness), 1.0) << "RMS within 1 dB";
+        // A loop runs from its last frame into its first: that step is no larger than the
+        // synthesised clip's own largest one (nor, for a one-shot, than its faded edges allow).
+        int largest = 0;
+        for (size_t i = 1; i < wav.samples.size(); ++i)
+            largest = std::max(largest, std::abs(wav.samples[i] - wav.samples[i - 1]));
+        const int seam = std::abs(decoded.back() - decoded.front());
+        EXPECT_LE(seam, largest) << "from the last frame to the first";
         EXPECT_LT(std::abs(peak), 32767) << "the decoded clip is not clipped";
 
         const uintmax_t wb = fs::file_size(made / (name + ".wav")), ob = fs::file_size(ogg);
