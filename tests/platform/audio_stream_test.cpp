@@ -187,7 +187,12 @@ TEST(VorbisFile, RefusesWhatIsNoSoundWithTheFilesName) {
     } cases[] = {
         {"empty", "", "not a readable Ogg Vorbis file"},
         {"text", "this is no sound at all, just words in a file named .ogg", "not a readable Ogg Vorbis file"},
-        {"headers_only", real.substr(0, 200), "not a readable Ogg Vorbis file"},
+        {"headers_only", real.substr(0, 200), "ends in the middle of a page (cut short)"},
+        {"cut_short", real.substr(0, real.size() - 100), "ends in the middle of a page (cut short)"},
+        {"first_page_only", real.substr(0, 58), "holds no sound"},
+        {"not_vorbis", "OggS" + std::string(22, '\0') + std::string(1, '\1') + std::string(1, '\30') +
+                           "\x7f" "FLAC" + std::string(40, 'x'),
+         "its first packet is no Vorbis identification header"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -94,6 +94,7 @@ TEST(ShippedSound, EveryClipDecodesAsTheSynthesisedClipSounds) {
     fs::remove(wavData / "sound");
     fs::create_directory_symlink(made, wavData / "sound");
     AssetDb wavs(wavData.string());
+    AssetDb shippedDb(STACKHOUSE_DATA_DIR);
 
     std::vector<fs::path> oggs;
     for (const auto& entry : fs::directory_iterator(shipped)) {
@@ -119,6 +120,7 @@ TEST(ShippedSound, EveryClipDecodesAsTheSynthesisedClipSounds) {
         EXPECT_EQ(rate, wav.sampleRate);
         ASSERT_EQ(decoded.size(), wav.samples.size()) << "the same number of frames";
         EXPECT_EQ(VorbisFile(ogg.string()).seconds(), wav.length) << "the same length to the last bit";
+        EXPECT_EQ(shippedDb.clip(name)->length, wav.length) << "the asset database's length, from the last page";
 
         const double loudness = db(std::pow(rms(decoded) / rms(wav.samples), 2));
         double noise = 0;

@@ -43,6 +43,16 @@ private:
     uint64_t frames_ = 0;
 };
 
+// What an Ogg Vorbis file holds, read from its first page (the identification header) and its
+// last page (the position of its last frame) without setting up a decoder: what the asset
+// database needs of every clip a scene names. Throws DataError naming the file when those
+// pages are missing or not a Vorbis stream's; the rest of the file is checked when decoded.
+struct VorbisInfo {
+    int channels = 0, sampleRate = 0;
+    uint64_t frames = 0;
+};
+VorbisInfo probeVorbis(const std::string& file);
+
 // Every frame of `file`, interleaved. Throws DataError when the file cannot be decoded.
 std::vector<int16_t> decodeVorbis(const std::string& file, int& channels, int& sampleRate);
 
