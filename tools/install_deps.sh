@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake pkg-config git
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
   libstb-dev libglm-dev nlohmann-json3-dev libsqlite3-dev
-  librsvg2-bin fonts-dejavu-core
+  librsvg2-bin fonts-dejavu-core vorbis-tools
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils libx11-dev
   emscripten chromium

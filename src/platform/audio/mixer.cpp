@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/audio/audio_stream.h"
 #include "platform/core/assets.h"
 
 namespace sh {
@@ -49,22 +50,42 @@ Mixer::Voice Mixer::play(const AudioClip& clip, float gain, bool loop) {
     const auto frames = static_cast<uint32_t>(std::min<size_t>(total, kMaxFrames));
     if (frames == 0) return 0;
     const uint64_t step = (static_cast<uint64_t>(clip.sampleRate) << 32) / static_cast<uint64_t>(rate_);
-    std::lock_guard<std::mutex> hold(lock_);
-    int slot = 0;
-    while (slot < kVoices && controls_[slot].voice != 0) ++slot;
-    if (slot == kVoices) return 0;
-    Voice v = 0;
-    while (v == 0) v = ++nextSerial_ * kVoices + static_cast<Voice>(slot);  // wraps; 0 stays "none"
-    Control& c = controls_[slot];
-    c = Control{};
-    c.voice = v;
+    Control c;
     c.samples = clip.samples.data();
     c.frames = frames;
     c.channels = clip.channels;
     c.step = std::max<uint64_t>(step, 1);
     c.gain = validGain(gain);
     c.loop = loop;
+    return claim(c);
+}
+
+Mixer::Voice Mixer::playStream(AudioStream& stream, float gain) {
+    if (stream.channels() < 1 || stream.channels() > 2 || stream.sampleRate() <= 0) return 0;
+    const uint64_t step = (static_cast<uint64_t>(stream.sampleRate()) << 32) / static_cast<uint64_t>(rate_);
+    Control c;
+    c.stream = &stream;
+    c.channels = stream.channels();
+    c.step = std::max<uint64_t>(step, 1);
+    c.gain = validGain(gain);
+    return claim(c);
+}
+
+Mixer::Voice Mixer::claim(const Control& proto) {
+    std::lock_guard<std::mutex> hold(lock_);
+    int slot = 0;
+    while (slot < kVoices && controls_[slot].voice != 0) ++slot;
+    if (slot == kVoices) return 0;
+    Voice v = 0;
+    while (v == 0) v = ++nextSerial_ * kVoices + static_cast<Voice>(slot);  // wraps; 0 stays "none"
+    controls_[slot] = proto;
+    controls_[slot].voice = v;
     return v;
+}
+
+bool Mixer::isLive(Voice v) const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return v != 0 && controls_[slotOf(v)].voice == v;
 }
 
 Mixer::Control* Mixer::find(Voice v) {
@@ -119,6 +140,7 @@ void Mixer::exchange() {
             if (c.voice) {
                 p.voice = c.voice;
                 p.samples = c.samples;
+                p.stream = c.stream;
                 p.frames = c.frames;
                 p.channels = c.channels;
                 p.step = c.step;
@@ -135,9 +157,25 @@ void Mixer::exchange() {
     masterGoal_ = masterTarget_;
 }
 
+bool Mixer::stage(Playing& p) {
+    auto i = static_cast<uint32_t>(p.pos >> 32);
+    if (i + 1 < p.frames) return true;
+    if (!p.drained) {
+        // Drops the staged frames before frame i (frame i, the interpolation's left side, stays)
+        // and takes from the stream what fits after them.
+        const int ch = p.channels;
+        const uint32_t from = std::min(i, p.frames), keep = p.frames - from;
+        std::copy_n(p.staged.data() + static_cast<size_t>(from) * ch, static_cast<size_t>(keep) * ch, p.staged.data());
+        p.pos -= static_cast<uint64_t>(from) << 32;
+        i -= from;
+        p.frames = keep + static_cast<uint32_t>(p.stream->take(p.staged.data() + static_cast<size_t>(keep) * ch, kStaged - keep));
+        if (i + 1 < p.frames) return true;
+        p.drained = p.stream->finished();
+    }
+    return p.drained && i < p.frames;  // the very last frame sounds on its own
+}
+
 void Mixer::mixVoice(Playing& p, float* acc, int frames) {
-    const uint64_t end = static_cast<uint64_t>(p.frames) << 32;
-    const int16_t* s = p.samples;
     const int ch = p.channels;
     for (int f = 0; f < frames; ++f) {
         p.gain = glide(p.gain, p.target, rampStep_);
@@ -145,6 +183,13 @@ void Mixer::mixVoice(Playing& p, float* acc, int frames) {
             p.over = p.stopping;
             return;  // faded out: a held voice keeps its position
         }
+        if (p.stream && !stage(p)) {
+            // A finished stream is over; one that ran dry waits, silent, for the next fill (a
+            // stopping one has nothing left to fade).
+            if (p.drained || p.stopping) p.over = true;
+            return;
+        }
+        const int16_t* s = p.stream ? p.staged.data() : p.samples;
         const auto i = static_cast<uint32_t>(p.pos >> 32);
         const uint32_t next = i + 1 < p.frames ? i + 1 : (p.loop ? 0 : i);
         const float frac = static_cast<float>(p.pos & (kOne - 1)) * (1.0f / static_cast<float>(kOne));
@@ -158,6 +203,8 @@ void Mixer::mixVoice(Playing& p, float* acc, int frames) {
             acc[2 * f + 1] += r * p.gain;
         }
         p.pos += p.step;
+        if (p.stream) continue;  // the stream's end is found when the next frames are staged
+        const uint64_t end = static_cast<uint64_t>(p.frames) << 32;
         if (p.pos >= end) {
             if (!p.loop) {
                 p.over = true;

@@ -24,7 +24,9 @@
 // allocates after construction.
 //
 // A clip's samples must be loaded before it is played and must stay as they
-// are while any voice may still read them.
+// are while any voice may still read them. A streamed clip (audio_stream.h)
+// plays from its stream instead: the voice takes the stream's frames as it
+// goes, and the stream must stay while the voice is live (isLive).
 #include <array>
 #include <cstdint>
 #include <mutex>
@@ -32,6 +34,7 @@
 namespace sh {
 
 struct AudioClip;
+class AudioStream;
 
 class Mixer {
 public:
@@ -52,6 +55,13 @@ public:
     // Starts `clip` (its samples loaded) at `gain`; 0 when the clip holds no sample or every
     // voice is busy.
     Voice play(const AudioClip& clip, float gain, bool loop);
+    // Starts a stream at `gain` (the stream loops or not by itself); 0 when every voice is busy.
+    // The voice ends when the stream is finished; a stream that runs dry before then is silent
+    // until it is filled again.
+    Voice playStream(AudioStream& stream, float gain);
+    // Whether the voice may still be read by the device thread: false once it has played out or
+    // faded out (or was stopped before the device started it). Its stream may go then.
+    bool isLive(Voice v) const;
     void stop(Voice v);
     void setGain(Voice v, float gain);
     void pause(Voice v);
@@ -71,6 +81,7 @@ private:
     struct Control {
         Voice voice = 0;  // 0: the slot is free
         const int16_t* samples = nullptr;
+        AudioStream* stream = nullptr;  // instead of samples
         uint32_t frames = 0;
         int channels = 1;
         uint64_t step = 0;  // clip frames per output frame, 32.32 fixed point
@@ -80,11 +91,13 @@ private:
         bool stopped = false;
         bool seen = false;  // the device thread has started it
     };
+    static constexpr uint32_t kStaged = 512;  // a streamed voice's frames at hand (2 channels at most)
     // What the device thread plays (its own; read and written only there).
     struct Playing {
         Voice voice = 0;
         const int16_t* samples = nullptr;
-        uint32_t frames = 0;
+        AudioStream* stream = nullptr;  // its frames are taken into `staged` as they are needed
+        uint32_t frames = 0;            // of the clip, or (streamed) staged
         int channels = 1;
         uint64_t step = 0;
         uint64_t pos = 0;  // 32.32 fixed point, in clip frames
@@ -93,11 +106,18 @@ private:
         bool stopping = false;  // ends once faded out
         bool holding = false;   // paused: keeps its position once faded out
         bool over = false;      // played out or faded out: the slot goes back at the next exchange
+        bool drained = false;   // streamed: the stream is finished, `staged` holds the last frames
+        std::array<int16_t, kStaged * 2> staged{};
     };
     static constexpr int kChunk = 256;  // frames mixed per pass
 
     void exchange();
     void mixVoice(Playing& p, float* acc, int frames);
+    // Makes frames i and i + 1 of a streamed voice staged, moving the staged frames to frame i;
+    // false when the stream has run dry (or is over).
+    bool stage(Playing& p);
+    // Takes a free slot for a playback described by `c`; 0 when none is free.
+    Voice claim(const Control& c);
     void finishChunk(const float* acc, int16_t* out, int frames);
     Control* find(Voice v);
 

@@ -28,12 +28,22 @@ Mixer::Voice MixerAudio::voiceOf(const AudioSource& s) {
 void MixerAudio::play(AudioSource& s) {
     if (!s.clip) return;
     AudioClip& clip = *s.clip.ptr;
-    engine_.assets().loadSamples(clip);  // reads the file on the clip's first play only
     release(s);
-    const Mixer::Voice v = mixer_->play(clip, engine_.audio().gain(s), s.loop);
+    Mixer::Voice v = 0;
+    if (clip.streamed) {
+        auto stream = std::make_unique<AudioStream>(clip, s.loop);
+        v = mixer_->playStream(*stream, engine_.audio().gain(s));
+        if (v) {
+            streams_.push_back(std::move(stream));
+            streamVoices_.push_back(v);
+        }
+    } else {
+        engine_.assets().loadSamples(clip);  // reads the file on the clip's first play only
+        v = mixer_->play(clip, engine_.audio().gain(s), s.loop);
+    }
     if (!v) {
         // A clip without samples has nothing to play; any other was refused for want of a voice.
-        if (!clip.samples.empty() && !toldBusy_) {
+        if ((clip.streamed || !clip.samples.empty()) && !toldBusy_) {
             engine_.log().warning("every sound voice is busy; some sounds stay silent");
             toldBusy_ = true;
         }
@@ -67,5 +77,18 @@ void MixerAudio::release(AudioSource& s) {
 }
 
 void MixerAudio::forget(AudioSource& s) { release(s); }
+
+void MixerAudio::update() {
+    for (size_t i = 0; i < streams_.size();) {
+        if (mixer_->isLive(streamVoices_[i])) {
+            streams_[i]->fill();
+            ++i;
+            continue;
+        }
+        // The device reads it no more.
+        streams_.erase(streams_.begin() + static_cast<long>(i));
+        streamVoices_.erase(streamVoices_.begin() + static_cast<long>(i));
+    }
+}
 
 }  // namespace sh

@@ -3,10 +3,15 @@
 // mixer voice (a source playing again gets a new one, the old one fading out),
 // the source's gain is the voice's, the master volume the mixer's. A clip's
 // samples are read on its first play and stay in the clip, where the voices
-// read them. Whoever owns the output (a device, an offline render) calls
+// read them; a streamed clip (music) gets a stream of its own for each
+// playback instead, topped up once a frame (update) and let go once its voice
+// has faded out. Whoever owns the output (a device, an offline render) calls
 // mixer().mix(); the backend only steers the voices, from the game thread.
 #include <array>
 #include <memory>
+#include <vector>
+
+#include "platform/audio/audio_stream.h"
 
 #include "platform/audio/audio.h"
 #include "platform/audio/mixer.h"
@@ -26,8 +31,12 @@ public:
     void forget(AudioSource& s) override;
     void pause(AudioSource& s) override;
     void resume(AudioSource& s) override;
+    // Tops up the streams that play and lets go of those whose voices are over.
+    void update() override;
 
     Mixer& mixer() { return *mixer_; }
+    // The streams held now (playing or fading out).
+    const std::vector<std::unique_ptr<AudioStream>>& streams() const { return streams_; }
 
 private:
     static Mixer::Voice voiceOf(const AudioSource& s);
@@ -37,6 +46,9 @@ private:
     Services& engine_;
     std::unique_ptr<Mixer> mixer_;
     std::array<AudioSource*, Mixer::kVoices> owners_{};  // who last played in each slot
+    // Each stream with the voice that reads it (the same index).
+    std::vector<std::unique_ptr<AudioStream>> streams_;
+    std::vector<Mixer::Voice> streamVoices_;
     bool toldBusy_ = false;
 };
 

@@ -1,9 +1,6 @@
 #include "platform/core/assets.h"
 
-#include <climits>
 #include <cmath>
-
-#include <stb/stb_vorbis.h>
 
 #include "platform/core/data_file.h"
 #include "platform/core/json_file.h"
@@ -30,6 +27,11 @@ void requirePlain(const std::string& kind, const std::string& name) {
     if (!isPlainAssetName(name)) throw DataError(kind + " name \"" + textExcerpt(name) + "\" is not a plain name");
 }
 
+std::vector<ClipFormat>& clipFormats() {
+    static std::vector<ClipFormat> formats;
+    return formats;
+}
+
 // A list of lo..hi numbers that 32-bit floats hold; `what` names the file, the entry and the key.
 std::vector<float> numbers(const json& j, size_t lo, size_t hi, const std::string& what) {
     const std::string need = std::to_string(lo) + (lo == hi ? "" : " or " + std::to_string(hi));
@@ -44,6 +46,8 @@ std::vector<float> numbers(const json& j, size_t lo, size_t hi, const std::strin
 }
 
 }  // namespace
+
+void registerClipFormat(const ClipFormat& format) { clipFormats().push_back(format); }
 
 AssetDb::AssetDb(std::string dataDir) : dataDir_(std::move(dataDir)) {}
 
@@ -115,35 +119,25 @@ AudioClip* AssetDb::clip(const std::string& name) {
     requirePlain("sound clip", name);
     auto c = std::make_unique<AudioClip>();
     c->name = name;
-    const std::string wav = path("sound/" + name + ".wav"), ogg = path("sound/" + name + ".ogg");
+    const std::string wav = path("sound/" + name + ".wav");
     if (dataFileExists(wav)) {
         const WavInfo info = readWavInfo(wav);
         c->file = wav;
         c->channels = info.channels;
         c->sampleRate = info.rate;
         c->length = static_cast<double>(info.dataBytes) / (2.0 * info.channels * info.rate);
-    } else if (dataFileExists(ogg)) {
-        const std::string bytes = readDataFile(ogg).value_or(std::string());
-        int err = 0;
-        stb_vorbis* v = bytes.size() > size_t(INT_MAX) ? nullptr
-                        : stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                 static_cast<int>(bytes.size()), &err, nullptr);
-        if (!v) throw DataError(ogg + ": not a readable Ogg Vorbis file");
-        stb_vorbis_info vi = stb_vorbis_get_info(v);
-        if ((vi.channels != 1 && vi.channels != 2) || vi.sample_rate < unsigned(kMinClipRate) ||
-            vi.sample_rate > unsigned(kMaxClipRate)) {
-            stb_vorbis_close(v);
-            throw DataError(ogg + ": a clip of " + std::to_string(vi.channels) + " channels at " +
-                            std::to_string(vi.sample_rate) + " Hz; the game plays mono and stereo clips of " +
-                            std::to_string(kMinClipRate) + " to " + std::to_string(kMaxClipRate) + " Hz");
-        }
-        c->file = ogg;
-        c->channels = vi.channels;
-        c->sampleRate = static_cast<int>(vi.sample_rate);
-        c->length = stb_vorbis_stream_length_in_seconds(v);
-        stb_vorbis_close(v);
     } else {
-        throw DataError(wav + ": sound clip \"" + name + "\" is missing (no .wav or .ogg)");
+        std::string tried = ".wav";
+        for (const ClipFormat& format : clipFormats()) {
+            const std::string file = path("sound/" + name + format.extension);
+            tried += std::string(" or ") + format.extension;
+            if (!dataFileExists(file)) continue;
+            c->file = file;
+            c->format = &format;
+            format.readInfo(*c);
+            break;
+        }
+        if (!c->format) throw DataError(wav + ": sound clip \"" + name + "\" is missing (no " + tried + ")");
     }
     AudioClip* raw = c.get();
     clips_[name] = std::move(c);
@@ -152,16 +146,8 @@ AudioClip* AssetDb::clip(const std::string& name) {
 
 void AssetDb::loadSamples(AudioClip& clip) {
     if (!clip.samples.empty()) return;
-    if (clip.file.size() > 4 && clip.file.substr(clip.file.size() - 4) == ".ogg") {
-        const std::optional<std::string> bytes = readDataFile(clip.file);
-        int channels = 0, rate = 0;
-        short* out = nullptr;
-        const int frames = !bytes || bytes->size() > size_t(INT_MAX) ? -1
-                           : stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes->data()),
-                                                      static_cast<int>(bytes->size()), &channels, &rate, &out);
-        if (frames < 0 || !out) throw DataError(clip.file + ": cannot be decoded");
-        clip.samples.assign(out, out + static_cast<size_t>(frames) * channels);
-        std::free(out);
+    if (clip.format) {
+        clip.format->readSamples(clip);
         return;
     }
     clip.samples = readWavSamples(clip.file);

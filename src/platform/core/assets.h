@@ -32,6 +32,8 @@ struct Material {
     bool unlit = true;
 };
 
+struct ClipFormat;
+
 struct AudioClip {
     std::string name;
     std::string file;
@@ -39,7 +41,23 @@ struct AudioClip {
     int channels = 1, sampleRate = 22050;
     std::vector<int16_t> samples;  // loaded only when a real audio backend asks
     void* backendData = nullptr;
+    // A long clip (music) is decoded in pieces as it plays instead of being held in `samples`
+    // (audio/audio_stream.h); the format that reads the file decides.
+    bool streamed = false;
+    const ClipFormat* format = nullptr;  // null: a WAV file
 };
+
+// A sound file format besides WAV, registered by the code that decodes it (the audio layer's
+// Vorbis reader registers ".ogg"). `readInfo` fills a clip's channels, rate, length and
+// `streamed` from its file when the clip is first named; `readSamples` decodes the whole clip
+// into `samples`. Both throw DataError naming the file when it cannot be read.
+struct ClipFormat {
+    const char* extension;  // with its dot: ".ogg"
+    void (*readInfo)(AudioClip& clip);
+    void (*readSamples)(AudioClip& clip);
+};
+// Formats are tried in the order they are registered, after ".wav".
+void registerClipFormat(const ClipFormat& format);
 
 struct Template {
     std::string name;

@@ -28,7 +28,9 @@ OpenAlAudio::OpenAlAudio(Engine& engine, ALCdevice* device, ALCcontext* context)
 
 OpenAlAudio::~OpenAlAudio() {
     for (auto& v : voices_) {
+        halt(*v);
         alDeleteSources(1, &v->source);
+        if (v->pieces[0]) alDeleteBuffers(kQueued, v->pieces.data());
         if (v->owner->backendVoice == v.get()) v->owner->backendVoice = nullptr;
     }
     for (auto& b : buffers_) {
@@ -76,20 +78,102 @@ unsigned OpenAlAudio::bufferOf(AudioClip& clip) {
     return buffers_.back()->id;
 }
 
+void OpenAlAudio::halt(Voice& v) {
+    alSourceStop(v.source);
+    // A stopped source's queue is taken off whole by setting no buffer.
+    alSourcei(v.source, AL_BUFFER, 0);
+    v.paused = false;
+}
+
+bool OpenAlAudio::queuePiece(Voice& v, unsigned buffer) {
+    AudioStream& stream = *v.stream;
+    const auto frames = static_cast<size_t>(kPieceSeconds * stream.sampleRate());
+    piece_.resize(frames * static_cast<size_t>(stream.channels()));
+    stream.fill();
+    const size_t got = stream.take(piece_.data(), frames);
+    if (got == 0) return false;
+    const ALenum format = stream.channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+    alBufferData(buffer, format, piece_.data(), static_cast<ALsizei>(got * stream.channels() * sizeof(int16_t)),
+                 stream.sampleRate());
+    ALuint id = buffer;
+    alSourceQueueBuffers(v.source, 1, &id);
+    ++v.piecesQueued;
+    return true;
+}
+
 void OpenAlAudio::play(AudioSource& s) {
     if (!s.clip) return;
-    const unsigned buffer = bufferOf(*s.clip.ptr);
+    AudioClip& clip = *s.clip.ptr;
+    if (clip.streamed) {
+        Voice* v = voiceOf(s, true);
+        if (!v) return;
+        halt(*v);
+        if (!v->pieces[0]) alGenBuffers(kQueued, v->pieces.data());
+        v->stream = std::make_unique<AudioStream>(clip, s.loop);
+        v->piecesQueued = 0;
+        for (unsigned buffer : v->pieces)
+            if (!queuePiece(*v, buffer)) break;
+        alSourcef(v->source, AL_GAIN, s.engine().audio().gain(s));
+        alSourcei(v->source, AL_LOOPING, AL_FALSE);  // the stream loops by itself
+        alSourcePlay(v->source);
+        return;
+    }
+    const unsigned buffer = bufferOf(clip);
     Voice* v = voiceOf(s, true);
     if (!v) return;
-    alSourceStop(v->source);
+    halt(*v);
+    v->stream.reset();  // a source that streamed before plays a clip held whole now
     alSourcei(v->source, AL_BUFFER, static_cast<ALint>(buffer));
     alSourcef(v->source, AL_GAIN, s.engine().audio().gain(s));
     alSourcei(v->source, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
     alSourcePlay(v->source);
 }
 
+void OpenAlAudio::update() {
+    for (auto& v : voices_) {
+        if (!v->stream) continue;
+        ALint played = 0;
+        alGetSourcei(v->source, AL_BUFFERS_PROCESSED, &played);
+        for (ALint k = 0; k < played; ++k) {
+            ALuint buffer = 0;
+            alSourceUnqueueBuffers(v->source, 1, &buffer);
+            if (!queuePiece(*v, buffer)) break;  // the clip's end: the rest plays out
+        }
+        // A source that ran through its queue before it was refilled stops: it goes on.
+        ALint state = 0, queued = 0;
+        alGetSourcei(v->source, AL_SOURCE_STATE, &state);
+        alGetSourcei(v->source, AL_BUFFERS_QUEUED, &queued);
+        if (state == AL_STOPPED && queued > 0 && !v->paused && !v->stream->finished()) alSourcePlay(v->source);
+    }
+}
+
+std::vector<OpenAlAudio::StreamReport> OpenAlAudio::streamReports() const {
+    std::vector<StreamReport> out;
+    for (const auto& v : voices_) {
+        if (!v->stream) continue;
+        StreamReport r;
+        r.clip = v->owner->clip ? v->owner->clip->name : "";
+        ALint queued = 0, state = 0;
+        alGetSourcei(v->source, AL_BUFFERS_QUEUED, &queued);
+        alGetSourcei(v->source, AL_SOURCE_STATE, &state);
+        r.queued = queued;
+        r.pieces = v->piecesQueued;
+        r.starves = v->stream->starves();
+        r.playing = state == AL_PLAYING;
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
 void OpenAlAudio::stop(AudioSource& s) {
-    if (Voice* v = voiceOf(s, false)) alSourceStop(v->source);
+    Voice* v = voiceOf(s, false);
+    if (!v) return;
+    alSourceStop(v->source);
+    v->paused = false;
+    if (v->stream) {
+        halt(*v);
+        v->stream.reset();  // its buffers stay for the next stream
+    }
 }
 
 void OpenAlAudio::setVolume(AudioSource& s) {
@@ -97,12 +181,18 @@ void OpenAlAudio::setVolume(AudioSource& s) {
 }
 
 void OpenAlAudio::pause(AudioSource& s) {
-    if (Voice* v = voiceOf(s, false)) alSourcePause(v->source);
+    if (Voice* v = voiceOf(s, false)) {
+        alSourcePause(v->source);
+        v->paused = true;
+    }
 }
 
 // A paused AL source plays on from where it was paused.
 void OpenAlAudio::resume(AudioSource& s) {
-    if (Voice* v = voiceOf(s, false)) alSourcePlay(v->source);
+    if (Voice* v = voiceOf(s, false)) {
+        alSourcePlay(v->source);
+        v->paused = false;
+    }
 }
 
 void OpenAlAudio::setMasterVolume(float v) { alListenerf(AL_GAIN, v); }
@@ -110,8 +200,9 @@ void OpenAlAudio::setMasterVolume(float v) { alListenerf(AL_GAIN, v); }
 void OpenAlAudio::forget(AudioSource& s) {
     Voice* v = voiceOf(s, false);
     if (!v) return;
-    alSourceStop(v->source);
+    halt(*v);
     alDeleteSources(1, &v->source);
+    if (v->pieces[0]) alDeleteBuffers(kQueued, v->pieces.data());
     s.backendVoice = nullptr;
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [&](const auto& p) { return p.get() == v; }),
                   voices_.end());

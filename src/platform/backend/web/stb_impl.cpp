@@ -7,3 +7,5 @@
 #include <stb/stb_image_write.h>
 #include <stb/stb_rect_pack.h>
 #include <stb/stb_truetype.h>
+// stb_vorbis holds its code unless told it is only the header (audio/vorbis.cpp includes it so).
+#include <stb/stb_vorbis.h>

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/backend/openal/openal_audio.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/screen.h"
@@ -40,6 +41,7 @@ EM_JS(void, shDefineProbes, (), {
     Module.shSetting = key => withText(key, p => answer(_sh_probe_setting(p)));
     Module.shScene = () => answer(_sh_probe_scene());
     Module.shFrames = () => _sh_probe_frames();
+    Module.shSound = () => answer(_sh_probe_sound());
     Module.shWorldPoint = (x, y) => answer(_sh_probe_world_point(x, y));
 });
 
@@ -103,6 +105,19 @@ EMSCRIPTEN_KEEPALIVE const char* sh_probe_world_point(double x, double y) {
     sh::Camera* cam = probed ? sh::Camera::main(*probed) : nullptr;
     if (!cam) return nullptr;
     reply = sh::web::cssPoint(sh::Vec2(cam->worldToScreenPoint(sh::Vec3(x, y, 0)))).dump();
+    return reply.c_str();
+}
+
+// The sound through OpenAL: each streamed clip's source (its buffers queued and filled so far,
+// its stream's starves, whether it plays) and how many clips are held whole; null without sound.
+EMSCRIPTEN_KEEPALIVE const char* sh_probe_sound() {
+    auto* al = probed ? dynamic_cast<sh::openal::OpenAlAudio*>(probed->audio().backend()) : nullptr;
+    if (!al) return nullptr;
+    nlohmann::json streams = nlohmann::json::array();
+    for (const auto& r : al->streamReports())
+        streams.push_back({{"clip", r.clip}, {"queued", r.queued}, {"pieces", r.pieces}, {"starves", r.starves},
+                           {"playing", r.playing}});
+    reply = nlohmann::json{{"streams", streams}, {"heldClips", al->heldClips()}}.dump();
     return reply.c_str();
 }
 
