@@ -76,7 +76,7 @@ private:
     void showMoney();
     Routine showMessage(std::string text);
     TimedMessage message_;
-    WalletLabel coinLabel_{"Coins: "};
+    WalletLabel coinLabel_{"coins"};  // "Coins: " and the value
 };
 
 }  // namespace sh
