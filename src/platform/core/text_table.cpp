@@ -114,7 +114,7 @@ const std::string& TextTable::text(std::string_view id) const {
     return missing;
 }
 
-void TextTable::fill(std::string& out, std::string_view pattern, std::initializer_list<std::string_view> args) {
+void TextTable::fill(std::string& out, std::string_view pattern, const std::string_view* args, size_t count) {
     out.clear();
     for (size_t i = 0; i < pattern.size(); ++i) {
         const char c = pattern[i];
@@ -126,7 +126,7 @@ void TextTable::fill(std::string& out, std::string_view pattern, std::initialize
         if (c == '{' && i + 2 < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[i + 1])) &&
             pattern[i + 2] == '}') {
             const size_t n = static_cast<size_t>(pattern[i + 1] - '0');
-            if (n < args.size()) out.append(*(args.begin() + n));
+            if (n < count) out.append(args[n]);
             i += 2;
             continue;
         }

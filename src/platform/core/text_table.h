@@ -49,8 +49,11 @@ public:
     // The entry with its places filled, written into `out` (its room reused).
     void formatInto(std::string& out, std::string_view id, std::initializer_list<std::string_view> args) const;
     std::string format(std::string_view id, std::initializer_list<std::string_view> args) const;
-    // A pattern's places filled, into `out`.
-    static void fill(std::string& out, std::string_view pattern, std::initializer_list<std::string_view> args);
+    // A pattern's places filled, into `out` (a place without an argument stays empty).
+    static void fill(std::string& out, std::string_view pattern, std::initializer_list<std::string_view> args) {
+        fill(out, pattern, args.begin(), args.size());
+    }
+    static void fill(std::string& out, std::string_view pattern, const std::string_view* args, size_t count);
 
     // Reads one table file as it is shipped (for the loader and the data tests).
     static std::map<std::string, std::string, std::less<>> readTable(const std::string& file);
