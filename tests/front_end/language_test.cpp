@@ -1,6 +1,7 @@
 // The languages: the string tables as shipped, how a language is chosen (the
 // stored "language", the system's tags, English when neither serves), what a
 // missing entry falls back to, and the settings panel's language button.
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 #include "platform/core/text_table.h"
 #include "platform/core/world.h"
 #include "platform/render/render.h"
+#include "platform/system/system_calls.h"
 #include "platform/ui/ui.h"
 #include "support/engine_fixture.h"
 #include "support/run_binary.h"
@@ -129,6 +131,46 @@ TEST(Languages, SystemTagsFindTheBestShippedLanguage) {
         for (const auto& w : wanted) all += w + " ";
         EXPECT_EQ(texts.match(wanted), expect) << all;
     }
+}
+
+// The desktop asks the locale of messages as the C library does: LC_ALL over LC_MESSAGES over
+// LANG, an empty one skipped; the whole chain leads to the language shown.
+TEST(Languages, TheDesktopReadsTheLocaleOfMessages) {
+    struct Case {
+        const char *all, *messages, *lang, *expect;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, nullptr, "fr_FR.UTF-8", "fr"},
+        {nullptr, "de_DE.UTF-8", "fr_FR.UTF-8", "de"},
+        {"it_IT.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", "it"},
+        {"", "", "pt_BR.UTF-8", "pt-BR"},
+        {nullptr, nullptr, "C.UTF-8", ""},
+        {nullptr, nullptr, nullptr, ""},
+    };
+    TextTable texts;
+    texts.load(kStrings);
+    std::vector<std::pair<const char*, std::string>> saved;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(name);
+        saved.emplace_back(name, v ? v : "\x01");
+    }
+    auto put = [](const char* name, const char* v) {
+        if (v) setenv(name, v, 1);
+        else unsetenv(name);
+    };
+    for (const Case& c : cases) {
+        put("LC_ALL", c.all);
+        put("LC_MESSAGES", c.messages);
+        put("LANG", c.lang);
+        EXPECT_EQ(texts.match(system_calls::preferredLanguages()), c.expect) << (c.lang ? c.lang : "(no LANG)");
+    }
+    // A headless run does not ask: it reads the same on every machine.
+    put("LANG", "fr_FR.UTF-8");
+    auto e = test::makeEngine();
+    test::loadGameScene(*e, "mode");
+    EXPECT_EQ(e->texts().language(), "en");
+    EXPECT_EQ(labelText(*e, "ModeMenu/Btn-Career/Label"), "Career");
+    for (const auto& [name, v] : saved) put(name, v == "\x01" ? nullptr : v.c_str());
 }
 
 TEST(Languages, PlacesAreFilledInOrderAndBracesKept) {
