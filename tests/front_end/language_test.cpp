@@ -106,6 +106,14 @@ TEST(Languages, EverySceneTextIdIsInEnglishAsTheSceneWritesIt) {
                 walk(doc.value("objects", nlohmann::json::array({doc})), entry.path().filename().string());
             }
     EXPECT_GT(ids, 60);
+    // The house ads' words are the build settings' in English, found by each card's art.
+    std::ifstream in(STACKHOUSE_DATA_DIR "/build.json");
+    const auto build = nlohmann::json::parse(in);
+    for (const auto& card : build["houseAds"]["cards"]) {
+        auto it = english.find("ads.card." + card["art"].get<std::string>());
+        ASSERT_NE(it, english.end()) << card["art"];
+        EXPECT_EQ(it->second, card["text"].get<std::string>());
+    }
 }
 
 TEST(Languages, SystemTagsFindTheBestShippedLanguage) {
