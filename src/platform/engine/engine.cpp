@@ -35,7 +35,7 @@ void checkBuildFile(const std::string& file, const nlohmann::json& b) {
     for (auto it = b.begin(); it != b.end(); ++it) {
         const std::string& key = it.key();
         const nlohmann::json& v = it.value();
-        auto bad = [&](const std::string& what) { throw DataError(file + ": \"" + key + "\" " + what); };
+        auto bad = [&](const std::string& what) { throw DataError(file + ": \"" + textExcerpt(key) + "\" " + what); };
         if (key == "scenes") {
             if (!v.is_array()) bad("must be a list of scene names, found " + kindOf(v));
         } else if (key == "localAds" || key == "houseAds") {
@@ -45,7 +45,7 @@ void checkBuildFile(const std::string& file, const nlohmann::json& b) {
             for (auto a = v.begin(); a != v.end(); ++a) {
                 const bool flag = a.key() == "testMode";
                 if (flag ? !a->is_boolean() : !a->is_string())
-                    throw DataError(file + ": \"ads\", \"" + a.key() + "\" must be " +
+                    throw DataError(file + ": \"ads\", \"" + textExcerpt(a.key()) + "\" must be " +
                                     (flag ? "true or false" : "a string") + ", found " + kindOf(*a));
             }
         } else if (!v.is_string()) {
@@ -123,7 +123,7 @@ void Engine::setLanguage(const std::string& tag) {
 }
 
 SettingsStore& Engine::settings() {
-    if (!settings_) settings_ = std::make_unique<MemorySettingsStore>();
+    if (!settings_) settings_ = std::make_unique<MemorySettingsStore>([this](const std::string& w) { log().warning(w); });
     return *settings_;
 }
 
