@@ -16,7 +16,9 @@ public:
     Ref<AudioSource> tapSfx;
 
     void fields(FieldVisitor& f) override { f("tapSfx", tapSfx); }
-    void methods(MethodTable& m) override { m("NextLanguage", [this] { NextLanguage(); }); }
+    void methods(MethodTable& m) override {
+        m("NextLanguage", [this] { NextLanguage(); });
+    }
     void NextLanguage();
 };
 

@@ -13,7 +13,8 @@ void ShopItemProperties::validate(Validation& v) {
 }
 
 void ShopItemProperties::awake() {
-    if (TextMesh* label = priceTag.component()) label->setText(engine().texts().format("shop.price", {std::to_string(itemPrice)}));
+    if (TextMesh* label = priceTag.component())
+        label->setText(engine().texts().format("shop.price", {std::to_string(itemPrice)}));
 }
 
 SH_REGISTER_COMPONENT(ShopItemProperties);

@@ -57,7 +57,8 @@ void shopscript::showOwned(const Ref<UiButton>& button) {
     b->interactable = false;
     // The button's words are the text label among its children.
     for (const ObjRef& child : b->gameObject().children())
-        if (UiText* label = child ? child->get<UiText>() : nullptr) label->setText(b->engine().texts().text(kOwnedTextId));
+        if (UiText* label = child ? child->get<UiText>() : nullptr)
+            label->setText(b->engine().texts().text(kOwnedTextId));
 }
 
 Routine shopscript::showMessage(std::string text) {

@@ -122,8 +122,10 @@ void FirstOrderGuide::update() {
         return;
     }
     if (c) show(nextStep(*c));
-    else if (customerLeft_) show({nullptr, "guide.wrongOrder"});
-    else show({nullptr, "guide.waiting"});
+    else if (customerLeft_)
+        show({nullptr, "guide.wrongOrder"});
+    else
+        show({nullptr, "guide.waiting"});
 }
 
 CustomerController* FirstOrderGuide::guidedCustomer() {
@@ -158,8 +160,7 @@ FirstOrderGuide::Target FirstOrderGuide::mainOrderStep(CustomerController& c) co
     // The plate is carried while it is away from home.
     const bool plateCarried = plate && distance(plate_->position(), plate->initialPosition) > 0.01f;
     if (plateCarried)
-        return onPlate == order ? Target{customer, "guide.dropOnCustomer"}
-                                : Target{trash_.get(), "guide.dropInBin"};
+        return onPlate == order ? Target{customer, "guide.dropOnCustomer"} : Target{trash_.get(), "guide.dropInBin"};
     if (onPlate == order) return {plate_.get(), "guide.dragPlate"};
     if (!isPrefix(onPlate, order)) return {plate_.get(), "guide.notThisOrder"};
     const int next = order[onPlate.size()];
@@ -251,8 +252,8 @@ constexpr std::string_view kIngredientIds[] = {"guide.ingredient.1", "guide.ingr
 constexpr std::string_view kSideIds[] = {"guide.side.1", "guide.side.2", "guide.side.3"};
 
 template <size_t N>
-std::string_view nameFor(const TextTable& texts, const std::string_view (&ids)[N], const std::vector<std::string>& names,
-                         int id, std::string_view none) {
+std::string_view nameFor(const TextTable& texts, const std::string_view (&ids)[N],
+                         const std::vector<std::string>& names, int id, std::string_view none) {
     if (id < 1 || id > static_cast<int>(names.size())) return none;
     if (id <= static_cast<int>(N))
         if (const std::string* s = texts.find(ids[id - 1])) return *s;

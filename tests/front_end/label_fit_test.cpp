@@ -174,7 +174,8 @@ struct LabelCheck {
     std::vector<std::string> faults;
     std::vector<Measure> measures;
 
-    LabelCheck(const gles3::FontAtlas& f, const std::string& sceneName, Resolution r, const std::string& language = "en")
+    LabelCheck(const gles3::FontAtlas& f, const std::string& sceneName, Resolution r,
+               const std::string& language = "en")
         : font(f), scene(sceneName) {
         test::EngineOptions o;
         o.width = r.width;
@@ -332,7 +333,8 @@ struct LabelCheck {
                 std::string what;
                 const Extent box = boxOf(o, what);
                 checkTextMesh(*t, t->text, box, what);
-                for (const std::string& text : catalogue.textsFor(scene, path, used, e->texts())) checkTextMesh(*t, text, box, what);
+                for (const std::string& text : catalogue.textsFor(scene, path, used, e->texts()))
+                    checkTextMesh(*t, text, box, what);
             }
         });
     }
@@ -346,7 +348,8 @@ public:
             Measure& best = rows_[scene + " " + m.path][language];
             if (m.ink > best.ink) best = m;
         }
-        if (std::find(languages_.begin(), languages_.end(), language) == languages_.end()) languages_.push_back(language);
+        if (std::find(languages_.begin(), languages_.end(), language) == languages_.end())
+            languages_.push_back(language);
     }
     // Labels whose text differs between languages, one row each.
     void write(const std::string& file) const {

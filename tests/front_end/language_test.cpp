@@ -3,12 +3,12 @@
 // missing entry falls back to, and the settings panel's language button.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
-#include <tuple>
-#include <fstream>
 #include <regex>
 #include <set>
+#include <tuple>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -81,7 +81,7 @@ TEST(Languages, EverySceneTextIdIsInEnglishAsTheSceneWritesIt) {
     const auto english = TextTable::readTable(kStrings + "/en.json");
     int ids = 0;
     std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& objects,
-                                                                             const std::string& file) {
+                                                                              const std::string& file) {
         for (const auto& o : objects) {
             for (const auto& c : o.value("components", nlohmann::json::array())) {
                 const auto fields = c.value("fields", nlohmann::json::object());
@@ -120,19 +120,13 @@ TEST(Languages, SystemTagsFindTheBestShippedLanguage) {
     TextTable texts;
     texts.load(kStrings);
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"fr_FR.UTF-8"}, "fr"},
-        {{"de_AT@euro"}, "de"},
-        {{"pt_BR.UTF-8"}, "pt-BR"},
-        {{"pt-br"}, "pt-BR"},
+        {{"fr_FR.UTF-8"}, "fr"},    {{"de_AT@euro"}, "de"},
+        {{"pt_BR.UTF-8"}, "pt-BR"}, {{"pt-br"}, "pt-BR"},
         {{"pt_PT"}, "pt-BR"},  // the one Portuguese the build ships
-        {{"es-MX"}, "es"},
-        {{"it"}, "it"},
-        {{"en_GB.UTF-8"}, "en"},
-        {{"ja-JP", "it-IT", "fr"}, "it"},  // the first wanted that ships
-        {{"C.UTF-8"}, ""},
-        {{"POSIX"}, ""},
-        {{"ja_JP.UTF-8"}, ""},
-        {{}, ""},
+        {{"es-MX"}, "es"},          {{"it"}, "it"},
+        {{"en_GB.UTF-8"}, "en"},    {{"ja-JP", "it-IT", "fr"}, "it"},  // the first wanted that ships
+        {{"C.UTF-8"}, ""},          {{"POSIX"}, ""},
+        {{"ja_JP.UTF-8"}, ""},      {{}, ""},
     };
     for (const auto& [wanted, expect] : cases) {
         std::string all;
@@ -163,8 +157,10 @@ TEST(Languages, TheDesktopReadsTheLocaleOfMessages) {
         saved.emplace_back(name, v ? v : "\x01");
     }
     auto put = [](const char* name, const char* v) {
-        if (v) setenv(name, v, 1);
-        else unsetenv(name);
+        if (v)
+            setenv(name, v, 1);
+        else
+            unsetenv(name);
     };
     for (const Case& c : cases) {
         put("LC_ALL", c.all);
@@ -218,7 +214,9 @@ TEST(Languages, AnUnknownStoredLanguageShowsEnglishWithAWarning) {
     test::runFrames(*e, 2);
     EXPECT_EQ(e->texts().language(), "en");
     EXPECT_EQ(labelText(*e, "ModeMenu/Btn-Career/Label"), "Career");
-    EXPECT_EQ(test::linesLogged(*e, "warning: stored \"language\" is \"tlh\", which this build does not ship: English is shown"), 1);
+    EXPECT_EQ(test::linesLogged(
+                  *e, "warning: stored \"language\" is \"tlh\", which this build does not ship: English is shown"),
+              1);
     EXPECT_EQ(e->settings().getString(Engine::kLanguageKey), "tlh");
 }
 
@@ -304,9 +302,8 @@ TEST(Languages, TheEndPanelSpeaksTheLanguage) {
 // Through the real binary: --set language=s:fr shows French in the dump, and a plain run
 // (headless: the system's language is not asked) is English.
 TEST(Languages, SetLanguageOnTheCommandLineShowsInTheDump) {
-    for (const auto& [set, play, title] :
-         std::vector<std::tuple<std::string, std::string, std::string>>{{"language=s:fr", "Jouer", "Réglages"},
-                                                                        {"coin=i:5", "Play", "Settings"}}) {
+    for (const auto& [set, play, title] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"language=s:fr", "Jouer", "Réglages"}, {"coin=i:5", "Play", "Settings"}}) {
         const std::string dump = test::tempPath("lang_dump.json"), store = test::tempPath("lang_store.db");
         std::filesystem::remove(store);
         const auto r = test::runGame(

@@ -127,8 +127,9 @@ void LocalAdView::build(GameObject* r) {
         TextureRef{a.texture(inventory_.barFillArt)};
     UiButton* skip = button(engine_, "AdSkip", video, Vec2(540, 316), Vec2(180, 64), buttonArt, r, "Skip");
     // The card's own words follow the player's language, as an ad network's do.
-    for (auto [label, id, english] : {std::tuple{text(engine_, "AdSkipLabel", &skip->gameObject(), Vec2(0), 30), "ads.skip", "Skip"},
-                                      std::tuple{text(engine_, "AdTestTag", video, Vec2(-540, 318), 24), "ads.testAd", "Test ad"}}) {
+    for (auto [label, id, english] :
+         {std::tuple{text(engine_, "AdSkipLabel", &skip->gameObject(), Vec2(0), 30), "ads.skip", "Skip"},
+          std::tuple{text(engine_, "AdTestTag", video, Vec2(-540, 318), 24), "ads.testAd", "Test ad"}}) {
         label->setText(english);
         label->textId.id = id;
         label->localize(engine_.texts());

@@ -54,7 +54,9 @@ EM_JS(void, shKeepScreenOn, (int on), {
 EM_JS(void, shShowClosed, (const char* title, const char* hint), {
     if (Module.shShowClosed) Module.shShowClosed(UTF8ToString(title), UTF8ToString(hint));
 });
-EM_JS(void, shFirstFrame, (const char* turn), { if (Module.shFirstFrame) Module.shFirstFrame(UTF8ToString(turn)); });
+EM_JS(void, shFirstFrame, (const char* turn), {
+    if (Module.shFirstFrame) Module.shFirstFrame(UTF8ToString(turn));
+});
 // The page calls back into the game when it is hidden or closed (pagehide, beforeunload).
 // fn is a wasm table index of a void(void*) function.
 EM_JS(void, shOnPageHide, (intptr_t fn, void* self), {
