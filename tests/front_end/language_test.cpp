@@ -218,6 +218,13 @@ TEST(Languages, AnUnknownStoredLanguageShowsEnglishWithAWarning) {
                   *e, "warning: stored \"language\" is \"tlh\", which this build does not ship: English is shown"),
               1);
     EXPECT_EQ(e->settings().getString(Engine::kLanguageKey), "tlh");
+
+    // A number stored as the language is no language: it reads as none (the store warns).
+    auto n = test::makeEngine();
+    n->settings().setInt(Engine::kLanguageKey, 3);
+    test::loadGameScene(*n, "mode");
+    EXPECT_EQ(n->texts().language(), "en");
+    EXPECT_EQ(test::timesInLog(*n, "which this build does not ship"), 0);
 }
 
 // A table that lacks an id (a text added after the translation) shows that one text in

@@ -99,13 +99,14 @@ Engine::~Engine() {
 }
 
 void Engine::chooseLanguage() {
-    SettingsStore& store = settings();
-    if (store.has(kLanguageKey)) {
-        const std::string tag = store.getString(kLanguageKey);
+    // A value of another type reads as absent (the store says so once): the system's then.
+    const std::string tag = settings().getString(kLanguageKey);
+    if (!tag.empty()) {
         if (texts_.use(tag)) return;
         if (warnedLanguage_ != tag) {
             warnedLanguage_ = tag;
-            log_.warning("stored \"language\" is \"" + tag + "\", which this build does not ship: English is shown");
+            log_.warning("stored \"language\" is \"" + textExcerpt(tag) +
+                         "\", which this build does not ship: English is shown");
         }
         texts_.use(TextTable::kEnglish);
         return;

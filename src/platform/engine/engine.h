@@ -89,7 +89,8 @@ public:
     // The stored setting that holds the player's language (a tag such as "fr").
     static constexpr const char* kLanguageKey = "language";
     // Picks the language before each scene load: the stored "language" when there is one (a
-    // tag this build does not ship shows English, with a warning), else the system's
+    // tag this build does not ship shows English, with a warning; a value that is not a
+    // text reads as none), else the system's
     // languages (none when headless, so headless runs read the same everywhere), else English.
     void chooseLanguage();
     // The player's choice: stored, and every live component's texts put into it at once.
