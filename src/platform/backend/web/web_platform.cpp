@@ -54,8 +54,8 @@ EM_JS(void, shKeepScreenOn, (int on), {
 EM_JS(void, shShowClosed, (const char* title, const char* hint), {
     if (Module.shShowClosed) Module.shShowClosed(UTF8ToString(title), UTF8ToString(hint));
 });
-EM_JS(void, shFirstFrame, (const char* turn), {
-    if (Module.shFirstFrame) Module.shFirstFrame(UTF8ToString(turn));
+EM_JS(void, shFirstFrame, (const char* turn, const char* language), {
+    if (Module.shFirstFrame) Module.shFirstFrame(UTF8ToString(turn), UTF8ToString(language));
 });
 // The page calls back into the game when it is hidden or closed (pagehide, beforeunload).
 // fn is a wasm table index of a void(void*) function.
@@ -212,7 +212,7 @@ bool WebPlatform::step() {
         shShowClosed(texts.text("web.closedTitle").c_str(), texts.format("web.closedHint", {"\x01", "\x02"}).c_str());
         return false;
     }
-    if (first) shFirstFrame(engine_.texts().text("web.turn").c_str());
+    if (first) shFirstFrame(engine_.texts().text("web.turn").c_str(), engine_.texts().language().c_str());
     return true;
 }
 
