@@ -111,7 +111,8 @@ void CustomerController::OrderIsIncorrect() {
     moodIndex = 3;
     // Said over the customer, where the payment would have shown.
     if (GameObject* text = engine().instantiate(money3dText, gameObject().position() + Vec3(0.0f, 0.0f, -0.8f), Vec3(0.0f)))
-        if (auto* floating = text->get<TextMeshController>()) floating->myText = "Wrong order";
+        if (auto* floating = text->get<TextMeshController>())
+            floating->myText = engine().texts().text("game.wrongOrder");
     playSfx(orderIsNotOkSfx);
     startRoutine(leave());
 }

@@ -111,8 +111,8 @@ bool CareerMapManager::answerLockedTap() {
         auto* level = o->get<CareerLevelSetup>();
         playSfx(refuseSfx);
         startRoutine(level->shake());
-        startRoutine(showMessage("Win level " + std::to_string(level->levelID - 1) + " to open level " +
-                                 std::to_string(level->levelID)));
+        startRoutine(showMessage(engine().texts().format(
+            "map.locked", {std::to_string(level->levelID - 1), std::to_string(level->levelID)})));
         return true;
     }
     return false;

@@ -155,7 +155,11 @@ void MainMenuScript::settingbtn() {
 void MainMenuScript::howtoplaybtn() {
     playTap();
     engine().settings().setInt(keys::kGuideDone, 0);
-    if (UiText* label = howToPlayLabel.component()) label->setText("Guide on: next game");
+    // Its own text from now on, also when the player then picks another language.
+    if (UiText* label = howToPlayLabel.component()) {
+        label->textId.id = "Menu-vx/guideOn";
+        label->localize(engine().texts());
+    }
 }
 
 void MainMenuScript::taptomovebtn() {

@@ -29,7 +29,7 @@ public:
     void update() override;
 
 private:
-    WalletLabel coinLabel_{"Coins: $"};
+    WalletLabel coinLabel_{"Menu-vx/coins"};  // "Coins: $" and the value
 };
 
 }  // namespace sh

@@ -38,7 +38,7 @@ public:
     void update() override;
 
 private:
-    WalletLabel coinLabel_{"Coins: "};
+    WalletLabel coinLabel_{"coins"};  // "Coins: " and the value
 };
 
 }  // namespace sh

@@ -67,7 +67,7 @@ void ShopController::start() {
         if (GameObject* item = ref.get())
             if (auto* props = item->get<ShopItemProperties>();
                 props && engine().settings().getInt(keys::shopItem(props->itemIndex)) == 1)
-                if (TextMesh* tag = props->priceTag.component()) tag->setText(kOwnedText);
+                if (TextMesh* tag = props->priceTag.component()) tag->setText(engine().texts().text(kOwnedTextId));
     AudioSource* music = MainMenuSound.component();
     if (!music) return;
     const int sound = engine().settings().getInt(keys::kSound);
@@ -118,7 +118,7 @@ bool ShopController::buy(GameObject& item, const ShopItemProperties& props) {
     SettingsStore& store = engine().settings();
     availableMoney = wallet::balance(store);
     if (availableMoney < props.itemPrice) {
-        startRoutine(showMessage(moreCoinsNeeded(props.itemPrice, availableMoney)));
+        startRoutine(showMessage(moreCoinsNeeded(engine().texts(), props.itemPrice, availableMoney)));
         if (!shaking_) {
             playSfx(refuseSfx);
             const ObjRef shaken = item.ref();

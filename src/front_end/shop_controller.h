@@ -79,7 +79,7 @@ private:
     Routine showMessage(std::string text);
     TimedMessage message_;
     bool shaking_ = false;
-    WalletLabel coinLabel_{"Coins: "};
+    WalletLabel coinLabel_{"coins"};  // "Coins: " and the value
 };
 
 }  // namespace sh

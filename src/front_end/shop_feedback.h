@@ -1,16 +1,21 @@
 #pragma once
 // The words both shop front ends answer a tap with: an item bought shows
-// "Owned"; a tap without enough coins says how many more are needed.
+// "Owned"; a tap without enough coins says how many more are needed. The words
+// are the string tables' (in English, the ones quoted here).
 #include <string>
+
+#include "platform/core/text_table.h"
 
 namespace sh {
 
-inline constexpr const char* kOwnedText = "Owned";
+inline constexpr const char* kOwnedText = "Owned";  // the English entry of kOwnedTextId
+inline constexpr const char* kOwnedTextId = "shop.owned";
 inline constexpr float kShopMessageSeconds = 2.5f;  // how long a "more coins" line stays
 
-inline std::string moreCoinsNeeded(int price, int balance) {
+inline std::string moreCoinsNeeded(const TextTable& texts, int price, int balance) {
     const int missing = price - balance;
-    return "You need " + std::to_string(missing) + (missing == 1 ? " more coin" : " more coins");
+    if (missing == 1) return texts.text("shop.needOne");
+    return texts.format("shop.needMore", {std::to_string(missing)});
 }
 
 }  // namespace sh

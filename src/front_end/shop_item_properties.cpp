@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "platform/core/text_table.h"
+#include "platform/engine/engine.h"
+
 namespace sh {
 
 void ShopItemProperties::validate(Validation& v) {
@@ -10,7 +13,8 @@ void ShopItemProperties::validate(Validation& v) {
 }
 
 void ShopItemProperties::awake() {
-    if (TextMesh* label = priceTag.component()) label->setText("COINS : " + std::to_string(itemPrice));
+    if (TextMesh* label = priceTag.component())
+        label->setText(engine().texts().format("shop.price", {std::to_string(itemPrice)}));
 }
 
 SH_REGISTER_COMPONENT(ShopItemProperties);

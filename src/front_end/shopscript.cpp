@@ -44,7 +44,7 @@ void shopscript::purchase(int price, const char* key, int marker, const Ref<UiBu
     SettingsStore& store = engine().settings();
     if (store.getInt(key) == marker) return;  // bought already: never paid twice
     if (wallet::balance(store) < price) {
-        startRoutine(showMessage(moreCoinsNeeded(price, wallet::balance(store))));
+        startRoutine(showMessage(moreCoinsNeeded(engine().texts(), price, wallet::balance(store))));
         if (UiButton* b = button.component(); b && !shaking_) {
             play(refusesfx);
             const Vec2 rest = b->offset;
@@ -68,7 +68,8 @@ void shopscript::showOwned(const Ref<UiButton>& button) {
     b->interactable = false;
     // The button's words are the text label among its children.
     for (const ObjRef& child : b->gameObject().children())
-        if (UiText* label = child ? child->get<UiText>() : nullptr) label->setText(kOwnedText);
+        if (UiText* label = child ? child->get<UiText>() : nullptr)
+            label->setText(b->engine().texts().text(kOwnedTextId));
 }
 
 Routine shopscript::showMessage(std::string text) {

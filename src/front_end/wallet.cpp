@@ -5,6 +5,7 @@
 
 #include "front_end/settings_keys.h"
 #include "platform/core/registry.h"
+#include "platform/core/text_table.h"
 #include "platform/engine/engine.h"
 #include "platform/render/render.h"
 #include "platform/settings/settings_store.h"
@@ -48,10 +49,12 @@ void WalletLabel::follow(Engine& engine, TextMesh* label) {
     if (!label) return;
     const int coins = wallet::balance(engine.settings());
     const ObjRef on = label->gameObject().ref();
-    if (coins == shown_ && on == shownOn_) return;
+    const std::string& language = engine.texts().language();
+    if (coins == shown_ && on == shownOn_ && language == language_) return;
     shown_ = coins;
     shownOn_ = on;
-    label->setText(prefix_ + std::to_string(coins));
+    language_ = language;
+    label->setText(engine.texts().format(textId_, {std::to_string(coins)}));
 }
 
 SH_REGISTER_STARTUP(Wallet, [](Engine& e) { wallet::reconcile(e.settings()); });

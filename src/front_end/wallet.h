@@ -32,15 +32,17 @@ void reconcile(SettingsStore& store);
 }  // namespace wallet
 
 // A coin label that shows the balance and follows it: `follow` sets the text
-// only when the balance moved since the last time, so calling it every frame
+// (the string tables' entry `textId`, the balance in its place) only when the
+// balance or the language moved since the last time, so calling it every frame
 // costs one in-memory read.
 class WalletLabel {
 public:
-    explicit WalletLabel(std::string prefix) : prefix_(std::move(prefix)) {}
+    explicit WalletLabel(std::string textId) : textId_(std::move(textId)) {}
     void follow(Engine& engine, TextMesh* label);
 
 private:
-    std::string prefix_;
+    std::string textId_;
+    std::string language_;  // the language last written in
     int shown_ = INT_MIN;
     ObjRef shownOn_;  // the label last written (a handle: a new label is always written)
 };

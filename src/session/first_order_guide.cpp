@@ -122,8 +122,10 @@ void FirstOrderGuide::update() {
         return;
     }
     if (c) show(nextStep(*c));
-    else if (customerLeft_) show({nullptr, "Wrong order! Another customer is on the way"});
-    else show({nullptr, "Your first customer is on the way"});
+    else if (customerLeft_)
+        show({nullptr, "guide.wrongOrder"});
+    else
+        show({nullptr, "guide.waiting"});
 }
 
 CustomerController* FirstOrderGuide::guidedCustomer() {
@@ -158,42 +160,41 @@ FirstOrderGuide::Target FirstOrderGuide::mainOrderStep(CustomerController& c) co
     // The plate is carried while it is away from home.
     const bool plateCarried = plate && distance(plate_->position(), plate->initialPosition) > 0.01f;
     if (plateCarried)
-        return onPlate == order ? Target{customer, "Drop the plate on the customer"}
-                                : Target{trash_.get(), "Drop it in the bin"};
-    if (onPlate == order) return {plate_.get(), "Drag the plate to the customer"};
-    if (!isPrefix(onPlate, order)) return {plate_.get(), "Not this order: drag the plate to the bin"};
+        return onPlate == order ? Target{customer, "guide.dropOnCustomer"} : Target{trash_.get(), "guide.dropInBin"};
+    if (onPlate == order) return {plate_.get(), "guide.dragPlate"};
+    if (!isPrefix(onPlate, order)) return {plate_.get(), "guide.notThisOrder"};
     const int next = order[onPlate.size()];
     const bool held = IngredientsController::itemIsInHand;
     if (!at(needsGrill_, next))
-        return held ? Target{plate_.get(), "Drop it on the plate"}
-                    : Target{at(dispensers_, next).get(), "Drag the ", ingredientName(next), " onto the plate"};
+        return held ? Target{plate_.get(), "guide.dropOnPlate"}
+                    : Target{at(dispensers_, next).get(), "guide.dragOntoPlate", ingredientName(next)};
     const GrillController* grill = grill_ ? grill_->get<GrillController>() : nullptr;
     if (held) {
         // Carrying a raw one to the free grill, or the cooked one back to the plate.
-        if (!grill || grill->isEmpty) return {grill_.get(), "Put the ", ingredientName(next), " on the grill"};
-        return {plate_.get(), "Drop it on the plate"};
+        if (!grill || grill->isEmpty) return {grill_.get(), "guide.putOnGrill", ingredientName(next)};
+        return {plate_.get(), "guide.dropOnPlate"};
     }
-    if (grill && grill->isOverburned) return {grill_.get(), "Burnt! Drag it to the bin"};
-    if (grill && grill->isWarm) return {grill_.get(), "Cooked: drag it onto the plate"};
-    if (grill && grill->isOn) return {grill_.get(), "The ", ingredientName(next), " is cooking..."};
-    return {at(dispensers_, next).get(), "Drag the ", ingredientName(next), " onto the grill"};
+    if (grill && grill->isOverburned) return {grill_.get(), "guide.burnt"};
+    if (grill && grill->isWarm) return {grill_.get(), "guide.cooked"};
+    if (grill && grill->isOn) return {grill_.get(), "guide.cooking", ingredientName(next)};
+    return {at(dispensers_, next).get(), "guide.dragOntoGrill", ingredientName(next)};
 }
 
 FirstOrderGuide::Target FirstOrderGuide::sideOrderStep(CustomerController& c) const {
     const int side = c.customerSideReq + 1;
     const std::string_view name = sideName(side);
     GameObject* customer = &c.gameObject();
-    if (c.sideRequestIsFulfilled || side < 1) return {customer, "Almost there"};
-    if (SideRequestsController::canDeliverSideRequest) return {customer, "Give the ", name, " to the customer"};
+    if (c.sideRequestIsFulfilled || side < 1) return {customer, "guide.almost"};
+    if (SideRequestsController::canDeliverSideRequest) return {customer, "guide.giveSide", name};
     if (!at(sideNeedsMachine_, side)) {
-        if (IngredientsController::itemIsInHand) return {customer, "Give the ", name, " to the customer"};
-        return {at(sideDispensers_, side).get(), "Drag the ", name, " to the customer"};
+        if (IngredientsController::itemIsInHand) return {customer, "guide.giveSide", name};
+        return {at(sideDispensers_, side).get(), "guide.dragSide", name};
     }
     const CoffeeMakerController* maker = coffeeMaker_ ? coffeeMaker_->get<CoffeeMakerController>() : nullptr;
-    if (IngredientsController::itemIsInHand) return {coffeeMaker_.get(), "Put it in the coffee maker"};
-    if (maker && maker->isOn) return {coffeeMaker_.get(), "The ", name, " is brewing..."};
-    if (maker && !maker->isEmpty) return {coffeeMaker_.get(), "Ready: drag the ", name, " to the customer"};
-    return {at(sideDispensers_, side).get(), "Drag a ", name, " onto the coffee maker"};
+    if (IngredientsController::itemIsInHand) return {coffeeMaker_.get(), "guide.putInMaker"};
+    if (maker && maker->isOn) return {coffeeMaker_.get(), "guide.brewing", name};
+    if (maker && !maker->isEmpty) return {coffeeMaker_.get(), "guide.readySide", name};
+    return {at(sideDispensers_, side).get(), "guide.dragToMaker", name};
 }
 
 bool FirstOrderGuide::skipTapped() const {
@@ -207,9 +208,7 @@ bool FirstOrderGuide::skipTapped() const {
 void FirstOrderGuide::show(const Target& t) {
     if (t.object) pointedAt = t.object->name();
     else pointedAt.clear();
-    step.assign(t.text);
-    step.append(t.name);
-    step.append(t.rest);
+    TextTable::fill(step, engine().texts().text(t.text), {t.name});
     GameObject* h = hand.get();
     if (h) {
         if (h->activeSelf() != (t.object != nullptr)) h->setActive(t.object != nullptr);
@@ -244,15 +243,30 @@ void FirstOrderGuide::finish() {
     gameObject().setActive(false);
 }
 
-// Views of the names this component holds (or of a literal): valid while it lives.
+// The names in the language in use; the scene's own where the tables have none. Views of
+// the tables, of the names this component holds, or of a literal: valid while it lives.
+namespace {
+constexpr std::string_view kIngredientIds[] = {"guide.ingredient.1", "guide.ingredient.2", "guide.ingredient.3",
+                                               "guide.ingredient.4", "guide.ingredient.5", "guide.ingredient.6",
+                                               "guide.ingredient.7", "guide.ingredient.8"};
+constexpr std::string_view kSideIds[] = {"guide.side.1", "guide.side.2", "guide.side.3"};
+
+template <size_t N>
+std::string_view nameFor(const TextTable& texts, const std::string_view (&ids)[N],
+                         const std::vector<std::string>& names, int id, std::string_view none) {
+    if (id < 1 || id > static_cast<int>(names.size())) return none;
+    if (id <= static_cast<int>(N))
+        if (const std::string* s = texts.find(ids[id - 1])) return *s;
+    return names[static_cast<size_t>(id - 1)];
+}
+}  // namespace
+
 std::string_view FirstOrderGuide::ingredientName(int id) const {
-    if (id >= 1 && id <= static_cast<int>(ingredientNames.size())) return ingredientNames[static_cast<size_t>(id - 1)];
-    return "ingredient";
+    return nameFor(engine().texts(), kIngredientIds, ingredientNames, id, "ingredient");
 }
 
 std::string_view FirstOrderGuide::sideName(int id) const {
-    if (id >= 1 && id <= static_cast<int>(sideNames.size())) return sideNames[static_cast<size_t>(id - 1)];
-    return "side order";
+    return nameFor(engine().texts(), kSideIds, sideNames, id, "side order");
 }
 
 SH_REGISTER_COMPONENT(FirstOrderGuide);

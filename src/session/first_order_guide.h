@@ -50,13 +50,12 @@ public:
     void finish();
 
 private:
-    // What to point at and the caption, in up to three parts (a lead, a name, the rest):
-    // show() writes them into `step`'s own room, so a guided frame makes no string.
+    // What to point at and the caption: the string tables' id of the step and the name that
+    // fills its place. show() writes it into `step`'s own room, so a guided frame makes no string.
     struct Target {
         GameObject* object = nullptr;
         std::string_view text;
         std::string_view name = {};
-        std::string_view rest = {};
     };
     Target nextStep(CustomerController& c) const;
     Target mainOrderStep(CustomerController& c) const;

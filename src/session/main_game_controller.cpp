@@ -289,31 +289,29 @@ void MainGameController::showEndPanel(int textureIndex) {
 void MainGameController::writeEndPanel(bool won) {
     SettingsStore& store = engine().settings();
     const int level = store.getInt(keys::kCareerLevelId);
-    if (TextMesh* t = endTitle.component()) t->setText(won ? std::string("Level ").append(std::to_string(level)).append(" won") : "Time's up");
-    if (TextMesh* t = endMoney.component()) {
-        std::string line = "$";
-        line += std::to_string(totalMoneyMade);
-        line += " of a $";
-        line += std::to_string(requiredBalance);
-        line += " goal";
-        t->setText(line);
-    }
+    const TextTable& texts = engine().texts();
+    if (TextMesh* t = endTitle.component())
+        t->setText(won ? texts.format("end.won", {std::to_string(level)}) : texts.text("end.lost"));
+    if (TextMesh* t = endMoney.component())
+        t->setText(texts.format("end.money", {std::to_string(totalMoneyMade), std::to_string(requiredBalance)}));
     if (TextMesh* stars = endStars.component()) stars->setText(won ? winStarsLine() : lossStarsLine(level));
 }
 
 // The stars of this win and its time, then whether it is the level's best time or what that is.
 std::string MainGameController::winStarsLine() const {
-    std::string line = starText(lastWin_.stars) + "  " + clockText(lastWin_.secondsLeft) + " left";
-    if (lastResult_.newBest) return line + "  New best!";
-    return line + "  Best " + clockText(lastResult_.bestTime);
+    const TextTable& texts = engine().texts();
+    std::string line = starText(lastWin_.stars) + "  " + texts.format("end.left", {clockText(lastWin_.secondsLeft)});
+    if (lastResult_.newBest) return line + "  " + texts.text("end.newBest");
+    return line + "  " + texts.format("end.bestTime", {clockText(lastResult_.bestTime)});
 }
 
 // No stars for this try; an earlier win of the level keeps its own (and its time, once one was kept).
 std::string MainGameController::lossStarsLine(int level) const {
     const CareerResult before = storedCareerResult(engine().settings(), level);
     if (before.stars == 0) return starText(0);
-    std::string line = "Best: " + starText(before.stars);
-    if (before.hasBestTime) line += "  " + clockText(before.bestTime) + " left";
+    const TextTable& texts = engine().texts();
+    std::string line = texts.format("end.bestStars", {starText(before.stars)});
+    if (before.hasBestTime) line += "  " + texts.format("end.left", {clockText(before.bestTime)});
     return line;
 }
 

@@ -64,7 +64,8 @@ void CoffeeMakerController::showProgress(bool working) {
         fill->setLocalPosition(at);
     }
     if (TextMesh* label = statusLabel.component()) {
-        const char* text = !working && !isEmpty ? "Ready!" : "";
+        static const std::string kNone;
+        const std::string& text = !working && !isEmpty ? engine().texts().text("game.coffeeReady") : kNone;
         if (label->text != text) label->setText(text);
     }
 }

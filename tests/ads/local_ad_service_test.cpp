@@ -100,6 +100,20 @@ TEST(LocalAds, LoadsAnswerAfterTheirDelayInUnscaledTime) {
     EXPECT_TRUE(test::manager().adLoaded);
 }
 
+// A network's card speaks the player's language: its countdown and its words.
+TEST(LocalAds, TheCardSpeaksThePlayersLanguage) {
+    auto e = test::makeAdsEngine(test::quickAds({{"closeAfter", 2}}));
+    e->settings().setString(Engine::kLanguageKey, "fr");
+    test::loadFixture(*e, "ads_empty");
+    e->runFrame();
+    test::manager().ShowInterestitial();
+    e->runFrame();
+    EXPECT_EQ(test::byName(*e, "AdCountdown")->get<UiText>()->text, "Fermer dans 2");
+    const std::string caption = test::byName(*e, "AdCaption")->get<UiText>()->text;
+    EXPECT_TRUE(caption.rfind("Mode carrière", 0) == 0 || caption.rfind("Juke-box", 0) == 0) << caption;
+    EXPECT_EQ(test::byName(*e, "AdSkipLabel")->get<UiText>()->text, "Passer");
+}
+
 TEST(LocalAds, TheCardCountsDownInUnscaledTimeThenItsCloseControlAppears) {
     auto e = readyEngine(test::quickAds({{"closeAfter", 2}}));
     e->time().setTimeScale(0);  // a pause: the card must still close

@@ -14,10 +14,17 @@
 //
 // The texts of a label: the one its scene shows once started, and those the
 // game writes into it, listed per label (object path; '*' matches within one
-// name) and scene in tests/fixtures/label_texts.json. Another language
-// adds its texts to those lists.
+// name) and scene in tests/fixtures/label_texts.json. An entry there is a text
+// shown as written in every language, an {"id", "args"} entry of the string
+// tables with its places filled (args are entries too), an {"anyOf": [...]}
+// whose entries are texts of their own, or a list of entries joined. Every
+// check runs in every shipped language, and no character of any text may be
+// one the font lacks. The test writes label_fit_longest.md beside the data
+// folder: the longest text of each label in each language at 1280x720, and
+// how much of its box's width it takes.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -34,6 +41,7 @@
 #include "platform/backend/gles3/text_layout.h"
 #include "platform/core/assets.h"
 #include "platform/core/screen.h"
+#include "platform/core/text_table.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -75,6 +83,45 @@ bool globMatch(const char* pattern, const char* text) {
     return *pattern == *text && globMatch(pattern + 1, text + 1);
 }
 
+// Every text an entry of the catalogue stands for, in the language in use.
+std::vector<std::string> expand(const nlohmann::json& entry, const TextTable& texts) {
+    if (entry.is_string()) return {entry.get<std::string>()};
+    if (entry.is_array()) {
+        std::vector<std::string> out{""};
+        for (const auto& part : entry) {
+            std::vector<std::string> next;
+            for (const std::string& head : out)
+                for (const std::string& tail : expand(part, texts)) next.push_back(head + tail);
+            out = std::move(next);
+        }
+        return out;
+    }
+    if (entry.contains("anyOf")) {
+        std::vector<std::string> out;
+        for (const auto& one : entry["anyOf"])
+            for (std::string& t : expand(one, texts)) out.push_back(std::move(t));
+        return out;
+    }
+    const std::string id = entry.at("id").get<std::string>();
+    EXPECT_NE(texts.find(id), nullptr) << "label_texts.json: \"" << id << "\" is in no string table";
+    std::vector<std::vector<std::string>> args;
+    for (const auto& a : entry.value("args", nlohmann::json::array())) args.push_back(expand(a, texts));
+    // Every choice of the arguments, the first varying slowest.
+    std::vector<std::string> out;
+    std::vector<size_t> pick(args.size(), 0);
+    for (;;) {
+        std::vector<std::string_view> chosen;
+        for (size_t i = 0; i < args.size(); ++i) chosen.push_back(args[i][pick[i]]);
+        std::string text;
+        TextTable::fill(text, texts.text(id), chosen.data(), chosen.size());
+        out.push_back(text);
+        size_t i = args.size();
+        while (i > 0 && ++pick[i - 1] == args[i - 1].size()) pick[--i] = 0;
+        if (i == 0) break;
+    }
+    return out;
+}
+
 // The texts the game writes into labels, by scene and label path.
 struct TextCatalogue {
     nlohmann::json data;
@@ -84,13 +131,15 @@ struct TextCatalogue {
         EXPECT_TRUE(in) << file << " cannot be read";
         data = in ? nlohmann::json::parse(in) : nlohmann::json::object();
     }
-    std::vector<std::string> textsFor(const std::string& scene, const std::string& path, std::set<std::string>& used) const {
+    std::vector<std::string> textsFor(const std::string& scene, const std::string& path, std::set<std::string>& used,
+                                      const TextTable& table) const {
         std::vector<std::string> out;
         if (!data.contains(scene)) return out;
         for (const auto& [pattern, texts] : data[scene].items()) {
             if (!globMatch(pattern.c_str(), path.c_str())) continue;
             used.insert(pattern);
-            for (const auto& t : texts) out.push_back(t.get<std::string>());
+            for (const auto& t : texts)
+                for (std::string& one : expand(t, table)) out.push_back(std::move(one));
         }
         return out;
     }
@@ -108,6 +157,12 @@ struct Resolution {
     int width, height;
 };
 
+// One text measured on its label: how wide its ink is, and the box's width.
+struct Measure {
+    std::string path, text;
+    float ink, box;
+};
+
 // One scene started at one window size, with what its labels are measured against.
 struct LabelCheck {
     std::unique_ptr<Engine> e;
@@ -117,12 +172,16 @@ struct LabelCheck {
     Vec3 right{1, 0, 0}, up{0, 1, 0};
     std::vector<gles3::GlyphQuad> quads;
     std::vector<std::string> faults;
+    std::vector<Measure> measures;
 
-    LabelCheck(const gles3::FontAtlas& f, const std::string& sceneName, Resolution r) : font(f), scene(sceneName) {
+    LabelCheck(const gles3::FontAtlas& f, const std::string& sceneName, Resolution r,
+               const std::string& language = "en")
+        : font(f), scene(sceneName) {
         test::EngineOptions o;
         o.width = r.width;
         o.height = r.height;
         e = test::makeEngine(o);
+        e->settings().setString(Engine::kLanguageKey, language);
         // Every career level open, so each tile shows its number (a fresh store also shows the
         // first-order guide, and with it its caption).
         e->settings().setInt(keys::kUserLevelAdvance, 30);
@@ -202,9 +261,17 @@ struct LabelCheck {
 
     void fault(const std::string& path, const std::string& text, const std::string& how) {
         std::ostringstream s;
-        s << scene << " at " << e->screen().width() << "x" << e->screen().height() << ": " << path << " \"" << text
-          << "\" " << how;
+        s << scene << " in " << e->texts().language() << " at " << e->screen().width() << "x" << e->screen().height()
+          << ": " << path << " \"" << text << "\" " << how;
         faults.push_back(s.str());
+    }
+
+    void checkGlyphs(const std::string& path, const std::string& text) {
+        for (int cp : font.missingCodepoints(text)) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", cp);
+            fault(path, text, std::string("holds ") + code + ", which the font does not draw");
+        }
     }
 
     static std::string px(float v) { return formatFloat(std::round(v * 10) / 10) + " px"; }
@@ -219,8 +286,10 @@ struct LabelCheck {
             ink.add(at.origin.x + g.p0.x * at.scale, at.origin.y + g.p0.y * at.scale);
             ink.add(at.origin.x + g.p1.x * at.scale, at.origin.y + g.p1.y * at.scale);
         }
-        if (ink.empty()) return;
         const std::string path = t.gameObject().path();
+        checkGlyphs(path, text);
+        if (ink.empty()) return;
+        measures.push_back({path, text, ink.width(), r.z});
         if (ink.x0 < r.x - kSlackPx || ink.x1 > r.x + r.z + kSlackPx)
             fault(path, text, "is laid out " + px(ink.width()) + " wide in its " + px(r.z) + " wide rectangle");
         if (ink.y0 < r.y - kSlackPx || ink.y1 > r.y + r.w + kSlackPx)
@@ -237,7 +306,9 @@ struct LabelCheck {
                 const Vec3 p = cam->worldToScreenPoint(axes.at(corner.x, corner.y));
                 ink.add(p.x, p.y);
             }
+        checkGlyphs(t.gameObject().path(), text);
         if (ink.empty()) return;
+        measures.push_back({t.gameObject().path(), text, ink.width(), box.width()});
         if (ink.x0 < box.x0 - kSlackPx || ink.x1 > box.x1 + kSlackPx)
             fault(t.gameObject().path(), text,
                   "is laid out " + px(ink.width()) + " wide (" + px(ink.x0) + " to " + px(ink.x1) + ") on " + what +
@@ -251,7 +322,7 @@ struct LabelCheck {
             for (const UiText* t : o.getAll<UiText>()) {
                 ++labels;
                 checkUiText(*t, t->text);
-                for (const std::string& text : catalogue.textsFor(scene, path, used)) checkUiText(*t, text);
+                for (const std::string& text : catalogue.textsFor(scene, path, used, e->texts())) checkUiText(*t, text);
             }
             for (const TextMesh* t : o.getAll<TextMesh>()) {
                 ++labels;
@@ -262,13 +333,56 @@ struct LabelCheck {
                 std::string what;
                 const Extent box = boxOf(o, what);
                 checkTextMesh(*t, t->text, box, what);
-                for (const std::string& text : catalogue.textsFor(scene, path, used)) checkTextMesh(*t, text, box, what);
+                for (const std::string& text : catalogue.textsFor(scene, path, used, e->texts()))
+                    checkTextMesh(*t, text, box, what);
             }
         });
     }
 };
 
-TEST(LabelFit, EveryTextOfEveryLabelOfEverySceneFitsItsBox) {
+// The longest text of each label in each language (at one size), written as a table.
+class LongestTable {
+public:
+    void add(const std::string& language, const std::string& scene, const std::vector<Measure>& measures) {
+        for (const Measure& m : measures) {
+            Measure& best = rows_[scene + " " + m.path][language];
+            if (m.ink > best.ink) best = m;
+        }
+        if (std::find(languages_.begin(), languages_.end(), language) == languages_.end())
+            languages_.push_back(language);
+    }
+    // Labels whose text differs between languages, one row each.
+    void write(const std::string& file) const {
+        std::ofstream out(file);
+        out << "| label |";
+        for (const std::string& l : languages_) out << " " << l << " |";
+        out << "\n|---|";
+        for (size_t i = 0; i < languages_.size(); ++i) out << "---|";
+        out << "\n";
+        for (const auto& [label, byLanguage] : rows_) {
+            std::set<std::string> distinct;
+            for (const auto& [l, m] : byLanguage) distinct.insert(m.text);
+            if (distinct.size() < 2) continue;
+            out << "| " << label << " |";
+            for (const std::string& l : languages_) {
+                auto it = byLanguage.find(l);
+                if (it == byLanguage.end()) {
+                    out << " |";
+                    continue;
+                }
+                const Measure& m = it->second;
+                out << " " << m.text << " (" << static_cast<int>(std::lround(100 * m.ink / m.box)) << "%) |";
+            }
+            out << "\n";
+        }
+    }
+
+private:
+    std::vector<std::string> languages_;
+    std::map<std::string, std::map<std::string, Measure>> rows_;
+};
+
+TEST(LabelFit, EveryTextOfEveryLabelOfEverySceneFitsItsBoxInEveryLanguage) {
     test::EngineOptions o;
     auto probe = test::makeEngine(o);
     const auto font = gles3::FontAtlas::bake(probe->assets().path("fonts/DejaVuSans.ttf"));
@@ -276,15 +390,24 @@ TEST(LabelFit, EveryTextOfEveryLabelOfEverySceneFitsItsBox) {
     std::map<std::string, std::set<std::string>> used;
     std::vector<std::string> faults;
     int labels = 0;
+    LongestTable longest;
     const std::vector<std::string> scenes = shippedScenes();
-    for (const std::string& scene : scenes)
-        for (Resolution r : {Resolution{1280, 720}, Resolution{640, 360}}) {
-            LabelCheck check(*font, scene, r);
-            check.run(catalogue, used[scene], labels);
-            faults.insert(faults.end(), check.faults.begin(), check.faults.end());
-        }
+    const std::vector<std::string> languages = probe->texts().languages();
+    EXPECT_EQ(languages.size(), 6u);
+    for (const std::string& language : languages)
+        for (const std::string& scene : scenes)
+            for (Resolution r : {Resolution{1280, 720}, Resolution{640, 360}}) {
+                LabelCheck check(*font, scene, r, language);
+                EXPECT_EQ(check.e->texts().language(), language);
+                check.run(catalogue, used[scene], labels);
+                faults.insert(faults.end(), check.faults.begin(), check.faults.end());
+                if (r.width == 1280) longest.add(language, scene, check.measures);
+            }
     for (const std::string& f : faults) ADD_FAILURE() << f;
-    EXPECT_GT(labels, 300) << "the scenes' labels, twice";
+    EXPECT_GT(labels, 300 * 6) << "the scenes' labels, twice in every language";
+    const std::string table = STACKHOUSE_DATA_DIR "/../label_fit_longest.md";
+    longest.write(table);
+    std::printf("the longest text of each label per language: %s\n", table.c_str());
     EXPECT_NE(std::find(scenes.begin(), scenes.end(), "Game-vx"), scenes.end());
     // The catalogue names only labels that exist, so none of its texts goes unmeasured.
     for (const auto& [scene, patterns] : catalogue.data.items()) {
@@ -295,23 +418,26 @@ TEST(LabelFit, EveryTextOfEveryLabelOfEverySceneFitsItsBox) {
 }
 
 // The fault as a player met it: "How to play" once tapped says the guide is back on, in the
-// rectangle of its button.
+// rectangle of its button, in every language.
 TEST(LabelFit, HowToPlayTappedStillFitsItsButton) {
-    for (Resolution r : {Resolution{1280, 720}, Resolution{640, 360}}) {
-        test::EngineOptions o;
-        auto probe = test::makeEngine(o);
-        const auto font = gles3::FontAtlas::bake(probe->assets().path("fonts/DejaVuSans.ttf"));
-        LabelCheck check(*font, "Menu-vx", r);
-        test::tapObject(*check.e, test::byName(*check.e, "Btn-Settings"));
-        check.e->runFrame();
-        GameObject* button = test::byName(*check.e, "Btn-HowToPlay");
-        ASSERT_TRUE(button && button->activeInHierarchy());
-        test::tapObject(*check.e, button);
-        check.e->runFrame();
-        const UiText* label = button->children().front()->get<UiText>();
-        ASSERT_EQ(label->text, "Guide on: next game");
-        check.checkUiText(*label, label->text);
-        for (const std::string& f : check.faults) ADD_FAILURE() << f;
+    test::EngineOptions o;
+    auto probe = test::makeEngine(o);
+    const auto font = gles3::FontAtlas::bake(probe->assets().path("fonts/DejaVuSans.ttf"));
+    for (const std::string& language : probe->texts().languages()) {
+        for (Resolution r : {Resolution{1280, 720}, Resolution{640, 360}}) {
+            LabelCheck check(*font, "Menu-vx", r, language);
+            test::tapObject(*check.e, test::byName(*check.e, "Btn-Settings"));
+            check.e->runFrame();
+            GameObject* button = test::byName(*check.e, "Btn-HowToPlay");
+            ASSERT_TRUE(button && button->activeInHierarchy());
+            test::tapObject(*check.e, button);
+            check.e->runFrame();
+            const UiText* label = button->children().front()->get<UiText>();
+            ASSERT_EQ(label->text, check.e->texts().text("Menu-vx/guideOn"));
+            if (language == "en") EXPECT_EQ(label->text, "Guide on: next game");
+            check.checkUiText(*label, label->text);
+            for (const std::string& f : check.faults) ADD_FAILURE() << f;
+        }
     }
 }
 

@@ -28,8 +28,9 @@ std::string buttonText(Engine& e, const std::string& button) {
 }
 
 TEST(ShopFeedback, MoreCoinsNeededCountsWhatIsMissing) {
-    EXPECT_EQ(moreCoinsNeeded(300, 50), "You need 250 more coins");
-    EXPECT_EQ(moreCoinsNeeded(1000, 999), "You need 1 more coin");
+    auto e = test::makeEngine();
+    EXPECT_EQ(moreCoinsNeeded(e->texts(), 300, 50), "You need 250 more coins");
+    EXPECT_EQ(moreCoinsNeeded(e->texts(), 1000, 999), "You need 1 more coin");
 }
 
 TEST(ShopFeedback, The3dShopShowsOwnedOnABoughtItemsTag) {

@@ -34,10 +34,11 @@ export function address(query = '') {
 
 // A page in a fresh context (its own storage) with the console collected. `storage` is put
 // in the context's storage before the game's page first opens (see seedStorage); `init` runs
-// in every page of the context before its own scripts.
-export async function openGame({ width = 1280, height = 720, scale = 1, mobile = false, query = '', context, storage, init } = {}) {
+// in every page of the context before its own scripts; `locale` is the browser's language.
+export async function openGame({ width = 1280, height = 720, scale = 1, mobile = false, query = '', context, storage, init,
+                                locale } = {}) {
   const ctx = context || (await browser.newContext({
-    viewport: { width, height }, deviceScaleFactor: scale, isMobile: mobile, hasTouch: true,
+    viewport: { width, height }, deviceScaleFactor: scale, isMobile: mobile, hasTouch: true, ...(locale ? { locale } : {}),
   }));
   if (init) await ctx.addInitScript(init);
   if (storage) {

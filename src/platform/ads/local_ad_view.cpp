@@ -1,10 +1,12 @@
 #include "platform/ads/local_ad_view.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "platform/ads/local_ad_service.h"
 #include "platform/core/assets.h"
 #include "platform/core/services.h"
+#include "platform/core/text_table.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui.h"
 
@@ -124,8 +126,14 @@ void LocalAdView::build(GameObject* r) {
     element<UiImage>(engine_, "AdProgress", video, Vec2(-512, -268), Vec2(0, 24))->texture =
         TextureRef{a.texture(inventory_.barFillArt)};
     UiButton* skip = button(engine_, "AdSkip", video, Vec2(540, 316), Vec2(180, 64), buttonArt, r, "Skip");
-    text(engine_, "AdSkipLabel", &skip->gameObject(), Vec2(0), 30)->setText("Skip");
-    text(engine_, "AdTestTag", video, Vec2(-540, 318), 24)->setText("Test ad");
+    // The card's own words follow the player's language, as an ad network's do.
+    for (auto [label, id, english] :
+         {std::tuple{text(engine_, "AdSkipLabel", &skip->gameObject(), Vec2(0), 30), "ads.skip", "Skip"},
+          std::tuple{text(engine_, "AdTestTag", video, Vec2(-540, 318), 24), "ads.testAd", "Test ad"}}) {
+        label->setText(english);
+        label->textId.id = id;
+        label->localize(engine_.texts());
+    }
     video->setActive(false);
 
     UiImage* banner = element<UiImage>(engine_, "AdBanner", r, Vec2(0), Vec2(1280, 75));
@@ -140,7 +148,7 @@ void LocalAdView::showCard(const HouseAdCard& c) {
     root();
     child("AdVideoScreen")->setActive(false);
     child("AdScreen/AdCard")->get<UiButton>()->texture = TextureRef{engine_.assets().texture(c.art)};
-    child("AdScreen/AdCaption")->get<UiText>()->setText(c.text);
+    child("AdScreen/AdCaption")->get<UiText>()->setText(engine_.texts().text("ads.card." + c.art, c.text));
     child("AdScreen")->setActive(true);
 }
 
@@ -148,7 +156,7 @@ void LocalAdView::setCountdown(int secondsLeft) {
     if (!root_) return;
     GameObject* label = child("AdScreen/AdCountdown");
     label->setActive(secondsLeft > 0);
-    label->get<UiText>()->setText("Close in " + std::to_string(secondsLeft));
+    label->get<UiText>()->setText(engine_.texts().format("ads.closeIn", {std::to_string(secondsLeft)}));
     child("AdScreen/AdClose")->setActive(secondsLeft <= 0);
 }
 

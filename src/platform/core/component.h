@@ -22,6 +22,7 @@ namespace sh {
 
 class GameObject;
 class TemplatePool;
+class TextTable;
 
 // Operations a component offers by name (UI buttons, delayed calls).
 class MethodTable {
@@ -69,6 +70,10 @@ public:
     virtual void fields(FieldVisitor&) {}
     virtual void methods(MethodTable&) {}
     virtual void validate(Validation&) {}
+    // Puts the texts a player reads into the language in use: called once the component's
+    // scene-file fields are read (a scene load, a template's own fields), and on every live
+    // component when the player picks another language.
+    virtual void localize(const TextTable&) {}
 
     virtual void awake() {}
     virtual void onEnable() {}

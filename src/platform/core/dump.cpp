@@ -45,6 +45,7 @@ public:
     void field(const char* n, int& v) override { put(n, std::to_string(v)); }
     void field(const char* n, float& v) override { put(n, num(v)); }
     void field(const char* n, std::string& v) override { put(n, str(v)); }
+    void field(const char*, TextId&) override {}
     void field(const char* n, Vec3& v) override { put(n, vec(v)); }
     void field(const char* n, Vec2& v) override { put(n, "[" + num(v.x) + ", " + num(v.y) + "]"); }
     void field(const char* n, Color& v) override {

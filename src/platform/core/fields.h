@@ -10,6 +10,14 @@
 
 namespace sh {
 
+// The id of a text in the string tables (core/text_table.h). A field of this kind is scene
+// data only: the loader reads it and a copy keeps it, but the state dump leaves it out (it
+// never changes while playing, and the text it gives is dumped where it is shown).
+struct TextId {
+    std::string id;
+    bool empty() const { return id.empty(); }
+};
+
 class FieldVisitor {
 public:
     virtual ~FieldVisitor() = default;
@@ -35,6 +43,8 @@ public:
     virtual void field(const char* name, std::vector<MaterialRef>& v) = 0;
     virtual void field(const char* name, std::vector<ClipRef>& v) = 0;
     virtual void field(const char* name, std::vector<TemplateRef>& v) = 0;
+    // Read and copied as the string it holds (the dump writer skips it).
+    virtual void field(const char* name, TextId& v) { field(name, v.id); }
     // A reference that must point at an object carrying a T; the loader checks it.
     virtual void typedRef(const char* name, ObjRef& v, const char* requiredType) = 0;
 

@@ -322,6 +322,7 @@ void SceneLoader::readFields(Component& c, const json& fields, GameObject* base,
     c.fields(reader);
     for (auto it = fields.begin(); it != fields.end(); ++it)
         if (!reader.seen.count(it.key())) fail(where, "unknown field \"" + textExcerpt(it.key()) + "\"");
+    c.localize(engine_.texts());
 }
 
 namespace {

@@ -34,6 +34,7 @@ class UiSystem;
 class SettingsStore;
 class AppServices;
 class AdServices;
+class TextTable;
 
 class Services {
 public:
@@ -80,6 +81,8 @@ public:
     virtual SettingsStore& settings() = 0;
     virtual AppServices& app() = 0;
     virtual AdServices& ads() = 0;
+    // The texts a player reads, in the language in use (core/text_table.h).
+    virtual TextTable& texts() = 0;
 
 protected:
     explicit Services(Engine& self) : engine_(self) {}

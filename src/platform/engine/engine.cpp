@@ -1,6 +1,7 @@
 #include "platform/engine/engine.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/ads/ad_services.h"
 #include "platform/ads/file_analytics.h"
@@ -59,6 +60,8 @@ Engine::Engine(EngineConfig cfg) : Services(*this), cfg_(std::move(cfg)), random
     build_ = readJsonFile(cfg_.dataDir + "/build.json", "cannot be read (is the data folder right?)");
     checkBuildFile(cfg_.dataDir + "/build.json", build_);
     assets_ = std::make_unique<AssetDb>(cfg_.dataDir);
+    // A data folder without string tables (a test's own) shows every label as its scene writes it.
+    if (std::filesystem::exists(cfg_.dataDir + "/strings/languages.json")) texts_.load(cfg_.dataDir + "/strings");
     world_ = std::make_unique<World>(*this);
     screen_ = std::make_unique<Screen>(cfg_.width, cfg_.height);
     input_ = std::make_unique<Input>();
@@ -74,6 +77,7 @@ Engine::Engine(EngineConfig cfg) : Services(*this), cfg_(std::move(cfg)), random
     // them in the file find it).
     scenes_->addLeaveHook([this] { settings().flush(); });
     scenes_->addCache(render_->mainCamera());
+    scenes_->addBeforeLoadHook([this](const std::string&) { chooseLanguage(); });
     realStepUs_ = cfg_.fixedStepUs;
     // The lists a frame fills start with room for a busy scene, so that play reaches its
     // peaks of routines and new components without growing them.
@@ -92,6 +96,31 @@ Engine::~Engine() {
         if (r.handle) r.handle.destroy();
     routines_.clear();
     if (settings_) settings_->flush();
+}
+
+void Engine::chooseLanguage() {
+    // A value of another type reads as absent (the store says so once): the system's then.
+    const std::string tag = settings().getString(kLanguageKey);
+    if (!tag.empty()) {
+        if (texts_.use(tag)) return;
+        if (warnedLanguage_ != tag) {
+            warnedLanguage_ = tag;
+            log_.warning("stored \"language\" is \"" + textExcerpt(tag) +
+                         "\", which this build does not ship: English is shown");
+        }
+        texts_.use(TextTable::kEnglish);
+        return;
+    }
+    const std::string system = texts_.match(app_->systemLanguages());
+    texts_.use(system.empty() ? std::string(TextTable::kEnglish) : system);
+}
+
+void Engine::setLanguage(const std::string& tag) {
+    if (!texts_.use(tag)) return;
+    settings().setString(kLanguageKey, tag);
+    world_->forEach([&](GameObject& o) {
+        for (size_t i = 0; i < o.components().size(); ++i) o.components()[i]->localize(texts_);
+    });
 }
 
 SettingsStore& Engine::settings() {

@@ -44,6 +44,7 @@
 #include "platform/core/random.h"
 #include "platform/core/routine.h"
 #include "platform/core/services.h"
+#include "platform/core/text_table.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 
@@ -86,6 +87,16 @@ public:
     SettingsStore& settings() override;
     AppServices& app() override { return *app_; }
     AdServices& ads() override { return *ads_; }
+    TextTable& texts() override { return texts_; }
+    // The stored setting that holds the player's language (a tag such as "fr").
+    static constexpr const char* kLanguageKey = "language";
+    // Picks the language before each scene load: the stored "language" when there is one (a
+    // tag this build does not ship shows English, with a warning; a value that is not a
+    // text reads as none), else the system's
+    // languages (none when headless, so headless runs read the same everywhere), else English.
+    void chooseLanguage();
+    // The player's choice: stored, and every live component's texts put into it at once.
+    void setLanguage(const std::string& tag);
     // data/build.json: build order and build settings (addresses, ids, ad service settings).
     // Its shape is checked when the engine starts: an object whose "scenes" is a list,
     // "ads" an object of strings (and a boolean "testMode"), "localAds" and "houseAds"
@@ -152,6 +163,8 @@ private:
 
     EngineConfig cfg_;
     Log log_;
+    TextTable texts_;
+    std::string warnedLanguage_;  // the unshipped stored tag last warned about
     Random random_;
     Time time_;
     nlohmann::json build_;

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/screen.h"
+#include "platform/core/text_table.h"
 #include "platform/core/world.h"
 
 namespace sh {
@@ -94,8 +95,15 @@ void Renderer::setSharedMaterial(MaterialRef m) {
     ownInUse_ = false;
 }
 
+void TextMesh::localize(const TextTable& texts) {
+    if (textId.empty()) return;
+    if (sceneText_.empty()) sceneText_ = text;
+    text = texts.text(textId.id, sceneText_);
+}
+
 void TextMesh::fields(FieldVisitor& f) {
     f("text", text);
+    f("textId", textId);
     f("characterSize", characterSize);
     f("color", color);
     f("alignment", alignment);

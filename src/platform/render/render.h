@@ -67,18 +67,25 @@ private:
     bool ownInUse_ = false;
 };
 
-// A text label placed in the world (faces the camera, reads left to right).
+// A text label placed in the world (faces the camera, reads left to right). With a `textId`
+// its text is that entry of the string tables in the language in use (the scene's `text`
+// where no table has it); without one it shows as written.
 class TextMesh : public Component {
     SH_COMPONENT(TextMesh)
 public:
     std::string text;
+    TextId textId;
     float characterSize = 0.5f;  // world height of a line
     Color color;
     std::string alignment = "center";  // left, center, right
     int sortingOrder = 10;
 
     void fields(FieldVisitor& f) override;
+    void localize(const TextTable& texts) override;
     void setText(const std::string& t) { text = t; }
+
+private:
+    std::string sceneText_;  // the scene's own text, shown where no table has the id
 };
 
 class Camera : public Component {

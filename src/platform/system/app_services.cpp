@@ -150,6 +150,11 @@ bool AppServices::networkReachable() const {
     return system_calls::networkInterfaceUp();
 }
 
+std::vector<std::string> AppServices::systemLanguages() const {
+    if (headless_) return {};
+    return system_calls::preferredLanguages();
+}
+
 void AppServices::keepScreenOn(bool on) {
     screenOn_ = on;
     if (keeper_) keeper_(on);

@@ -56,6 +56,9 @@ public:
 
     void quit();
     bool networkReachable() const;
+    // The languages the system asks for, most wanted first (none when headless: a headless
+    // run reads the same on every machine).
+    std::vector<std::string> systemLanguages() const;
     void setNetworkOverride(std::optional<bool> on) { network_ = on; }
     void keepScreenOn(bool on);
     bool screenKeptOn() const { return screenOn_; }

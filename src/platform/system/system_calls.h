@@ -4,6 +4,7 @@
 // runs; a platform without processes (the browser) provides its own in its
 // backend, where they start nothing.
 #include <string>
+#include <vector>
 
 namespace sh::system_calls {
 
@@ -13,5 +14,9 @@ bool startProgram(const std::string& program, const std::string& argument, int& 
 bool programFinished(int pid, bool wait);
 // Whether any network interface other than the loopback is up.
 bool networkInterfaceUp();
+// The languages the user asked the system for, most wanted first, as the system writes them
+// ("fr_FR.UTF-8", "pt-BR"): on POSIX the locale of messages (LC_ALL, else LC_MESSAGES, else
+// LANG), in the browser navigator.languages.
+std::vector<std::string> preferredLanguages();
 
 }  // namespace sh::system_calls

@@ -5,6 +5,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
+
 extern char** environ;
 
 namespace sh::system_calls {
@@ -30,6 +32,15 @@ bool networkInterfaceUp() {
         if ((a->ifa_flags & IFF_UP) && !(a->ifa_flags & IFF_LOOPBACK) && a->ifa_addr) up = true;
     freeifaddrs(list);
     return up;
+}
+
+std::vector<std::string> preferredLanguages() {
+    // The first of these that is set and not empty decides, as it does for the C library.
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) return {v};
+    }
+    return {};
 }
 
 }  // namespace sh::system_calls

@@ -5,6 +5,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/screen.h"
+#include "platform/core/text_table.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -125,9 +126,16 @@ void UiImage::fields(FieldVisitor& f) {
     f("texture", texture);
 }
 
+void UiText::localize(const TextTable& texts) {
+    if (textId.empty()) return;
+    if (sceneText_.empty()) sceneText_ = text;
+    text = texts.text(textId.id, sceneText_);
+}
+
 void UiText::fields(FieldVisitor& f) {
     fieldsBase(f);
     f("text", text);
+    f("textId", textId);
     f("fontSize", fontSize);
     f("color", color);
     f("alignment", alignment);

@@ -54,17 +54,24 @@ public:
 };
 
 // A text label: its lines wrap at spaces to the rectangle's width and the block is centred on
-// the rectangle's height; a word wider than the rectangle keeps a line of its own.
+// the rectangle's height; a word wider than the rectangle keeps a line of its own. With a
+// `textId` its text is that entry of the string tables in the language in use (the scene's
+// `text` where no table has it); without one it shows as written.
 class UiText : public UiElement {
     SH_COMPONENT(UiText)
 public:
     std::string text;
+    TextId textId;
     float fontSize = 32;  // canvas units
     Color color{0.15f, 0.1f, 0.08f, 1};
     std::string alignment = "center";  // left, center, right
     UiText() { raycastTarget = false; }
     void fields(FieldVisitor& f) override;
+    void localize(const TextTable& texts) override;
     void setText(const std::string& t) { text = t; }
+
+private:
+    std::string sceneText_;  // the scene's own text, shown where no table has the id
 };
 
 class UiButton : public UiElement {

@@ -78,6 +78,8 @@ void FontAtlas::bakeFrom(const std::string& ttfFile) {
     missingGlyph_ = index_.at('?');
     std::vector<int> glyphIds(codepoints.size());
     for (size_t i = 0; i < codepoints.size(); ++i) glyphIds[i] = stbtt_FindGlyphIndex(&info, codepoints[i]);
+    for (size_t i = 0; i < codepoints.size(); ++i)
+        if (glyphIds[i] == 0) notInFont_.insert(codepoints[i]);
     kerning_ = FontKerning(info, ttf, glyphIds);
     // Labels are drawn at many sizes, most below the baked one.
     mipmaps_.resize(mipmapBytes(1, atlasW_, atlasH_));
@@ -130,6 +132,15 @@ FontAtlas::~FontAtlas() {
 int FontAtlas::glyphIndex(int codepoint) const {
     if (auto it = index_.find(codepoint); it != index_.end()) return it->second;
     return missingGlyph_;
+}
+
+std::vector<int> FontAtlas::missingCodepoints(const std::string& utf8) const {
+    std::vector<int> out;
+    for (size_t i = 0; i < utf8.size();) {
+        const int cp = nextCodepoint(utf8, i);
+        if (cp != '\n' && (!index_.count(cp) || notInFont_.count(cp))) out.push_back(cp);
+    }
+    return out;
 }
 
 float FontAtlas::kern(int leftGlyph, int rightGlyph) const {

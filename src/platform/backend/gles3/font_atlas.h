@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <GLES3/gl3.h>
@@ -46,6 +47,9 @@ public:
     void layout(const std::string& utf8, TextAlign align, std::vector<GlyphQuad>& out, float maxWidth = 0) const;
     // The pen's advance over the widest line of the text as layout() lays it out.
     float width(const std::string& utf8, float maxWidth = 0) const;
+    // The code points of the text (line breaks aside) that would show as the '?': outside
+    // the baked set, or without a glyph in the font file.
+    std::vector<int> missingCodepoints(const std::string& utf8) const;
 
 private:
     // One line of text: the bytes [begin, end) are drawn, the next line starts at `next`, and the
@@ -67,6 +71,7 @@ private:
     FontKerning kerning_;
     std::vector<stbtt_packedchar> glyphs_;
     std::unordered_map<int, int> index_;  // code point -> baked glyph
+    std::unordered_set<int> notInFont_;   // baked code points the font file has no glyph for
     int missingGlyph_ = 0;                // the '?'
     int atlasW_ = 0, atlasH_ = 0;
     float pixelHeight_ = 72, scale_ = 1, ascent_ = 0;

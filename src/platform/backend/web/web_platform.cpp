@@ -20,6 +20,7 @@
 #include "platform/backend/web/web_probe.h"
 #include "platform/backend/web/web_settings_store.h"
 #include "platform/core/screen.h"
+#include "platform/core/text_table.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/settings/settings_store.h"
@@ -48,8 +49,14 @@ EM_JS(void, shKeepScreenOn, (int on), {
     } catch (e) {
     }
 });
-EM_JS(void, shShowClosed, (), { if (Module.shShowClosed) Module.shShowClosed(); });
-EM_JS(void, shFirstFrame, (), { if (Module.shFirstFrame) Module.shFirstFrame(); });
+// The page's own words come from the game's string tables: the closing page's hint holds the
+// link between the marks \x01 and \x02.
+EM_JS(void, shShowClosed, (const char* title, const char* hint), {
+    if (Module.shShowClosed) Module.shShowClosed(UTF8ToString(title), UTF8ToString(hint));
+});
+EM_JS(void, shFirstFrame, (const char* turn, const char* language), {
+    if (Module.shFirstFrame) Module.shFirstFrame(UTF8ToString(turn), UTF8ToString(language));
+});
 // The page calls back into the game when it is hidden or closed (pagehide, beforeunload).
 // fn is a wasm table index of a void(void*) function.
 EM_JS(void, shOnPageHide, (intptr_t fn, void* self), {
@@ -201,10 +208,11 @@ bool WebPlatform::step() {
         running_ = false;
         engine_.settings().flush();
         done_();
-        shShowClosed();
+        const TextTable& texts = engine_.texts();
+        shShowClosed(texts.text("web.closedTitle").c_str(), texts.format("web.closedHint", {"\x01", "\x02"}).c_str());
         return false;
     }
-    if (first) shFirstFrame();
+    if (first) shFirstFrame(engine_.texts().text("web.turn").c_str(), engine_.texts().language().c_str());
     return true;
 }
 
