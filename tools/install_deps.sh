@@ -7,10 +7,11 @@ PACKAGES=(
   build-essential cmake pkg-config git
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
   libstb-dev libglm-dev nlohmann-json3-dev libsqlite3-dev
-  librsvg2-bin fonts-dejavu-core
+  librsvg2-bin fonts-dejavu-core python3-fonttools
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils libx11-dev
   emscripten chromium
+  zopfli brotli
 )
 # The web build's tests run on Node with npm (Debian's, unless a newer Node is already there).
 if ! command -v npm >/dev/null 2>&1; then PACKAGES+=(nodejs npm); fi

@@ -15,13 +15,18 @@ TextAlign parseTextAlign(const std::string& s) {
 
 namespace {
 
-std::vector<int> latinSet() {
+// The characters the atlas may hold; it bakes those the font has (the shipped font is cut
+// down to what the game writes), and anything else draws as the '?'.
+std::vector<int> latinSet(const stbtt_fontinfo& font) {
     std::vector<int> cps;
     for (int c = 32; c < 127; ++c) cps.push_back(c);
     for (int c = 160; c < 384; ++c) cps.push_back(c);
-    // Punctuation, the euro, the stars of the career results and the replacement mark.
-    for (int c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2605, 0x2606, 0xFFFD})
+    // The capital sharp s, punctuation (dashes, quotes, guillemets, the narrow no-break space),
+    // the euro, the stars of the career results and the replacement mark.
+    for (int c : {0x1E9E, 0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C, 0x201D, 0x201E, 0x2022, 0x2026, 0x2039,
+                  0x203A, 0x202F, 0x20AC, 0x2605, 0x2606, 0xFFFD})
         cps.push_back(c);
+    std::erase_if(cps, [&](int c) { return stbtt_FindGlyphIndex(&font, c) == 0; });
     return cps;
 }
 
@@ -69,7 +74,8 @@ void FontAtlas::bakeFrom(const std::string& ttfFile) {
     stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
     ascent_ = static_cast<float>(asc) * scale_;
 
-    std::vector<int> codepoints = latinSet();
+    std::vector<int> codepoints = latinSet(info);
+    if (!stbtt_FindGlyphIndex(&info, '?')) throw DataError(ttfFile + ": the font has no '?' to draw missing characters");
     pack(ttfFile, ttf, codepoints);
     for (size_t i = 0; i < codepoints.size(); ++i) index_[codepoints[i]] = static_cast<int>(i);
     missingGlyph_ = index_.at('?');

@@ -1,7 +1,7 @@
 #pragma once
-// DejaVu Sans baked once at start into a one-channel atlas (the Latin set:
-// ASCII, Latin-1, Latin Extended-A, dashes, quotes, the euro sign), and text
-// laid out as glyph quads. Layout units are atlas pixels with y up: a line is
+// DejaVu Sans baked once at start into a one-channel atlas (of the Latin set:
+// ASCII, Latin-1, Latin Extended-A, dashes, quotes, the euro sign, the
+// characters the font file has), and text laid out as glyph quads. Layout units are atlas pixels with y up: a line is
 // `lineHeight()` tall, the block of lines is centred on y = 0 and each line
 // starts at, is centred on, or ends at x = 0 for left, center and right.
 #include <memory>
@@ -39,7 +39,8 @@ public:
 
     float lineHeight() const { return pixelHeight_; }
     GLuint texture() const { return texture_; }
-    // A code point the atlas lacks is laid out, and kerned, as the '?' drawn in its place.
+    // A code point the atlas lacks (or the font) is laid out, and kerned, as the '?' drawn in
+    // its place.
     void layout(const std::string& utf8, TextAlign align, std::vector<GlyphQuad>& out) const;
 
 private:
