@@ -2,10 +2,12 @@
 // touch, the page's console, the game's probes, and a finger that moves in
 // steps as a real one does.
 import { chromium } from 'playwright-core';
-import { resolve } from 'node:path';
+import { join, resolve } from 'node:path';
 import { serve } from './serve.mjs';
 
-const BUILD = resolve(process.env.STACKHOUSE_WEB_BUILD || new URL('../../build-web', import.meta.url).pathname);
+// The web build's folder; what is served is its site.
+export const BUILD = resolve(process.env.STACKHOUSE_WEB_BUILD || new URL('../../build-web', import.meta.url).pathname);
+export const SITE = join(BUILD, 'site');
 const CHROMIUM = process.env.STACKHOUSE_CHROMIUM || '/usr/bin/chromium';
 // Generous limits: a slow machine only makes the tests slower, never wrong.
 export const PATIENCE = 60000;
@@ -13,7 +15,7 @@ export const PATIENCE = 60000;
 let server, browser;
 
 export async function start() {
-  server = await serve(BUILD, 0);
+  server = await serve(SITE, 0);
   browser = await chromium.launch({
     executablePath: CHROMIUM,
     args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=user-gesture-required',
