@@ -35,9 +35,9 @@
 #include "bot/cook_bot.h"
 #include "front_end/career_level_setup.h"
 #include "platform/audio/mixer_audio.h"
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/settings/sqlite_settings_store.h"
 #include "session/main_game_controller.h"
 

@@ -1,10 +1,12 @@
 // The font atlas's bake (read, pack, kerning table, mipmaps), which may sit on the start's
 // critical path when the first frame wants its text before the prefetch thread is done, and
-// the kerning table's part of it alone; then a line laid out, as every label is each frame.
+// the kerning table's part of it alone; then a line laid out, as every label is each frame,
+// and the same line wrapped.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "platform/backend/gles3/font_atlas.h"
@@ -54,6 +56,20 @@ void BM_FontLayoutLine(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FontLayoutLine)->Unit(benchmark::kNanosecond);
+
+// The same line wrapped to a third of its width, as a UI label narrower than its text is.
+void BM_FontLayoutWrapped(benchmark::State& state) {
+    const auto atlas = gles3::FontAtlas::bake(kFontFile);
+    const std::string text = "WAVE TO Tomás: Vållö, Yours Truly AVATAR";
+    const float width = atlas->width(text) / 3;
+    std::vector<gles3::GlyphQuad> quads;
+    for (auto _ : state) {
+        quads.clear();
+        atlas->layout(text, gles3::TextAlign::Center, quads, width);
+        benchmark::DoNotOptimize(quads.data());
+    }
+}
+BENCHMARK(BM_FontLayoutWrapped)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 }  // namespace sh

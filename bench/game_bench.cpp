@@ -2,9 +2,9 @@
 // and going (no input), and loading the game scene.
 #include <benchmark/benchmark.h>
 
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/settings/sqlite_settings_store.h"
 
 namespace sh {

@@ -13,9 +13,9 @@
 #include <string>
 
 #include "platform/app/platform.h"
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/render/render.h"
 
 namespace {

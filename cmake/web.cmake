@@ -22,7 +22,7 @@ add_compile_definitions(GLM_ENABLE_EXPERIMENTAL GLM_FORCE_SILENT_WARNINGS SH_NO_
 include_directories(SYSTEM ${WEB_INCLUDE})
 
 file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp ${GAME_SOURCE_GLOBS})
-list(FILTER WEB_SOURCES EXCLUDE REGEX "src/platform/backend/sdl/|src/platform/settings/sqlite_settings_store|src/platform/app/system_calls_posix")
+list(FILTER WEB_SOURCES EXCLUDE REGEX "src/platform/backend/sdl/|src/platform/settings/sqlite_settings_store|src/platform/system/system_calls_posix")
 add_executable(stackhouse src/main.cpp ${WEB_SOURCES})
 target_include_directories(stackhouse PRIVATE src)
 set_target_properties(stackhouse PROPERTIES OUTPUT_NAME "index" SUFFIX ".html")
@@ -68,9 +68,12 @@ target_link_options(stackhouse PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -lopenal
   --shell-file ${WEB_PAGE}/shell.html
+  --pre-js ${WEB_PAGE}/stored_settings.js
   --preload-file ${WEB_SHIPPED_DATA}@/data
   --exclude-file "*.stamp")
 set_property(TARGET stackhouse APPEND PROPERTY LINK_DEPENDS ${WEB_PAGE}/shell.html)
+# The stored settings' side in the page: reads IndexedDB before main() runs.
+set_property(TARGET stackhouse APPEND PROPERTY LINK_DEPENDS ${WEB_PAGE}/stored_settings.js)
 
 # The page's companions: the web app manifest and the icons (from the game's own art).
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)

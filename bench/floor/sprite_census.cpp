@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/render/render.h"
 #include "platform/settings/sqlite_settings_store.h"
 #include "platform/ui/ui.h"

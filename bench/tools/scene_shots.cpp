@@ -12,13 +12,13 @@
 #include <set>
 #include <string>
 
-#include "platform/app/app_services.h"
 #include "platform/app/platform.h"
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/render/render.h"
 #include "platform/settings/sqlite_settings_store.h"
+#include "platform/system/app_services.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include "front_end/settings_keys.h"
 #include "front_end/wallet.h"
 #include "platform/ads/ad_services.h"
-#include "platform/app/app_services.h"
-#include "platform/core/engine.h"
 #include "platform/core/number_text.h"
 #include "platform/core/scene_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/settings/settings_store.h"
+#include "platform/system/app_services.h"
 
 namespace sh {
 

@@ -2,7 +2,7 @@
 
 #include "ads/korvel_sdk.h"
 #include "front_end/settings_keys.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/settings/settings_store.h"
 
 namespace sh {

@@ -1,8 +1,8 @@
 #include "ads/testing.h"
 
 #include "ads/korvel_sdk.h"
-#include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
+#include "platform/engine/engine.h"
 
 namespace sh {
 

@@ -1,8 +1,8 @@
 #include "ads/vexa_ads.h"
 
 #include "platform/ads/ad_services.h"
-#include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
+#include "platform/engine/engine.h"
 
 namespace sh {
 

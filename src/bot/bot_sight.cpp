@@ -1,7 +1,7 @@
 #include "bot/bot_sight.h"
 
-#include "platform/core/engine.h"
 #include "platform/core/world.h"
+#include "platform/engine/engine.h"
 #include "platform/render/render.h"
 
 namespace sh::bot {

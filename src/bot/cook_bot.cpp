@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
 

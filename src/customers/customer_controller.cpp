@@ -7,8 +7,8 @@
 #include "front_end/settings_keys.h"
 #include "kitchen/product_mover.h"
 #include "platform/audio/audio.h"
-#include "platform/core/engine.h"
 #include "platform/core/text_line.h"
+#include "platform/engine/engine.h"
 #include "platform/render/render.h"
 #include "platform/settings/settings_store.h"
 #include "session/main_game_controller.h"
@@ -149,6 +149,7 @@ void CustomerController::Init() {
     gameObject().setName(customerName);
     if (customerNeeds == 0) chooseProduct();
     chooseSideRequest(engine().random().value());
+    if (const MainGameController* s = session(); s && s->createsGuidedCustomer()) takeGuidedOrder();
     logOrder();
     buildProductPicture();
     if (customerSideReq != -1) buildSidePicture();
@@ -180,6 +181,28 @@ void CustomerController::chooseProduct() {
                              "; ordering from the whole menu");
     }
     customerNeeds = engine().random().range(0, menuSize);
+}
+
+// The first-order guide's customer: the session's product with the fewest ingredients (the
+// first of them on a tie), with no side order. Its draws were made as for any customer, so
+// the game's random sequence is the same with the guide and without it.
+void CustomerController::takeGuidedOrder() {
+    customerSideReq = -1;
+    SettingsStore& store = engine().settings();
+    const int menuSize = static_cast<int>(availableProducts.size());
+    const bool career = store.getString(keys::kGameMode) == keys::kModeCareer;
+    const int offered = career ? store.getInt(keys::kAvailableProducts) : menuSize;
+    int fewest = 0;
+    for (int position = 0; position < offered; ++position) {
+        const int index = career ? store.getInt(keys::careerProduct(position)) - 1 : position;
+        ProductManager record;
+        if (index < 0 || index >= menuSize || !ProductManager::readTemplate(engine(), *availableProducts[index].ptr, record))
+            continue;  // a broken level entry: chooseProduct has said so
+        if (fewest == 0 || record.totalIngredients < fewest) {
+            fewest = record.totalIngredients;
+            customerNeeds = index;
+        }
+    }
 }
 
 void CustomerController::chooseSideRequest(float r) {
@@ -275,6 +298,10 @@ void CustomerController::update() {
 Routine CustomerController::patienceBar() {
     patienceBarSliderFlag = false;
     for (;;) {
+        if (heldByGuide()) {
+            co_await nextFrame();  // the guided customer waits as long as the guide shows
+            continue;
+        }
         if (currentCustomerPatience > 0) {
             // Frame time x the target frame rate x 0.02: one unit per second of game time at 50 fps.
             const float frames = engine().time().deltaTime() * static_cast<float>(engine().time().targetFrameRate());
@@ -338,12 +365,21 @@ Routine CustomerController::leave() {
     }
 }
 
-void CustomerController::freeSeat() {
+MainGameController* CustomerController::session() const {
     GameObject* controllerObject = gameController.get();
-    MainGameController* session = controllerObject ? controllerObject->get<MainGameController>() : nullptr;
-    if (!session) return;
-    if (mySeat >= 0 && mySeat < static_cast<int>(session->availableSeatForCustomers.size()))
-        session->availableSeatForCustomers[mySeat] = true;
+    return controllerObject ? controllerObject->get<MainGameController>() : nullptr;
+}
+
+bool CustomerController::heldByGuide() const {
+    const MainGameController* s = session();
+    return s && s->isGuidedCustomer(gameObject());
+}
+
+void CustomerController::freeSeat() {
+    MainGameController* s = session();
+    if (!s) return;
+    if (mySeat >= 0 && mySeat < static_cast<int>(s->availableSeatForCustomers.size()))
+        s->availableSeatForCustomers[mySeat] = true;
 }
 
 Routine CustomerController::animate(ObjRef _go, float _in, float _out) {

@@ -13,6 +13,8 @@
 
 namespace sh {
 
+class MainGameController;
+
 class CustomerController : public Component {
     SH_COMPONENT(CustomerController)
 public:
@@ -109,7 +111,11 @@ public:
     void settle();
 
 private:
+    MainGameController* session() const;
     void chooseProduct();
+    void takeGuidedOrder();
+    // Whether the first-order guide holds this customer's patience now.
+    bool heldByGuide() const;
     void logOrder();
     void buildProductPicture();
     void buildSidePicture();

@@ -1,6 +1,7 @@
 #include "customers/product_manager.h"
 
 #include "platform/core/scene_loader.h"
+#include "platform/engine/engine.h"
 
 namespace sh {
 

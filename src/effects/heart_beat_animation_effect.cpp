@@ -1,7 +1,7 @@
 #include "effects/heart_beat_animation_effect.h"
 
 #include "effects/eased_scale.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 namespace sh {
 

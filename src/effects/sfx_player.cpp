@@ -1,7 +1,7 @@
 #include "effects/sfx_player.h"
 
 #include "platform/audio/audio.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 namespace sh {
 

@@ -1,6 +1,6 @@
 #include "effects/text_mesh_controller.h"
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/render/render.h"
 
 namespace sh {

@@ -1,6 +1,6 @@
 #include "effects/texture_scroller.h"
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/render/render.h"
 
 namespace sh {

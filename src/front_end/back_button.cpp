@@ -2,8 +2,8 @@
 
 #include "front_end/tap_input.h"
 #include "platform/audio/audio.h"
-#include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "effects/heart_beat_animation_effect.h"
-#include "front_end/career_results.h"
 #include "front_end/career_map_manager.h"
+#include "front_end/career_results.h"
 #include "front_end/settings_keys.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/settings/settings_store.h"
@@ -31,6 +31,8 @@ void storeCareerLevel(SettingsStore& s, const CareerLevel& level) {
     for (size_t i = 0; i < level.availableProducts.size(); ++i)
         s.setInt(keys::careerProduct(static_cast<int>(i)), level.availableProducts[i]);
     s.setInt(keys::kCanUseCandy, level.canUseCandy ? 1 : 0);
+    s.setFloat(keys::kCareerTwoStarTimeShare, level.twoStarTimeShare);
+    s.setFloat(keys::kCareerThreeStarTimeShare, level.threeStarTimeShare);
 }
 
 void CareerLevelSetup::fields(FieldVisitor& f) {
@@ -42,6 +44,8 @@ void CareerLevelSetup::fields(FieldVisitor& f) {
     f("careerAvailableTime", careerAvailableTime);
     f("canUseCandy", canUseCandy);
     f("availableProducts", availableProducts);
+    f("twoStarTimeShare", twoStarTimeShare);
+    f("threeStarTimeShare", threeStarTimeShare);
     f("lockedLook", lockedLook);
 }
 
@@ -56,6 +60,8 @@ void CareerLevelSetup::validate(Validation& v) {
         if (availableProducts[i] < 1 || availableProducts[i] > kProductCount)
             v.fail("availableProducts", "entry " + std::to_string(i) + " is " + std::to_string(availableProducts[i]) +
                                             "; product numbers run from 1 to " + std::to_string(kProductCount));
+    if (const std::string problem = starSharesProblem(twoStarTimeShare, threeStarTimeShare); !problem.empty())
+        v.fail(twoStarTimeShare >= 0 && twoStarTimeShare <= 1 ? "threeStarTimeShare" : "twoStarTimeShare", problem);
     GameObject& o = gameObject();
     if (!o.get<Collider>()) v.fail("levelID", "the level button needs a collider");
     if (!o.get<Renderer>()) v.fail("levelID", "the level button needs a Renderer");

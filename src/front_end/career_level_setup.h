@@ -6,6 +6,7 @@
 // pulses. An open button shows its number and the stars of its best win.
 #include <vector>
 
+#include "front_end/career_results.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 
@@ -22,6 +23,9 @@ struct CareerLevel {
     int careerAvailableTime = 0;
     bool canUseCandy = false;
     std::vector<int> availableProducts;
+    // Shares of the time limit left at a win for two and three stars.
+    float twoStarTimeShare = StarShares::kTwoDefault;
+    float threeStarTimeShare = StarShares::kThreeDefault;
 };
 
 // Stores the keys the game scene reads for a career level; "careerProduct_" keys of
@@ -42,6 +46,9 @@ public:
     int careerAvailableTime = 300;
     bool canUseCandy = true;
     std::vector<int> availableProducts;
+    // The shares of careerAvailableTime that must be left at the win for two and for three stars.
+    float twoStarTimeShare = StarShares::kTwoDefault;
+    float threeStarTimeShare = StarShares::kThreeDefault;
     // The picture of a locked button (empty: the button keeps its own, only dimmed).
     MaterialRef lockedLook;
 
@@ -53,7 +60,8 @@ public:
     // A short shake sideways: the answer to a tap on a locked level.
     Routine shake();
     CareerLevel level() const {
-        return {levelID, levelPrize, careerGoalBallance, careerAvailableTime, canUseCandy, availableProducts};
+        return {levelID,     levelPrize,        careerGoalBallance, careerAvailableTime,
+                canUseCandy, availableProducts, twoStarTimeShare,   threeStarTimeShare};
     }
 
 private:

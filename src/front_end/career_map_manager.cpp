@@ -5,12 +5,12 @@
 #include "front_end/career_level_setup.h"
 #include "front_end/settings_keys.h"
 #include "front_end/tap_input.h"
-#include "platform/app/app_services.h"
 #include "platform/audio/audio.h"
-#include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/render/render.h"
 #include "platform/settings/settings_store.h"
+#include "platform/system/app_services.h"
 
 namespace sh {
 

@@ -1,19 +1,29 @@
 #include "front_end/career_results.h"
 
 #include <algorithm>
-#include <cstdint>
 
 #include "front_end/settings_keys.h"
+#include "platform/core/types.h"
 #include "platform/settings/settings_store.h"
 
 namespace sh {
 
-int careerStars(int money, int goal) {
-    // In whole numbers, so a money exactly at 1.25 or 1.5 times the goal earns its star.
-    const int64_t m = money, g = goal;
-    if (m < g) return 0;
-    if (2 * m >= 3 * g) return 3;
-    if (4 * m >= 5 * g) return 2;
+std::string starSharesProblem(float two, float three) {
+    // Written so that NaN fails too.
+    if (!(two >= 0 && two <= 1)) return "the two-star share " + formatFloat(two) + " is not a share from 0 to 1";
+    if (!(three >= 0 && three <= 1)) return "the three-star share " + formatFloat(three) + " is not a share from 0 to 1";
+    if (three < two)
+        return "the three-star share " + formatFloat(three) + " is below the two-star share " + formatFloat(two);
+    return "";
+}
+
+int careerStars(int secondsLeft, int timeLimit, const StarShares& shares) {
+    if (timeLimit <= 0) return 1;
+    // A float division rounds a share such as 99 of 180 to the very float that 0.55 reads as,
+    // so a win exactly at a threshold earns its star.
+    const float left = static_cast<float>(std::max(secondsLeft, 0)) / static_cast<float>(timeLimit);
+    if (left >= shares.three) return 3;
+    if (left >= shares.two) return 2;
     return 1;
 }
 
@@ -25,24 +35,31 @@ std::string starText(int stars) {
 
 CareerResult storedCareerResult(const SettingsStore& s, int levelId) {
     CareerResult r;
-    const std::string bestKey = keys::careerBest(levelId), starsKey = keys::careerStars(levelId);
+    const std::string bestKey = keys::careerBest(levelId), starsKey = keys::careerStars(levelId),
+                      timeKey = keys::careerBestTime(levelId);
     r.best = s.has(bestKey) ? s.getInt(bestKey) : keys::kCareerBestDefault;
     r.stars = std::clamp(s.has(starsKey) ? s.getInt(starsKey) : keys::kCareerStarsDefault, 0, 3);
+    r.hasBestTime = s.has(timeKey);
+    r.bestTime = r.hasBestTime ? s.getInt(timeKey) : keys::kCareerBestTimeDefault;
     return r;
 }
 
-CareerResult storeCareerWin(SettingsStore& s, int levelId, int money, int goal) {
-    CareerResult r = storedCareerResult(s, levelId);
-    const bool wonBefore = s.has(keys::careerBest(levelId));
-    r.newBest = !wonBefore || money > r.best;
-    if (r.newBest) {
-        r.best = money;
-        s.setInt(keys::careerBest(levelId), money);
+CareerResult storeCareerWin(SettingsStore& s, const CareerWin& win) {
+    CareerResult r = storedCareerResult(s, win.levelId);
+    if (!s.has(keys::careerBest(win.levelId)) || win.money > r.best) {
+        r.best = win.money;
+        s.setInt(keys::careerBest(win.levelId), win.money);
     }
-    const int earned = std::max(1, careerStars(money, goal));  // a win earns at least one star
+    r.newBest = !r.hasBestTime || win.secondsLeft > r.bestTime;
+    if (r.newBest) {
+        r.bestTime = win.secondsLeft;
+        r.hasBestTime = true;
+        s.setInt(keys::careerBestTime(win.levelId), win.secondsLeft);
+    }
+    const int earned = std::clamp(win.stars, 1, 3);  // a win earns at least one star
     if (earned > r.stars) {
         r.stars = earned;
-        s.setInt(keys::careerStars(levelId), earned);
+        s.setInt(keys::careerStars(win.levelId), earned);
     }
     return r;
 }

@@ -1,8 +1,8 @@
 #include "front_end/levelselection_script.h"
 
 #include "front_end/settings_keys.h"
-#include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/settings/settings_store.h"
 

@@ -4,12 +4,12 @@
 #include "front_end/settings_keys.h"
 #include "front_end/sound_settings.h"
 #include "front_end/wallet.h"
-#include "platform/app/app_services.h"
 #include "platform/audio/audio.h"
-#include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/settings/settings_store.h"
+#include "platform/system/app_services.h"
 #include "platform/ui/ui.h"
 
 namespace sh {

@@ -2,7 +2,7 @@
 
 #include "front_end/settings_keys.h"
 #include "platform/audio/audio.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/settings/settings_store.h"
 
 namespace sh {

@@ -3,8 +3,8 @@
 #include "ads/korvel_sdk.h"
 #include "front_end/settings_keys.h"
 #include "platform/audio/audio.h"
-#include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/settings/settings_store.h"
 

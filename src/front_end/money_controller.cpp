@@ -3,7 +3,7 @@
 #include <string>
 
 #include "front_end/settings_keys.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/settings/settings_store.h"
 
 namespace sh {

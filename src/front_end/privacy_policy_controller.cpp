@@ -1,10 +1,10 @@
 #include "front_end/privacy_policy_controller.h"
 
 #include "front_end/settings_keys.h"
-#include "platform/app/app_services.h"
-#include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/settings/settings_store.h"
+#include "platform/system/app_services.h"
 
 namespace sh {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Every stored-settings key the game reads or writes, in one place.
-// Four families end in a number: careerProduct_<position>, shopItem-<item number>,
-// careerBest_<level id>, careerStars_<level id>.
+// Five families end in a number: careerProduct_<position>, shopItem-<item number>,
+// careerBest_<level id>, careerStars_<level id>, careerBestTime_<level id>.
 #include <string>
 
 namespace sh::keys {
@@ -32,16 +32,23 @@ inline constexpr int kGuideDoneDefault = 0;
 // Volume 0..1 of every sound effect, beside "musicvolume"; absent: full volume.
 inline constexpr const char* kSfxVolume = "sfxvolume";
 inline constexpr float kSfxVolumeDefault = 1.0f;
+// The shares (0..1) of the chosen career level's time limit that must be left at a win for two
+// and for three stars, written with the level's other parameters; absent: 0.35 and 0.55.
+inline constexpr const char* kCareerTwoStarTimeShare = "careerTwoStarTimeShare";
+inline constexpr const char* kCareerThreeStarTimeShare = "careerThreeStarTimeShare";
 
 inline constexpr const char* kModeCareer = "CAREER";
 inline constexpr const char* kModeFreeplay = "FREEPLAY";
 
 inline std::string careerProduct(int position) { return "careerProduct_" + std::to_string(position); }
 inline std::string shopItem(int itemNumber) { return "shopItem-" + std::to_string(itemNumber); }
-// The best money of a won career level (absent: 0, never won) and its best stars 1..3 (absent: 0).
+// The best money of a won career level (absent: 0, never won), its best stars 1..3 (absent: 0)
+// and the most whole seconds left on the clock at a win (absent: 0, no win timed yet).
 inline std::string careerBest(int levelId) { return "careerBest_" + std::to_string(levelId); }
 inline std::string careerStars(int levelId) { return "careerStars_" + std::to_string(levelId); }
+inline std::string careerBestTime(int levelId) { return "careerBestTime_" + std::to_string(levelId); }
 inline constexpr int kCareerBestDefault = 0;
 inline constexpr int kCareerStarsDefault = 0;
+inline constexpr int kCareerBestTimeDefault = 0;
 
 }  // namespace sh::keys

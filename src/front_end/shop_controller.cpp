@@ -5,13 +5,13 @@
 #include "front_end/shop_feedback.h"
 #include "front_end/shop_item_properties.h"
 #include "front_end/tap_input.h"
-#include "platform/app/app_services.h"
-#include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/settings/settings_store.h"
+#include "platform/system/app_services.h"
 
 namespace sh {
 

@@ -3,8 +3,8 @@
 #include "front_end/settings_keys.h"
 #include "front_end/shop_feedback.h"
 #include "front_end/wallet.h"
-#include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/settings/settings_store.h"
 
 namespace sh {

@@ -5,8 +5,8 @@
 
 #include "front_end/settings_keys.h"
 #include "platform/audio/audio.h"
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 #include "platform/settings/settings_store.h"
 
 namespace sh {

@@ -1,8 +1,8 @@
 #include "front_end/wallet.h"
 
 #include "front_end/settings_keys.h"
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 #include "platform/render/render.h"
 #include "platform/settings/settings_store.h"
 

@@ -12,8 +12,8 @@
 //   customerToHandTo   who takes an item let go: the last customer, in creation
 //                      order, whose close-enough flag is raised and which takes
 //                      items now (CustomerController::acceptsItems)
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"

@@ -1,8 +1,8 @@
 #include "kitchen/trash_bin_controller.h"
 
 #include "kitchen/plate_controller.h"
-#include "platform/core/engine.h"
 #include "platform/audio/audio.h"
+#include "platform/engine/engine.h"
 #include "platform/render/render.h"
 
 namespace sh {

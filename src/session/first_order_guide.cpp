@@ -8,7 +8,7 @@
 #include "kitchen/grill_controller.h"
 #include "kitchen/ingredients_controller.h"
 #include "kitchen/plate_controller.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -91,6 +91,14 @@ void FirstOrderGuide::start() {
     trash_ = engine().findWithTag("trashbin");
     coffeeMaker_ = engine().findWithTag("coffeeMaker");
     moneySeen_ = MainGameController::totalMoneyMade;
+    // While the guide shows, its customer is the only one and waits for the player.
+    session_ = engine().findWithTag("GameController");
+    if (MainGameController* s = session()) s->holdForGuide(true);
+}
+
+MainGameController* FirstOrderGuide::session() const {
+    GameObject* o = session_.get();
+    return o ? o->get<MainGameController>() : nullptr;
 }
 
 void FirstOrderGuide::update() {
@@ -113,19 +121,27 @@ void FirstOrderGuide::update() {
         finish();
         return;
     }
-    show(c ? nextStep(*c) : Target{nullptr, "Your first customer is on the way"});
+    if (c) show(nextStep(*c));
+    else if (customerLeft_) show({nullptr, "Wrong order! Another customer is on the way"});
+    else show({nullptr, "Your first customer is on the way"});
 }
 
 CustomerController* FirstOrderGuide::guidedCustomer() {
     if (GameObject* o = customer_.get())
-        if (auto* c = o->get<CustomerController>(); c && (!c->isLeaving || c->moodIndex == 2)) return c;
+        if (auto* c = o->get<CustomerController>()) {
+            if (!c->isLeaving || c->moodIndex == 2) return c;
+            customerLeft_ = true;  // handed a wrong order: the next one is guided, and told why
+        }
     customer_.reset();
     // Looked up only while no seated customer is guided: the first seated one, in creation order.
     CustomerController* first = nullptr;
     engine().world().forEachWithTag("customer", [&](GameObject& o) {
         if (auto* c = o.get<CustomerController>(); !first && c && c->isOnSeat && !c->isLeaving) first = c;
     });
-    if (first) customer_ = first->gameObject().ref();
+    if (first) {
+        customer_ = first->gameObject().ref();
+        customerLeft_ = false;
+    }
     return first;
 }
 
@@ -224,6 +240,7 @@ void FirstOrderGuide::finish() {
     pointedAt.clear();
     step.clear();
     engine().settings().setInt(keys::kGuideDone, 1);
+    if (MainGameController* s = session()) s->holdForGuide(false);
     gameObject().setActive(false);
 }
 

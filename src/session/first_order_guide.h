@@ -3,10 +3,12 @@
 // hand and a short line of text show the next step of the first seated
 // customer's order (the dispenser of the next ingredient, the grill for a raw
 // patty and back, the plate, the customer; then the side item and the coffee
-// maker). It only watches: the hand and the text have no collider, so every
-// pick passes through them, and nothing of the game's state is changed. A
-// small Skip control (clear of every station) ends it; so does the first
-// served order. Once ended it writes "guideDone" and is not shown again.
+// maker). It never stands in the player's way: the hand and the text have no
+// collider, so every pick passes through them. While it shows it holds the
+// session for its customer (MainGameController::holdForGuide): that customer
+// is the only one, orders the simplest product and waits. A small Skip
+// control (clear of every station) ends it; so does the first served order.
+// Once ended it writes "guideDone" and is not shown again.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,7 @@
 namespace sh {
 
 class CustomerController;
+class MainGameController;
 class TextMesh;
 
 class FirstOrderGuide : public Component {
@@ -59,6 +62,7 @@ private:
     Target mainOrderStep(CustomerController& c) const;
     Target sideOrderStep(CustomerController& c) const;
     CustomerController* guidedCustomer();
+    MainGameController* session() const;
     bool skipTapped() const;
     void show(const Target& t);
     void setShown(bool on);
@@ -71,6 +75,8 @@ private:
     std::vector<bool> needsGrill_;        // by ingredient id - 1
     ObjRef grill_, plate_, trash_, coffeeMaker_;
     ObjRef customer_;
+    ObjRef session_;
+    bool customerLeft_ = false;  // the guided customer left unserved: the wait says why
     int moneySeen_ = 0;
     bool shown_ = true;
 };

@@ -8,7 +8,7 @@
 #include "front_end/career_results.h"
 #include "front_end/settings_keys.h"
 #include "front_end/wallet.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/settings/settings_store.h"
 
 namespace sh {
@@ -33,6 +33,9 @@ std::string twoDigits(int v) {
     if (digits.size() < 2) digits.insert(0, 1, '0');
     return (v < 0 ? "-" : "") + digits;
 }
+
+// The clock's "MM : SS": minutes and seconds each at least two digits ("04 : 05").
+std::string clockText(int v) { return twoDigits(v / 60) + " : " + twoDigits(v % 60); }
 
 void showObject(const ObjRef& r, bool on) {
     if (GameObject* o = r.get()) o->setActive(on);
@@ -134,6 +137,22 @@ void MainGameController::readSessionMode() {
         requiredBalance = store.getInt(keys::kCareerGoalBallance);
         availableTime = store.getInt(keys::kCareerAvailableTime);
         canUseCandy = store.getInt(keys::kCanUseCandy) == 1;
+        readStarShares();
+    }
+}
+
+void MainGameController::readStarShares() {
+    SettingsStore& store = engine().settings();
+    StarShares read;
+    if (store.has(keys::kCareerTwoStarTimeShare)) read.two = store.getFloat(keys::kCareerTwoStarTimeShare);
+    if (store.has(keys::kCareerThreeStarTimeShare)) read.three = store.getFloat(keys::kCareerThreeStarTimeShare);
+    starShares_ = read;
+    if (const std::string problem = starSharesProblem(read.two, read.three); !problem.empty()) {
+        // A broken store must not hand out stars at random: the level plays with the usual shares.
+        engine().log().warning("stored \"" + std::string(keys::kCareerTwoStarTimeShare) + "\" / \"" +
+                               keys::kCareerThreeStarTimeShare + "\": " + problem + "; using " +
+                               formatFloat(StarShares::kTwoDefault) + " and " + formatFloat(StarShares::kThreeDefault));
+        starShares_ = StarShares{};
     }
 }
 
@@ -155,7 +174,8 @@ void MainGameController::update() {
         manageGuiTexts();
         checkGameWinState();
     }
-    if (canCreateNewCustomer && !gameIsFinished && monitorAvailableSeats()) {
+    const bool guidedOneIsHere = heldForGuide_ && guidedCustomer_.get();
+    if (canCreateNewCustomer && !gameIsFinished && !guidedOneIsHere && monitorAvailableSeats()) {
         const int pick = engine().random().range(0, static_cast<int>(freeSeatIndex.size()));
         createCustomer(freeSeatIndex[pick]);
     }
@@ -174,7 +194,10 @@ void MainGameController::createCustomer(int _seatIndex) {
     const TemplateRef customerTemplate = customers[engine().random().range(0, static_cast<int>(customers.size()))];
     const Vec3 seat = seatPositions[_seatIndex];
     availableSeatForCustomers[_seatIndex] = false;
+    creatingGuided_ = heldForGuide_;
     GameObject* customer = engine().instantiate(customerTemplate, Vec3(-11.0f, 0.8f, 0.2f), Vec3(0.0f, 180.0f, 0.0f));
+    creatingGuided_ = false;
+    if (heldForGuide_) guidedCustomer_ = customer;
     CustomerController* controller = customer ? customer->get<CustomerController>() : nullptr;
     if (!controller) {
         engine().log().error("customer template \"" + customerTemplate->name + "\" has no CustomerController");
@@ -182,6 +205,11 @@ void MainGameController::createCustomer(int _seatIndex) {
     }
     controller->mySeat = _seatIndex;
     controller->destination = seat;
+}
+
+void MainGameController::holdForGuide(bool on) {
+    heldForGuide_ = on;
+    if (!on) guidedCustomer_.reset();
 }
 
 Routine MainGameController::reactiveCustomerCreation() {
@@ -203,7 +231,7 @@ void MainGameController::manageClock() {
     const int v = static_cast<int>(std::ceil(left));
     seconds = v % 60;
     minutes = v / 60;
-    remainingTime = twoDigits(minutes) + " : " + twoDigits(seconds);
+    remainingTime = clockText(v);
     if (TextMesh* label = timeText.component()) label->setText(remainingTime);
 }
 
@@ -270,23 +298,32 @@ void MainGameController::writeEndPanel(bool won) {
         line += " goal";
         t->setText(line);
     }
-    TextMesh* stars = endStars.component();
-    if (!stars) return;
-    if (!won) {
-        // No stars for this try; an earlier win of the level keeps its own.
-        const CareerResult before = storedCareerResult(store, level);
-        stars->setText(before.stars > 0 ? "Best: " + starText(before.stars) : starText(0));
-        return;
-    }
-    // The stars of this win; saveCareerResult has stored them (the best only grows).
-    const int earned = std::max(1, careerStars(totalMoneyMade, requiredBalance));
-    stars->setText(starText(earned) + (lastWinWasNewBest ? "  New best!" : ""));
+    if (TextMesh* stars = endStars.component()) stars->setText(won ? winStarsLine() : lossStarsLine(level));
+}
+
+// The stars of this win and its time, then whether it is the level's best time or what that is.
+std::string MainGameController::winStarsLine() const {
+    std::string line = starText(lastWin_.stars) + "  " + clockText(lastWin_.secondsLeft) + " left";
+    if (lastResult_.newBest) return line + "  New best!";
+    return line + "  Best " + clockText(lastResult_.bestTime);
+}
+
+// No stars for this try; an earlier win of the level keeps its own (and its time, once one was kept).
+std::string MainGameController::lossStarsLine(int level) const {
+    const CareerResult before = storedCareerResult(engine().settings(), level);
+    if (before.stars == 0) return starText(0);
+    std::string line = "Best: " + starText(before.stars);
+    if (before.hasBestTime) line += "  " + clockText(before.bestTime) + " left";
+    return line;
 }
 
 void MainGameController::saveCareerResult() {
     SettingsStore& store = engine().settings();
-    const CareerResult r = storeCareerWin(store, store.getInt(keys::kCareerLevelId), totalMoneyMade, requiredBalance);
-    lastWinWasNewBest = r.newBest;
+    // The seconds the clock shows at the win: what the player saw when the goal was reached.
+    const int secondsLeft = std::max(0, minutes * 60 + seconds);
+    lastWin_ = {store.getInt(keys::kCareerLevelId), totalMoneyMade, secondsLeft,
+                careerStars(secondsLeft, availableTime, starShares_)};
+    lastResult_ = storeCareerWin(store, lastWin_);
 }
 
 void MainGameController::saveCareerProgress() {

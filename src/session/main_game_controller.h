@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "front_end/career_results.h"
 #include "platform/audio/audio.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
@@ -75,18 +76,37 @@ public:
     void manageGuiTexts();
     void checkGameWinState();
     void saveCareerProgress();
-    // Stores the best money and stars of the career level just won.
+    // Stores the stars and records of the career level just won.
     void saveCareerResult();
     void playNormalSfx(ClipRef _sfx);
 
+    // The first-order guide holds the session while it shows (a store without "guideDone"):
+    // the customer it guides is the only one created (another only once that one has gone),
+    // orders the session's product with the fewest ingredients and no side order, and its
+    // patience stands still. Released, play goes on as usual from that moment.
+    void holdForGuide(bool on);
+    // True while the customer being created now is to be the guided one (its creation asks).
+    bool createsGuidedCustomer() const { return creatingGuided_; }
+    bool isGuidedCustomer(const GameObject& customer) const {
+        return heldForGuide_ && guidedCustomer_.get() == &customer;
+    }
+
 private:
-    bool lastWinWasNewBest = false;
+    StarShares starShares_;  // the chosen career level's, read when the session starts
+    CareerWin lastWin_;
+    CareerResult lastResult_;
+    bool heldForGuide_ = false;
+    bool creatingGuided_ = false;
+    ObjRef guidedCustomer_;
     Routine startUp();
     Routine playLoseSfxLater();
     void readSessionMode();
     void showShopDecorations();
     void showEndPanel(int textureIndex);
     void writeEndPanel(bool won);
+    std::string winStarsLine() const;
+    std::string lossStarsLine(int level) const;
+    void readStarShares();
     void payCareerPrize();
 };
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/audio/audio.h"
-#include "platform/core/engine.h"
-#include "platform/render/render.h"
 #include "kitchen/station_rules.h"
+#include "platform/audio/audio.h"
+#include "platform/engine/engine.h"
+#include "platform/render/render.h"
 
 namespace sh {
 

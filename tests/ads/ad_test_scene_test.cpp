@@ -5,7 +5,7 @@
 #include "ads/ads_support.h"
 #include "ads/testing.h"
 #include "ads/vexa_ads.h"
-#include "platform/app/app_services.h"
+#include "platform/system/app_services.h"
 #include "platform/ui/ui.h"
 
 namespace sh {

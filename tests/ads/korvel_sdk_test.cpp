@@ -10,7 +10,7 @@
 #include "ads/rewarder_ad.h"
 #include "front_end/settings_keys.h"
 #include "platform/ads/file_analytics.h"
-#include "platform/app/app_services.h"
+#include "platform/system/app_services.h"
 
 namespace sh {
 

@@ -214,6 +214,7 @@ TEST(LocalAds, ACardTakesThePointerFromPicksAndFromTheUiUnderIt) {
 
     // A down and an up on the close control in one frame: the card goes, the tap stays its own.
     const Vec2 close = test::screenOf(*e, test::byName(*e, "AdClose"));
+    e->runFrame();  // the finger is off the screen for a frame between two touches
     e->input().push({InputEvent::Type::TouchDown, close});
     e->input().push({InputEvent::Type::TouchUp, close});
     e->runFrame();

@@ -1,4 +1,8 @@
 // The command line contract, through the real binary.
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -101,6 +105,75 @@ TEST(CommandLine, BotPlaysFreePlayFromTheMenuHeadless) {
     const auto doc = nlohmann::json::parse(test::readFile(base + ".json"));
     EXPECT_EQ(doc["frames"][0]["scene"], "Game-vx");
     EXPECT_EQ(doc["frames"][0]["shared"]["MainGameController.gameMode"], "FREEPLAY");
+}
+
+// The player's own store, in a folder of the test's: XDG_DATA_HOME points the game there.
+class PlayersStore {
+public:
+    PlayersStore() : folder_(test::tempPath("players-home")) {
+        std::filesystem::remove_all(folder_);
+        if (const char* old = std::getenv("XDG_DATA_HOME")) saved_ = old;
+        ::setenv("XDG_DATA_HOME", folder_.c_str(), 1);
+    }
+    ~PlayersStore() {
+        if (saved_) ::setenv("XDG_DATA_HOME", saved_->c_str(), 1);
+        else ::unsetenv("XDG_DATA_HOME");
+    }
+    // Every stored key, as --print-settings lists them.
+    nlohmann::json read() const {
+        const auto r = test::runGame({"--print-settings"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return nlohmann::json::parse(r.out);
+    }
+
+private:
+    std::string folder_;
+    std::optional<std::string> saved_;
+};
+
+// A demo never changes what a person has stored: the bot plays on a copy in memory of the
+// player's store, unless --settings names a store file (the career tests pass one).
+TEST(CommandLine, TheBotPlaysOnACopyOfThePlayersStoreUnlessASettingsFileIsNamed) {
+    PlayersStore home;
+    ASSERT_EQ(test::runGame({"--set", "coin=i:40", "--set", "PlayerMoney=i:40", "--print-settings"}).status, 0);
+    const nlohmann::json before = home.read();
+    ASSERT_EQ(before["coin"]["value"], 40);
+    ASSERT_FALSE(before.contains("guideDone"));
+    const std::vector<std::string> career = {"--scene", "Game-vx", "--set", "gameMode=s:CAREER", "--set", "careerLevelID=i:1",
+                                             "--set", "careerPrize=i:50", "--set", "careerGoalBallance=i:100",
+                                             "--set", "careerAvailableTime=i:120", "--set", "availableProducts=i:1",
+                                             "--set", "careerProduct_0=i:1", "--set", "canUseCandy=i:0"};
+    const std::string named = test::tempPath("named-store.db");
+    std::remove(named.c_str());
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* paid;  // a log line the run must show
+    };
+    std::vector<Case> cases = {
+        {"the demo from the menu serves an order", {"--scene", "Menu-vx"}, "Order is correct."},
+        {"a career level played to its win", career, "Wow, You beat the level! :)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string log = test::tempPath("bot-copy.log");
+        std::vector<std::string> args = {"--headless", "--bot", "--frames", "6000", "--seed", "4", "--log", log};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto r = test::runGame(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_NE(test::readFile(log).find(c.paid), std::string::npos) << "the bot did not get that far";
+        EXPECT_EQ(home.read(), before) << "the player's store changed";
+    }
+    // Named, the file is the bot's store and keeps what it played.
+    std::vector<std::string> args = {"--headless", "--bot", "--frames", "6000", "--seed", "4", "--settings", named};
+    args.insert(args.end(), career.begin(), career.end());
+    ASSERT_EQ(test::runGame(args).status, 0);
+    const auto stored = test::runGame({"--settings", named, "--print-settings"});
+    const nlohmann::json kept = nlohmann::json::parse(stored.out);
+    EXPECT_EQ(kept["guideDone"]["value"], 1);
+    EXPECT_GE(kept["careerStars_1"]["value"], 1);
+    EXPECT_GE(kept["careerBest_1"]["value"], 100);
+    EXPECT_EQ(home.read(), before);
 }
 
 }  // namespace

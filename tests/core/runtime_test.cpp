@@ -2,8 +2,8 @@
 // their waits, destroy and handles, tag lookups, re-parenting and randomness.
 #include <gtest/gtest.h>
 
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 #include "support/engine_fixture.h"
 
 namespace sh {

@@ -10,6 +10,7 @@
 
 #include "bot/cook_bot.h"
 #include "front_end/career_level_setup.h"
+#include "front_end/career_results.h"
 #include "front_end/settings_keys.h"
 #include "platform/core/types.h"
 #include "platform/settings/settings_store.h"
@@ -59,6 +60,15 @@ TEST_P(CareerLevelRun, IsWonByTheBot) {
         << "level " << level.levelID << " after " << e->time().timeSinceLevelLoad() << " s";
     EXPECT_EQ(test::timesInLog(*e, "Wow, You beat the level! :)"), 1);
     EXPECT_EQ(test::timesInLog(*e, "Order is not correct."), 0) << "the cook serves what was ordered";
+
+    // The win is ranked by the time left on the clock, not by the money (which the win caps).
+    const auto* controller = test::byName(*e, "GameController")->get<MainGameController>();
+    const int secondsLeft = controller->minutes * 60 + controller->seconds;
+    const int stars = e->settings().getInt(keys::careerStars(level.levelID));
+    RecordProperty("secondsLeft", secondsLeft);
+    RecordProperty("stars", stars);
+    EXPECT_EQ(e->settings().getInt(keys::careerBestTime(level.levelID)), secondsLeft);
+    EXPECT_EQ(stars, careerStars(secondsLeft, level.careerAvailableTime, {level.twoStarTimeShare, level.threeStarTimeShare}));
 }
 
 INSTANTIATE_TEST_SUITE_P(CareerBot, CareerLevelRun, testing::ValuesIn(careerLevels()),

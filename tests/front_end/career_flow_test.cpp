@@ -45,8 +45,9 @@ TEST(CareerFlow, FromTheMenuThroughLevelOneWonBackToTheMapWithLevelTwoOpen) {
     f.waitForScene("LevelSelection-vx", 5);
     EXPECT_TRUE(f.obj("Level1")->get<HeartBeatAnimationEffect>()->enabled());
     EXPECT_EQ(f.obj("Level2")->get<CareerLevelSetup>()->label.component()->text, "") << "the padlock alone";
-    const int prize = f.obj("Level1")->get<CareerLevelSetup>()->levelPrize;
-    const int goal = f.obj("Level1")->get<CareerLevelSetup>()->careerGoalBallance;
+    const CareerLevel one = f.obj("Level1")->get<CareerLevelSetup>()->level();
+    const int prize = one.levelPrize;
+    const int goal = one.careerGoalBallance;
 
     f.tap("Level1");
     f.waitForScene("Game-vx", 20);
@@ -61,9 +62,13 @@ TEST(CareerFlow, FromTheMenuThroughLevelOneWonBackToTheMapWithLevelTwoOpen) {
     EXPECT_EQ(f.e->settings().getInt(keys::kPlayerMoney), 100 + prize) << "one wallet";
     const int money = MainGameController::totalMoneyMade;
     EXPECT_EQ(f.e->settings().getInt(keys::careerBest(1)), money);
-    const int stars = careerStars(money, goal);
-    EXPECT_GE(stars, 1);
+    // The stars of the time the clock showed at the win, with the level's own shares.
+    const auto* controller = f.obj("GameController")->get<MainGameController>();
+    const int secondsLeft = controller->minutes * 60 + controller->seconds;
+    EXPECT_GT(secondsLeft, 0);
+    const int stars = careerStars(secondsLeft, one.careerAvailableTime, {one.twoStarTimeShare, one.threeStarTimeShare});
     EXPECT_EQ(f.e->settings().getInt(keys::careerStars(1)), stars);
+    EXPECT_EQ(f.e->settings().getInt(keys::careerBestTime(1)), secondsLeft);
 
     f.tap("End-Next");
     f.waitForScene("LevelSelection-vx", 60);

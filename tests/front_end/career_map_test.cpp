@@ -259,16 +259,9 @@ TEST(CareerStart, LevelTapWritesEveryLevelKeyBeforeTheGameLoadsAndBlocksTaps) {
     Map m(5);
     SettingsStore& s = m.e->settings();
     s.setInt(keys::careerProduct(2), 77);  // left from a level with more products
-    struct Level {
-        int levelID, levelPrize, careerGoalBallance, careerAvailableTime;
-        bool canUseCandy;
-        std::vector<int> availableProducts;
-    };
-    const CareerLevelSetup* button = m.level(1)->get<CareerLevelSetup>();
     // Copied: the button goes with its scene.
-    const Level level{button->levelID, button->levelPrize, button->careerGoalBallance, button->careerAvailableTime,
-                      button->canUseCandy, button->availableProducts};
-    const Level* one = &level;
+    const CareerLevel level = m.level(1)->get<CareerLevelSetup>()->level();
+    const CareerLevel* one = &level;
     ASSERT_EQ(one->availableProducts.size(), 2u);
     m.tap("Level1");
     const int64_t tapFrame = m.e->frameCount();
@@ -281,13 +274,16 @@ TEST(CareerStart, LevelTapWritesEveryLevelKeyBeforeTheGameLoadsAndBlocksTaps) {
         int64_t frame = 0;
         std::string mode;
         int id = 0, prize = 0, goal = 0, time = 0, count = 0, p0 = 0, p1 = 0, p2 = 0, candy = -1;
+        float twoStars = -1, threeStars = -1;
     } seen;
     m.e->scenes().addBeforeLoadHook([&](const std::string& name) {
         if (name != "Game-vx" || seen.frame) return;
         seen = {m.e->frameCount(), s.getString(keys::kGameMode), s.getInt(keys::kCareerLevelId),
                 s.getInt(keys::kCareerPrize), s.getInt(keys::kCareerGoalBallance), s.getInt(keys::kCareerAvailableTime),
                 s.getInt(keys::kAvailableProducts), s.getInt(keys::careerProduct(0)), s.getInt(keys::careerProduct(1)),
-                s.getInt(keys::careerProduct(2)), s.has(keys::kCanUseCandy) ? s.getInt(keys::kCanUseCandy) : -1};
+                s.getInt(keys::careerProduct(2)), s.has(keys::kCanUseCandy) ? s.getInt(keys::kCanUseCandy) : -1,
+                s.has(keys::kCareerTwoStarTimeShare) ? s.getFloat(keys::kCareerTwoStarTimeShare) : -1,
+                s.has(keys::kCareerThreeStarTimeShare) ? s.getFloat(keys::kCareerThreeStarTimeShare) : -1};
     });
     test::runFrames(*m.e, 20);
     ASSERT_EQ(m.e->scenes().activeName(), "Game-vx");
@@ -302,6 +298,8 @@ TEST(CareerStart, LevelTapWritesEveryLevelKeyBeforeTheGameLoadsAndBlocksTaps) {
     EXPECT_EQ(seen.p1, one->availableProducts[1]);
     EXPECT_EQ(seen.p2, 77) << "positions beyond the list keep their old values";
     EXPECT_EQ(seen.candy, one->canUseCandy ? 1 : 0);
+    EXPECT_EQ(seen.twoStars, one->twoStarTimeShare);
+    EXPECT_EQ(seen.threeStars, one->threeStarTimeShare);
 }
 
 TEST(CareerStart, CandyIsStoredAsOneOrZero) {

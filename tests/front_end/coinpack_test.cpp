@@ -8,9 +8,9 @@
 #include "front_end/money_controller.h"
 #include "front_end/settings_keys.h"
 #include "platform/ads/local_ad_service.h"
-#include "platform/app/app_services.h"
 #include "platform/audio/audio.h"
 #include "platform/render/render.h"
+#include "platform/system/app_services.h"
 #include "platform/ui/ui.h"
 #include "support/engine_fixture.h"
 

@@ -6,9 +6,9 @@
 #include "front_end/main_menu_script.h"
 #include "front_end/settings_keys.h"
 #include "front_end/wallet.h"
-#include "platform/app/app_services.h"
 #include "platform/audio/audio.h"
 #include "platform/render/render.h"
+#include "platform/system/app_services.h"
 #include "platform/ui/ui.h"
 #include "support/engine_fixture.h"
 
@@ -70,6 +70,7 @@ TEST(MenuMusic, SliderMusicAndStoredVolumeFollowEachOtherInTheSameFrame) {
     UiSlider* slider = m.obj("MusicSlider")->get<UiSlider>();
     const Vec4 r = slider->screenRect();
     const float y = r.y + r.w * 0.5f;
+    m.e->runFrame();  // the finger is off the screen for a frame between two touches
     m.e->input().push({InputEvent::Type::TouchDown, Vec2(r.x + r.z * 0.75f, y)});
     m.e->runFrame();
     EXPECT_NEAR(slider->value, 0.75f, 1e-4f);

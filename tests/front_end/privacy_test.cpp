@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "front_end/settings_keys.h"
-#include "platform/app/app_services.h"
+#include "platform/system/app_services.h"
 #include "platform/ui/ui.h"
 #include "support/engine_fixture.h"
 

@@ -7,10 +7,10 @@
 #include "front_end/settings_keys.h"
 #include "front_end/shop_controller.h"
 #include "front_end/shop_item_properties.h"
-#include "platform/app/app_services.h"
 #include "platform/audio/audio.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
+#include "platform/system/app_services.h"
 #include "support/engine_fixture.h"
 
 namespace sh {

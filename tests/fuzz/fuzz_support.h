@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 namespace sh::fuzz {
 

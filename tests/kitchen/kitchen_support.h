@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "front_end/settings_keys.h"
 #include "kitchen/grill_controller.h"
 #include "kitchen/ingredients_controller.h"
 #include "kitchen/plate_controller.h"
@@ -33,6 +34,8 @@ protected:
         EngineOptions o;
         o.seed = seed;
         e = makeEngine(o);
+        // Ordinary play: the first-order guide, which holds the session for its customer, was seen before.
+        e->settings().setInt(keys::kGuideDone, 1);
         loadGameScene(*e, "Game-vx");
         runFrames(*e, 1);
     }

@@ -11,7 +11,7 @@
 //   loads (and their children) remain.
 #include <string>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 namespace sh::monkey {
 

@@ -14,9 +14,9 @@
 
 #include "invariants.h"
 #include "platform/core/assets.h"
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input_script.h"
 #include "platform/settings/sqlite_settings_store.h"
 #include "random_finger.h"

@@ -1,6 +1,6 @@
 #include "random_finger.h"
 
-#include "platform/app/screen.h"
+#include "platform/core/screen.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <sys/stat.h>
 
-#include "platform/app/app_services.h"
 #include "platform/app/options.h"
+#include "platform/system/app_services.h"
 #include "support/engine_fixture.h"
 
 namespace sh {

@@ -3,8 +3,8 @@
 // camera follows cameras that come and go.
 #include <gtest/gtest.h>
 
-#include "platform/app/screen.h"
 #include "platform/core/registry.h"
+#include "platform/core/screen.h"
 #include "platform/render/render.h"
 #include "support/engine_fixture.h"
 

@@ -1,6 +1,7 @@
 // Text layout after the font file is let go: the kerning kept from the bake is what the font
-// itself says for every pair, and laid-out text puts each glyph where a pen walked over the
-// font's own advances and kerning puts it.
+// itself says for every pair, laid-out text puts each glyph where a pen walked over the
+// font's own advances and kerning puts it, and a width wraps lines at spaces. The shipped font,
+// cut down, keeps DejaVu Sans's glyphs and every character the game writes.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -143,6 +144,43 @@ TEST(FontAtlasLayout, ACodePointTheAtlasLacksIsLaidOutAndKernedAsTheQuestionMark
             EXPECT_EQ(got[i].uv0, want[i].uv0) << i;
         }
     }
+}
+
+// A width wraps a line at the last space that keeps it within the width, exactly as if the text
+// had a line break there; a word wider than the width keeps a line of its own.
+TEST(FontAtlasLayout, AWidthWrapsLinesAtTheLastSpaceThatFits) {
+    const std::unique_ptr<gles3::FontAtlas> atlas = gles3::FontAtlas::bake(kFontFile);
+    auto w = [&](const char* text) { return atlas->width(text); };
+    struct Case {
+        std::string text;
+        float maxWidth;
+        std::string asLines;
+    };
+    const Case cases[] = {
+        {"Guide on: next game", w("Guide on: next") + 1, "Guide on: next\ngame"},
+        {"Guide on: next game", w("Guide on: next game"), "Guide on: next game"},  // exactly as wide
+        {"Guide on: next game", 0, "Guide on: next game"},                         // no width: no wrap
+        {"one two three four", w("one two") + 1, "one two\nthree\nfour"},
+        {"Supercalifragilistic ok", w("Super"), "Supercalifragilistic\nok"},
+        {"Extra seat  1000", w("Extra seat") + 1, "Extra seat\n1000"},  // the run of spaces goes
+        {"  ab cd", w("  ab") + 1, "  ab\ncd"},                           // leading spaces stay
+        {"ab cd\nef gh", w("ab cd") + 1, "ab cd\nef gh"},                 // line breaks still break
+        {"ab cd\nef gh ij", w("ab cd") + 1, "ab cd\nef gh\nij"},
+        {"", 10, ""},
+    };
+    for (const Case& c : cases)
+        for (gles3::TextAlign align : {gles3::TextAlign::Left, gles3::TextAlign::Center, gles3::TextAlign::Right}) {
+            SCOPED_TRACE(c.text + " in " + std::to_string(c.maxWidth));
+            std::vector<gles3::GlyphQuad> got, want;
+            atlas->layout(c.text, align, got, c.maxWidth);
+            atlas->layout(c.asLines, align, want);
+            ASSERT_EQ(got.size(), want.size());
+            for (size_t i = 0; i < got.size(); ++i) {
+                EXPECT_EQ(got[i].p0, want[i].p0) << i;
+                EXPECT_EQ(got[i].p1, want[i].p1) << i;
+            }
+            EXPECT_EQ(atlas->width(c.text, c.maxWidth), atlas->width(c.asLines));
+        }
 }
 
 // Code points of UTF-8 text (the tests' own, well formed).

@@ -3,8 +3,8 @@
 // coordinate forms.
 #include <gtest/gtest.h>
 
-#include "platform/app/screen.h"
 #include "platform/core/registry.h"
+#include "platform/core/screen.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
 #include "platform/render/render.h"
@@ -134,13 +134,138 @@ TEST(PlatformInput, DownAndUpInOneFrameShowBoth) {
     EXPECT_FALSE(f[2].down || f[2].up || f[2].held);
 }
 
-TEST(PlatformInput, NewTouchRightAfterALiftBegins) {
-    auto s = runScript("2 down 0 0\n3 up\n3 down 1 0\n4 up\n", 5);
+// What the game must see of a press whatever a frame's events: where it went down, where
+// it moved, where it lifted, and the release before the next press. Frames from 2 on.
+TEST(PlatformInput, EveryStepOfAPressIsSeenWhateverShareAFrame) {
+    using P = TouchPhase;
+    struct Row {
+        int touches;
+        P phase;
+        bool held, down, up;
+        char at;  // 'a', 'b', 'c': world (0, 0), (1, 0), (2, 0); ' ': not checked
+    };
+    struct Case {
+        const char* what;
+        const char* script;
+        std::vector<Row> rows;
+    };
+    const Case cases[] = {
+        {"a move in the frame of the down comes a frame later",
+         "2 down 0 0\n2 move 1 0\n3 move 2 0\n4 up\n",
+         {{1, P::Began, true, true, false, 'a'},
+          {1, P::Moved, true, false, false, 'c'},
+          {1, P::Ended, false, false, true, 'c'},
+          {0, P::Ended, false, false, false, ' '}}},
+        {"a lift in the frame of a move comes a frame later",
+         "2 down 0 0\n3 move 1 0\n3 up\n",
+         {{1, P::Began, true, true, false, 'a'},
+          {1, P::Moved, true, false, false, 'b'},
+          {1, P::Ended, false, false, true, 'b'},
+          {0, P::Ended, false, false, false, ' '}}},
+        {"down, move and lift in one frame take three",
+         "2 down 0 0\n2 move 1 0\n2 up\n",
+         {{1, P::Began, true, true, false, 'a'},
+          {1, P::Moved, true, false, false, 'b'},
+          {1, P::Ended, false, false, true, 'b'},
+          {0, P::Ended, false, false, false, ' '}}},
+        {"a move that stays where the finger went down does not wait",
+         "2 down 0 0\n2 move 0 0\n3 up\n",
+         {{1, P::Began, true, true, false, 'a'}, {1, P::Ended, false, false, true, 'a'}}},
+        {"a new touch in the frame of a lift waits for the release to be seen",
+         "2 down 0 0\n3 up\n3 down 1 0\n4 up\n",
+         {{1, P::Began, true, true, false, 'a'},
+          {1, P::Ended, false, false, true, 'a'},
+          {0, P::Ended, false, false, false, ' '},
+          {1, P::Ended, false, true, true, 'b'},  // a down and an up with no move share a frame
+          {0, P::Ended, false, false, false, ' '}}},
+        {"a new touch the frame after a lift waits for the release to be seen",
+         "2 down 0 0\n3 up\n4 down 1 0\n6 up\n",
+         {{1, P::Began, true, true, false, 'a'},
+          {1, P::Ended, false, false, true, 'a'},
+          {0, P::Ended, false, false, false, ' '},
+          {1, P::Began, true, true, false, 'b'},
+          {1, P::Ended, false, false, true, 'b'}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int frames = 1 + static_cast<int>(c.rows.size());
+        auto s = runScript(c.script, frames);
+        Engine& e = *s.engine;
+        ASSERT_EQ(s.probe->frames.size(), static_cast<size_t>(frames));
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            SCOPED_TRACE("frame " + std::to_string(i + 2));
+            const InputFrame& f = s.probe->frames[i + 1];
+            const Row& r = c.rows[i];
+            EXPECT_EQ(f.touches, r.touches);
+            if (r.touches > 0) {
+                EXPECT_EQ(f.phase, r.phase);
+            }
+            EXPECT_EQ(f.held, r.held);
+            EXPECT_EQ(f.down, r.down);
+            EXPECT_EQ(f.up, r.up);
+            if (r.at != ' ') {
+                EXPECT_EQ(f.touchPos, screenOfWorld(e, static_cast<float>(r.at - 'a'), 0));
+                EXPECT_EQ(f.mousePos, f.touchPos);
+            }
+        }
+    }
+}
+
+TEST(PlatformInput, EveryStepOfAMousePressIsSeenWhateverShareAFrame) {
+    using T = InputEvent::Type;
+    const Vec2 a(10, 20), b(90, 20), c(170, 20);
+    struct Seen {
+        bool held, down, up;
+        Vec2 at;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::vector<InputEvent>> frames;  // the events pushed before each frame
+        std::vector<Seen> seen;
+    };
+    const Case cases[] = {
+        {"a motion in the frame of the press comes a frame later",
+         {{{T::MouseDown, a}, {T::MouseMove, b}}, {}},
+         {{true, true, false, a}, {true, false, false, b}}},
+        {"a release in the frame of a motion comes a frame later",
+         {{{T::MouseDown, a}}, {{T::MouseMove, b}, {T::MouseUp, b}}, {}},
+         {{true, true, false, a}, {true, false, false, b}, {false, false, true, b}}},
+        {"a press in the frame of a release comes a frame later",
+         {{{T::MouseDown, a}}, {{T::MouseUp, a}, {T::MouseDown, c}}, {}},
+         {{true, true, false, a}, {false, false, true, a}, {true, true, false, c}}},
+        {"hovering before a press does not hold it back",
+         {{{T::MouseMove, b}, {T::MouseDown, c}}},
+         {{true, true, false, c}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto e = test::makeEngine();
+        test::loadFixture(*e, "platform_input");
+        auto* probe = test::byName(*e, "Probe")->get<PlatformInputProbe>();
+        for (const auto& events : k.frames) {
+            for (const InputEvent& ev : events) e->input().push(ev);
+            e->runFrame();
+        }
+        ASSERT_EQ(probe->frames.size(), k.seen.size());
+        for (size_t i = 0; i < k.seen.size(); ++i) {
+            SCOPED_TRACE("frame " + std::to_string(i + 1));
+            const InputFrame& f = probe->frames[i];
+            EXPECT_EQ(f.touches, 0);
+            EXPECT_EQ(f.held, k.seen[i].held);
+            EXPECT_EQ(f.down, k.seen[i].down);
+            EXPECT_EQ(f.up, k.seen[i].up);
+            EXPECT_EQ(f.mousePos, k.seen[i].at);
+        }
+    }
+}
+
+TEST(PlatformInput, KeysAreNotHeldBackWithAPressThatWaits) {
+    auto s = runScript("2 down 0 0\n2 move 1 0\n2 key down P\n2 up\n3 key up P\n", 4);
     const auto& f = s.probe->frames;
-    ASSERT_EQ(f.size(), 5u);
-    EXPECT_EQ(f[2].phase, TouchPhase::Began);
-    EXPECT_TRUE(f[2].held && f[2].down && f[2].up);
-    EXPECT_EQ(f[2].touchPos, screenOfWorld(*s.engine, 1, 0));
+    ASSERT_EQ(f.size(), 4u);
+    EXPECT_TRUE(f[1].pDown);
+    EXPECT_TRUE(f[2].pUp);
+    EXPECT_EQ(f[2].phase, TouchPhase::Moved);
     EXPECT_EQ(f[3].phase, TouchPhase::Ended);
 }
 

@@ -1,4 +1,4 @@
-// Sound and drawing state when headless: the null sound backend plays a clip
+// Sound and drawing state when headless: with no sound device a clip plays
 // for its length in unscaled time, which is what the game's "play only if not
 // already playing" rule relies on; renderers tint their own material copy.
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/audio/audio.h"
+#include "platform/backend/null/null_port.h"
 #include "platform/render/render.h"
 #include "support/engine_fixture.h"
 

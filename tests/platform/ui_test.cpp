@@ -4,8 +4,8 @@
 // UI tree.
 #include <gtest/gtest.h>
 
-#include "platform/app/screen.h"
 #include "platform/core/registry.h"
+#include "platform/core/screen.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
@@ -79,11 +79,13 @@ TEST(PlatformUi, TapMustGoDownAndUpOnTheButton) {
     s.e->runFrame();
     lift(*s.e, off);
     EXPECT_EQ(s.counter->presses, 0) << "lifted elsewhere";
+    s.e->runFrame();  // the finger is off the screen for a frame between two touches
     press(*s.e, off);
     s.e->input().push({InputEvent::Type::TouchMove, on});
     s.e->runFrame();
     lift(*s.e, on);
     EXPECT_EQ(s.counter->presses, 0) << "went down elsewhere";
+    s.e->runFrame();
     // A down and an up in one frame are a tap.
     s.e->input().push({InputEvent::Type::TouchDown, on});
     s.e->input().push({InputEvent::Type::TouchUp, on});

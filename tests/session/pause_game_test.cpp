@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "customers/customer_controller.h"
+#include "front_end/settings_keys.h"
 #include "platform/ads/local_ad_service.h"
 #include "platform/audio/audio.h"
 #include "session/main_game_controller.h"
@@ -23,6 +24,8 @@ void pressKey(Engine& e, Key k) {
 
 TEST(PauseInGame, ClockWalkAndPatienceStandStillWhilePaused) {
     auto e = test::makeEngine();
+    // Ordinary play: the first-order guide, which holds the session for its customer, was seen before.
+    e->settings().setInt(keys::kGuideDone, 1);
     test::loadGameScene(*e, "Game-vx");
     // At 14 s the first customer waits on its seat, its patience running down, and the
     // second is walking in.

@@ -13,7 +13,7 @@
 #include "front_end/settings_keys.h"
 #include "kitchen/plate_controller.h"
 #include "platform/audio/audio.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/render/render.h"
 #include "session/main_game_controller.h"
 #include "side_orders/candy_controller.h"

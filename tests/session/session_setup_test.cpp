@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "front_end/settings_keys.h"
 #include "session/session_helpers.h"
 
 namespace sh {
@@ -33,6 +34,8 @@ TEST_F(SessionSetup, NoStoredModeIsFreePlayWithTheScenesGoalAndCandy) {
 }
 
 TEST_F(SessionSetup, TheGameSceneSeatsCustomersWhoOrderItsBurgersByName) {
+    // Ordinary play: the first-order guide, which holds the session for its customer, was seen before.
+    e->settings().setInt(keys::kGuideDone, 1);
     test::loadGameScene(*e, "Game-vx");
     test::runFrames(*e, 3000);
     // "Customer_<100..9999> would like a <product> and can wait for 30 seconds"

@@ -15,6 +15,8 @@ const Vec3 kCoffeeDispenser(7.4f, -4.6f, 0);
 std::unique_ptr<Engine> openGame(uint64_t seed = 1, bool career = false, bool candy = true) {
     auto e = test::makeEngine({.seed = seed});
     test::resetSharedFields();
+    // Ordinary play: the first-order guide, which holds the session for its customer, was seen before.
+    e->settings().setInt(keys::kGuideDone, 1);
     if (career) {
         SettingsStore& s = e->settings();
         s.setString(keys::kGameMode, keys::kModeCareer);

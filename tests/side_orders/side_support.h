@@ -9,7 +9,7 @@
 
 #include "customers/customer_controller.h"
 #include "kitchen/ingredients_controller.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "session/main_game_controller.h"

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/settings/settings_store.h"
 

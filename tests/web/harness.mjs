@@ -1,8 +1,11 @@
 // What the browser tests share: the served build, headless chromium with
-// touch, the page's console, the game's probes, and a finger that moves in
-// steps as a real one does.
+// touch, the page's console, the game's probes, a finger that moves in
+// steps as a real one does, the browser's storage as the game keeps its
+// settings there, and a browser on a profile of its own that can be killed.
 import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
+import { spawn } from 'node:child_process';
+import { readFile, rm } from 'node:fs/promises';
 import { join, resolve } from 'node:path';
 import { serve } from './serve.mjs';
 
@@ -13,23 +16,20 @@ const CHROMIUM = process.env.STACKHOUSE_CHROMIUM || '/usr/bin/chromium';
 // Generous limits: a slow machine only makes the tests slower, never wrong.
 export const PATIENCE = 60000;
 
-let server, browser;
+const CHROMIUM_ARGS = ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=user-gesture-required',
+                       ...(process.env.STACKHOUSE_CHROMIUM_ARGS || '').split(' ').filter(Boolean)];
 
-const LAUNCH = {
-  executablePath: CHROMIUM,
-  args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=user-gesture-required',
-         ...(process.env.STACKHOUSE_CHROMIUM_ARGS || '').split(' ').filter(Boolean)],
-};
+let server, browser;
 
 export async function start() {
   server = await serve(SITE, 0);
-  browser = await chromium.launch(LAUNCH);
+  browser = await chromium.launch({ executablePath: CHROMIUM, args: CHROMIUM_ARGS });
 }
 
 // A browser with a profile on disk (as a player's is: service workers, caches and
 // installability work as they do there), touch and the given viewport.
 export function persistentContext(profileDir, { width = 1280, height = 720 } = {}) {
-  return chromium.launchPersistentContext(profileDir, { ...LAUNCH, viewport: { width, height }, hasTouch: true });
+  return chromium.launchPersistentContext(profileDir, { executablePath: CHROMIUM, args: CHROMIUM_ARGS, viewport: { width, height }, hasTouch: true });
 }
 
 export async function stop() {
@@ -42,15 +42,106 @@ export function address(query = '') {
 }
 
 // A page in a fresh context (its own storage) with the console collected; in `context` when
-// given, at `url` (the shared server's page otherwise).
-export async function openGame({ width = 1280, height = 720, scale = 1, mobile = false, query = '', context, url } = {}) {
+// given, at `url` (the shared server's page otherwise). `storage` is put in the context's
+// storage before the game's page first opens (see seedStorage); `init` runs in every page of
+// the context before its own scripts.
+export async function openGame({ width = 1280, height = 720, scale = 1, mobile = false, query = '', context, url, storage, init } = {}) {
   const ctx = context || (await browser.newContext({
     viewport: { width, height }, deviceScaleFactor: scale, isMobile: mobile, hasTouch: true,
   }));
+  if (init) await ctx.addInitScript(init);
+  if (storage) {
+    // On a page of the game's origin that runs none of the game (its console is not the game's).
+    const setup = await ctx.newPage();
+    await setup.goto(address().replace(/index\.html$/, 'sw.js'));
+    await seedStorage(setup, storage);
+    await setup.close();
+  }
   const page = await ctx.newPage();
   const game = new Game(ctx, page);
   await game.load(query, url);
   return game;
+}
+
+// Where the game keeps its stored settings: one JSON document under this key in localStorage
+// and, the record, under the same key in IndexedDB (database "stackhouse", object store
+// "settings"); documents kept aside get ".unreadable-N" after the key.
+export const STORE_KEY = 'stackhouse.settings';
+
+// Puts `local` items into localStorage and `idb` records into the settings database of the
+// page's origin ({key: text}).
+export async function seedStorage(page, { local = {}, idb = {} }) {
+  await page.evaluate(async ({ local, idb }) => {
+    for (const [k, v] of Object.entries(local)) localStorage.setItem(k, v);
+    const db = await new Promise((ok, fail) => {
+      const open = indexedDB.open('stackhouse', 1);
+      open.onupgradeneeded = () => open.result.createObjectStore('settings');
+      open.onsuccess = () => ok(open.result);
+      open.onerror = () => fail(open.error);
+    });
+    await new Promise((ok, fail) => {
+      const tx = db.transaction('settings', 'readwrite');
+      for (const [k, v] of Object.entries(idb)) tx.objectStore('settings').put(v, k);
+      tx.oncomplete = ok;
+      tx.onabort = () => fail(tx.error);
+    });
+    db.close();
+  }, { local, idb });
+}
+
+// Everything in the page's localStorage and settings database: {local: {key: text}, idb: {key: value}}.
+export function readStorage(page) {
+  return page.evaluate(async () => {
+    const local = {};
+    for (let i = 0; i < localStorage.length; ++i) local[localStorage.key(i)] = localStorage.getItem(localStorage.key(i));
+    if (!window.indexedDB) return { local, idb: {} };
+    const db = await new Promise((ok, fail) => {
+      const open = indexedDB.open('stackhouse', 1);
+      open.onupgradeneeded = () => open.result.createObjectStore('settings');
+      open.onsuccess = () => ok(open.result);
+      open.onerror = () => fail(open.error);
+    });
+    const idb = await new Promise((ok, fail) => {
+      const out = {}, tx = db.transaction('settings', 'readonly'), cursor = tx.objectStore('settings').openCursor();
+      cursor.onsuccess = () => {
+        if (!cursor.result) return;
+        out[cursor.result.key] = cursor.result.value;
+        cursor.result.continue();
+      };
+      tx.oncomplete = () => ok(out);
+      tx.onabort = () => fail(tx.error);
+    });
+    db.close();
+    return { local, idb };
+  });
+}
+
+// A browser of its own on the profile folder `dir` (kept on disk as a player's is), reached over
+// the DevTools protocol so the test holds its process: kill() ends it, and every process it
+// started, with SIGKILL at once, as a crash or the system's out-of-memory killer would.
+export async function launchProfile(dir) {
+  const portFile = join(dir, 'DevToolsActivePort');
+  await rm(portFile, { force: true });
+  const child = spawn(CHROMIUM, ['--headless', ...CHROMIUM_ARGS, `--user-data-dir=${dir}`, '--remote-debugging-port=0',
+                                 '--no-first-run', '--no-default-browser-check', 'about:blank'],
+                      { detached: true, stdio: 'ignore' });
+  const exited = new Promise(ok => child.once('exit', ok));
+  const deadline = Date.now() + PATIENCE;
+  let port;
+  while (!port) {
+    port = Number((await readFile(portFile, 'utf8').catch(() => '')).split('\n')[0]);
+    if (!port && Date.now() > deadline) throw new Error(`chromium on ${dir} opened no DevTools port`);
+    if (!port) await new Promise(ok => setTimeout(ok, 50));
+  }
+  const cdp = await chromium.connectOverCDP(`http://127.0.0.1:${port}`);
+  const context = cdp.contexts()[0];
+  return {
+    context,
+    async kill() {
+      try { process.kill(-child.pid, 'SIGKILL'); } catch { /* already gone */ }
+      await exited;
+    },
+  };
 }
 
 export class Game {
@@ -116,15 +207,19 @@ export class Game {
     return handle.jsonValue();
   }
 
+  // One touch event of the first finger, as the browser gets it from a touch screen; settles
+  // once the page has taken it (a move waits for the page's next frame).
+  async touch(type, p) {
+    const cdp = this.cdp || (this.cdp = await this.context.newCDPSession(this.page));
+    await cdp.send('Input.dispatchTouchEvent', {
+      type, touchPoints: type === 'touchEnd' ? [] : [{ x: p.x, y: p.y, id: 1, radiusX: 8, radiusY: 8, force: 1 }],
+    });
+  }
+
   // A finger put down at `from`, slid through `to` points in steps (a few pixels a frame, as a
   // finger moves), and lifted. Every step waits for a game frame so each is seen.
   async drag(from, ...to) {
-    const cdp = this.cdp || (this.cdp = await this.context.newCDPSession(this.page));
-    const touch = async (type, p) => {
-      await cdp.send('Input.dispatchTouchEvent', {
-        type, touchPoints: type === 'touchEnd' ? [] : [{ x: p.x, y: p.y, id: 1, radiusX: 8, radiusY: 8, force: 1 }],
-      });
-    };
+    const touch = (type, p) => this.touch(type, p);
     await touch('touchStart', from);
     await this.waitFrames(2);
     let at = from;
@@ -139,6 +234,24 @@ export class Game {
     await this.waitFrames(2);
     await touch('touchEnd', at);
     await this.waitFrames(3);
+  }
+
+  // A finger that touches `from`, slides straight to `to` in `ms` milliseconds of wall time
+  // (a move every 16 ms, as a phone reports one) and lifts there. It keeps a person's pace,
+  // not the game's: no event waits for the one before it to be taken, so the browser hands
+  // the page the touch and its first moves in one frame, as it does for a quick finger.
+  async swipe(from, to, ms) {
+    this.cdp = this.cdp || (await this.context.newCDPSession(this.page));  // one session keeps their order
+    const start = Date.now();
+    const sent = [this.touch('touchStart', from)];
+    const steps = Math.max(1, Math.round(ms / 16));
+    for (let i = 1; i <= steps; ++i) {
+      const wait = start + (ms * i) / steps - Date.now();
+      if (wait > 0) await new Promise(ok => setTimeout(ok, wait));
+      sent.push(this.touch('touchMove', { x: from.x + ((to.x - from.x) * i) / steps, y: from.y + ((to.y - from.y) * i) / steps }));
+    }
+    sent.push(this.touch('touchEnd', to));
+    await Promise.all(sent);
   }
 
   // Colour counts of a screenshot of the viewport region (what the player sees), decoded in

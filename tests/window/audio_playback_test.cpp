@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/audio.h"
+#include "platform/backend/null/null_port.h"
 #include "platform/backend/sdl/sdl_audio.h"
 #include "support/engine_fixture.h"
 

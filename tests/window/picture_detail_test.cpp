@@ -16,12 +16,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/app/app_services.h"
 #include "platform/app/platform.h"
 #include "platform/backend/gles3/gl_textures.h"
 #include "platform/core/registry.h"
 #include "platform/render/render.h"
 #include "platform/settings/sqlite_settings_store.h"
+#include "platform/system/app_services.h"
 #include "support/engine_fixture.h"
 #include "window/window_support.h"
 

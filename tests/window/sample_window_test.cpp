@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/app/screen.h"
+#include "platform/core/screen.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
 #include "support/engine_fixture.h"

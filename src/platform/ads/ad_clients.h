@@ -7,7 +7,7 @@
 //   AnalyticsClient    named custom events
 //
 // Every client delivers its events on the main thread, between the engine's input
-// and the components' steps (see engine.h), never inside the call that caused them:
+// and the components' steps (see engine/engine.h), never inside the call that caused them:
 // a handler may therefore destroy the ad that raised the event.
 #include <cstddef>
 #include <functional>

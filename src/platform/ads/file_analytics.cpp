@@ -6,19 +6,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/engine.h"
-#include "platform/settings/settings_store.h"
-
 namespace sh {
 
 FileAnalyticsClient::FileAnalyticsClient(std::string file, WarnFn warn)
     : file_(std::move(file)), warn_(std::move(warn)) {}
 
-std::unique_ptr<FileAnalyticsClient> FileAnalyticsClient::besideStore(Engine& e) {
-    const std::string& store = e.settings().path();
+std::unique_ptr<FileAnalyticsClient> FileAnalyticsClient::besideStore(const std::string& storePath, WarnFn warn) {
     std::string file;
-    if (!store.empty()) file = (std::filesystem::path(store).parent_path() / "analytics.jsonl").string();
-    return std::make_unique<FileAnalyticsClient>(file, [&e](const std::string& w) { e.log().warning(w); });
+    if (!storePath.empty()) file = (std::filesystem::path(storePath).parent_path() / "analytics.jsonl").string();
+    return std::make_unique<FileAnalyticsClient>(file, std::move(warn));
 }
 
 void FileAnalyticsClient::customEvent(const std::string& name) {

@@ -11,17 +11,16 @@
 
 namespace sh {
 
-class Engine;
-
 class FileAnalyticsClient : public AnalyticsClient {
 public:
     using WarnFn = std::function<void(const std::string&)>;
     // file empty: events are kept in memory only.
     explicit FileAnalyticsClient(std::string file, WarnFn warn = {});
 
-    // "analytics.jsonl" beside the stored-settings file: the user's data folder for a
-    // player, beside --settings for a test or a bot; memory only with an in-memory store.
-    static std::unique_ptr<FileAnalyticsClient> besideStore(Engine& e);
+    // "analytics.jsonl" beside the stored-settings file `storePath` (the store's path()): the
+    // user's data folder for a player, beside --settings for a test or a bot; memory only
+    // with an in-memory store (an empty path).
+    static std::unique_ptr<FileAnalyticsClient> besideStore(const std::string& storePath, WarnFn warn);
 
     void customEvent(const std::string& name) override;
     const std::vector<std::string>& events() const { return events_; }

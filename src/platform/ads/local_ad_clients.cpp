@@ -4,7 +4,8 @@
 #include "platform/ads/file_analytics.h"
 #include "platform/ads/local_ad_service.h"
 #include "platform/ads/local_ad_view.h"
-#include "platform/core/engine.h"
+#include "platform/core/assets.h"
+#include "platform/core/services.h"
 #include "platform/core/registry.h"
 #include "platform/physics/physics.h"
 
@@ -175,7 +176,7 @@ private:
 
 }  // namespace
 
-std::shared_ptr<LocalAdService> LocalAdService::install(Engine& e) {
+std::shared_ptr<LocalAdService> LocalAdService::install(Services& e) {
     const nlohmann::json& build = e.buildSettings();
     LocalAdSettings settings = LocalAdSettings::fromJson(build.contains("localAds") ? build["localAds"] : nlohmann::json());
     HouseAds inventory = HouseAds::fromJson(build.contains("houseAds") ? build["houseAds"] : nlohmann::json());
@@ -202,7 +203,7 @@ std::shared_ptr<LocalAdService> LocalAdService::install(Engine& e) {
     return svc;
 }
 
-LocalAdService* LocalAdService::of(Engine& e) {
+LocalAdService* LocalAdService::of(Services& e) {
     auto* c = dynamic_cast<LocalAdNetworkClient*>(e.ads().network());
     return c ? &c->service() : nullptr;
 }

@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "platform/ads/local_ad_view.h"
-#include "platform/core/engine.h"
+#include "platform/core/services.h"
+#include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 
@@ -14,12 +15,12 @@ namespace {
 int64_t micros(float seconds) { return static_cast<int64_t>(std::llround(static_cast<double>(seconds) * 1e6)); }
 }  // namespace
 
-LocalAdService::LocalAdService(Engine& e, LocalAdSettings settings, HouseAds inventory)
+LocalAdService::LocalAdService(Services& e, LocalAdSettings settings, HouseAds inventory)
     : engine_(e),
       settings_(std::move(settings)),
       inventory_(std::move(inventory)),
       // Its own generator: ads never change the game's random sequence.
-      rng_(e.config().seed ^ 0xad5e7f1c3b2a9d01ULL),
+      rng_(e.seed() ^ 0xad5e7f1c3b2a9d01ULL),
       view_(std::make_unique<LocalAdView>(e, inventory_)) {}
 
 LocalAdService::~LocalAdService() {

@@ -37,7 +37,7 @@
 
 namespace sh {
 
-class Engine;
+class Services;
 class LocalAdView;
 
 class LocalAdService : public std::enable_shared_from_this<LocalAdService> {
@@ -47,12 +47,12 @@ public:
     // Reads "localAds" and "houseAds" of the build settings, makes a fresh service and
     // installs it as the engine's ad network and video clients. Throws DataError on
     // bad settings or missing art.
-    static std::shared_ptr<LocalAdService> install(Engine& e);
+    static std::shared_ptr<LocalAdService> install(Services& e);
     // The local service behind the engine's ad network client; null when another is installed.
-    static LocalAdService* of(Engine& e);
+    static LocalAdService* of(Services& e);
 
     // Made by install(), which also gives it its screen, its pointer blocker and its frame step.
-    LocalAdService(Engine& e, LocalAdSettings settings, HouseAds inventory);
+    LocalAdService(Services& e, LocalAdSettings settings, HouseAds inventory);
     ~LocalAdService();
     LocalAdService(const LocalAdService&) = delete;
     LocalAdService& operator=(const LocalAdService&) = delete;
@@ -130,7 +130,7 @@ private:
     bool fills(const LocalAdFormat& f);
     int64_t now() const;
 
-    Engine& engine_;
+    Services& engine_;
     LocalAdSettings settings_;
     HouseAds inventory_;
     Random rng_;

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "platform/ads/local_ad_service.h"
-#include "platform/core/engine.h"
+#include "platform/core/assets.h"
+#include "platform/core/services.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui.h"
 
@@ -18,22 +19,22 @@ const Color kBackdrop{0.05f, 0.04f, 0.03f, 0.92f};
 const Color kLight{1.0f, 0.95f, 0.86f, 1};
 
 template <class T>
-T* element(Engine& e, const std::string& name, GameObject* parent, Vec2 offset, Vec2 size) {
-    GameObject* o = e.createObject(name, parent);
+T* element(Services& e, const std::string& name, GameObject* parent, Vec2 offset, Vec2 size) {
+    GameObject* o = e.world().create(name, parent);
     T* el = o->add<T>();
     el->offset = offset;
     el->size = size;
     return el;
 }
 
-UiText* text(Engine& e, const std::string& name, GameObject* parent, Vec2 offset, float fontSize) {
+UiText* text(Services& e, const std::string& name, GameObject* parent, Vec2 offset, float fontSize) {
     UiText* t = element<UiText>(e, name, parent, offset, Vec2(400, fontSize * 1.4f));
     t->fontSize = fontSize;
     t->color = kLight;
     return t;
 }
 
-UiButton* button(Engine& e, const std::string& name, GameObject* parent, Vec2 offset, Vec2 size, Texture* art,
+UiButton* button(Services& e, const std::string& name, GameObject* parent, Vec2 offset, Vec2 size, Texture* art,
                  GameObject* target, const char* method) {
     UiButton* b = element<UiButton>(e, name, parent, offset, size);
     b->texture = TextureRef{art};
@@ -43,7 +44,7 @@ UiButton* button(Engine& e, const std::string& name, GameObject* parent, Vec2 of
     return b;
 }
 
-UiImage* screen(Engine& e, const std::string& name, GameObject* parent) {
+UiImage* screen(Services& e, const std::string& name, GameObject* parent) {
     UiImage* s = element<UiImage>(e, name, parent, Vec2(0), Vec2(1280, 720));
     s->color = kBackdrop;
     s->order = kScreenOrder;
@@ -64,10 +65,10 @@ void LocalAdControls::methods(MethodTable& m) {
     });
 }
 
-LocalAdView::LocalAdView(Engine& e, const HouseAds& inventory) : engine_(e), inventory_(inventory) {}
+LocalAdView::LocalAdView(Services& e, const HouseAds& inventory) : engine_(e), inventory_(inventory) {}
 
 LocalAdView::~LocalAdView() {
-    if (GameObject* r = root_.get()) engine_.destroy(r);
+    if (GameObject* r = root_.get()) engine_.destroy(r, 0);
 }
 
 Vec2 LocalAdView::bannerSize(AdBannerSize size) {
@@ -84,8 +85,8 @@ Vec2 LocalAdView::bannerSize(AdBannerSize size) {
 
 GameObject* LocalAdView::root() {
     if (GameObject* r = root_.get()) return r;
-    GameObject* r = engine_.createObject("LocalAds");
-    engine_.dontDestroyOnLoad(r);
+    GameObject* r = engine_.world().create("LocalAds");
+    engine_.world().setKeepAlive(r);
     root_ = r->ref();
     r->add<LocalAdControls>()->service = service_;
     build(r);

@@ -13,7 +13,7 @@
 
 namespace sh {
 
-class Engine;
+class Services;
 class LocalAdService;
 class UiText;
 
@@ -27,7 +27,7 @@ public:
 
 class LocalAdView {
 public:
-    LocalAdView(Engine& e, const HouseAds& inventory);
+    LocalAdView(Services& e, const HouseAds& inventory);
     ~LocalAdView();
     LocalAdView(const LocalAdView&) = delete;
     LocalAdView& operator=(const LocalAdView&) = delete;
@@ -51,7 +51,7 @@ private:
     GameObject* child(const std::string& path) const;
     void build(GameObject* r);
 
-    Engine& engine_;
+    Services& engine_;
     const HouseAds& inventory_;
     std::weak_ptr<LocalAdService> service_;
     ObjRef root_;

@@ -1,25 +1,55 @@
 #pragma once
-// What a platform provides: the one contract every window backend implements
-// (src/platform/backend/sdl for the desktop, src/platform/backend/web for the
-// browser; docs/ports.md shows how a phone port fits it). Nothing outside
-// src/platform/backend includes a window, GL, sound or browser header; the
-// runner reaches them only through these functions.
+// What a port implements: every interface through which the engine reaches a device, named in
+// this one header. backend/sdl is the desktop's port, backend/web the browser's; backend/null
+// is the null port (no window, no GPU, no sound, a memory store), which every build links
+// beside its own: the headless runs use it, and a new port starts as a copy of it
+// (docs/ports.md). Nothing outside src/platform/backend includes a window, GL, sound or browser
+// header; the runner reaches them only through what is named here.
 //
-//   openPlatformStore   the stored settings' place on this device
-//   startPlatform       what can start before the engine has loaded (PlatformStart)
-//   openPlatform        the window or canvas with its GL ES 3.0 context (the renderer
-//                       installed into the engine), the audio device (sound installed),
-//                       the URL opener and the screen keeper (installed into AppServices)
-//   Platform::pumpEvents  window events into the engine's input queue
-//   Platform::paceFrame   the clock: the real length of the frame that just ended
-//   Platform::runLoop     the main loop: a blocking loop on the desktop, the browser's
-//                         animation frame on the web
+// THE INTERFACES A PORT IMPLEMENTS
+//   startPlatform, PlatformStart    what starts before the engine has loaded anything
+//   openPlatform, Platform          the window, its events, the clock and the main loop
+//   RenderBackend                   (render/render_backend.h) draws the engine's state
+//   AudioBackend                    (audio/audio_backend.h) sounds the AudioSources
+//   openPlatformStore, SettingsStore  (settings/settings_store.h) the device's stored settings
+//   AppServices::UrlOpener          (system/app_services.h) opens a link (without one, the
+//                                   desktop starts xdg-open)
+//   AppServices::ScreenKeeper       keeps the screen awake while the game asks it to
+//   system_calls                    (system/system_calls.h) processes and the network, linked
+//                                   in: the POSIX ones, or the port's own
+// and what it calls on the engine: Input::push with each event (input/input.h; the first finger
+// is also the primary mouse button, the back key arrives as Escape, losing the screen is
+// FocusLost), Screen::resize with the drawable size (core/screen.h).
+//
+// THE ORDER OF CALLS (app/runner.cpp)
+//   1. startPlatform()                           before any thread starts (none when the run
+//                                                only prints the stored settings)
+//   2. openPlatformStore(path, warn)             the store, installed into the engine; then the
+//                                                first scene loads
+//      PlatformStart::run()                      meanwhile on the main thread when alongside()
+//                                                is true (the scene loads on another), else
+//                                                after the load
+//   3. openPlatform(engine, config, start)       once both are done: installs the RenderBackend,
+//                                                the AudioBackend (the sounds the scene started
+//                                                are handed to it), the URL opener and the
+//                                                screen keeper; resizes the Screen
+//   4. Platform::runLoop(frame, done)            calls frame() until it returns false, then
+//                                                done(); each frame():
+//        Platform::pumpEvents()                  events into the input queue; false: closed
+//        Platform::paceFrame()                   the real length of the frame that ended
+//        the engine's frame                      which ends in RenderBackend::draw and, inside
+//                                                it, AudioBackend calls as sources change
+//   5. the Platform destroyed                    takes its backends back out of the engine
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/audio/audio_backend.h"
+#include "platform/render/render_backend.h"
 #include "platform/settings/settings_store.h"
+#include "platform/system/app_services.h"
+#include "platform/system/system_calls.h"
 
 namespace sh {
 
@@ -59,6 +89,8 @@ public:
     virtual void run() {}
 };
 
+// The linked port's entry points (backend/sdl on the desktop, backend/web in the browser).
+
 // Made before any thread is started.
 std::unique_ptr<PlatformStart> startPlatform();
 
@@ -73,5 +105,16 @@ inline std::unique_ptr<Platform> openPlatform(Engine& engine, const WindowConfig
 // The device's store of settings: `path` when given (a file for the desktop's store),
 // otherwise the platform's own place for it. warn receives the store's warnings.
 std::unique_ptr<SettingsStore> openPlatformStore(const std::optional<std::string>& path, SettingsStore::WarnFn warn);
+
+// The null port's (backend/null/null_port.cpp), linked into every build: the same three,
+// for a run with no window, no GPU and no sound. A headless run opens it in place of the
+// linked port's window and keeps the linked port's store (--settings names its file).
+namespace null_port {
+std::unique_ptr<PlatformStart> startPlatform();
+// Installs the null renderer and the null sound (there is no device to fail).
+std::unique_ptr<Platform> openPlatform(Engine& engine, const WindowConfig& cfg, std::unique_ptr<PlatformStart> start);
+// Values kept in memory only: a path given is not used (a warning says so).
+std::unique_ptr<SettingsStore> openPlatformStore(const std::optional<std::string>& path, SettingsStore::WarnFn warn);
+}  // namespace null_port
 
 }  // namespace sh

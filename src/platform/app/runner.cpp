@@ -8,16 +8,17 @@
 #include <thread>
 
 #include "platform/ads/local_ad_service.h"
-#include "platform/app/app_services.h"
 #include "platform/app/options.h"
 #include "platform/app/platform.h"
 #include "platform/core/dump.h"
-#include "platform/core/engine.h"
 #include "platform/core/json_file.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input_script.h"
 #include "platform/render/render.h"
+#include "platform/settings/memory_settings_store.h"
+#include "platform/system/app_services.h"
 
 namespace sh {
 
@@ -62,9 +63,14 @@ EngineConfig engineConfig(const Options& o, const std::string& dataDir) {
     return cfg;
 }
 
-// Opens the store (--settings or the platform's place) and writes the --set values.
+// Opens the store (--settings or the platform's place) and writes the --set values. A
+// --bot run without --settings plays on a copy in memory of the player's store: a demo
+// never changes what a person has stored.
 void openSettings(Engine& engine, const Options& o) {
-    engine.setSettings(openPlatformStore(o.settings, [&](const std::string& w) { engine.log().warning(w); }));
+    auto warn = [&](const std::string& w) { engine.log().warning(w); };
+    std::unique_ptr<SettingsStore> store = openPlatformStore(o.settings, warn);
+    if (o.bot && !o.settings) store = MemorySettingsStore::copyOf(*store);
+    engine.setSettings(std::move(store));
     for (const SettingAssignment& s : o.sets) {
         if (s.type == 'i') engine.settings().setInt(s.key, s.intValue);
         else if (s.type == 'f') engine.settings().setFloat(s.key, s.floatValue);
@@ -123,8 +129,9 @@ std::optional<int> GameRun::prepare() {
     // A window starts before anything else (the desktop checks its sound device in a child
     // process, made before any thread starts) and, where the platform allows it, comes up
     // while another thread loads the first scene: the two share nothing until both are done.
+    // A headless run has the null port's in place of the window (app/platform.h).
     std::unique_ptr<PlatformStart> start;
-    if (!o.headless && !o.printSettings) start = startPlatform();
+    if (!o.printSettings) start = o.headless ? null_port::startPlatform() : startPlatform();
     std::optional<int> status;
     std::optional<std::string> windowError;
     if (start && start->alongside()) {
@@ -150,7 +157,6 @@ std::optional<int> GameRun::prepare() {
         status = loadFirstScene();
     }
     if (status) return status;
-    if (!start) return std::nullopt;
 
     // The window opens once the first scene has loaded: the platform prepares what the first
     // frame shows while the window comes up. Opening it resizes the screen as a player's
@@ -160,7 +166,9 @@ std::optional<int> GameRun::prepare() {
     wc.height = o.height;
     wc.fullscreen = o.fullscreen;
     try {
-        if (!windowError) platform_ = openPlatform(engine_, wc, std::move(start));
+        if (!windowError)
+            platform_ = o.headless ? null_port::openPlatform(engine_, wc, std::move(start))
+                                   : openPlatform(engine_, wc, std::move(start));
     } catch (const std::runtime_error& e) {
         windowError = e.what();
     }
@@ -222,10 +230,8 @@ bool GameRun::frame() {
 bool GameRun::step() {
     if (engine_.quitRequested()) return false;
     if (o_.frames && engine_.frameCount() >= *o_.frames) return false;
-    if (platform_) {
-        if (!platform_->pumpEvents()) return false;
-        engine_.setRealStep(platform_->paceFrame());
-    }
+    if (!platform_->pumpEvents()) return false;
+    engine_.setRealStep(platform_->paceFrame());
     // A picture is drawn offscreen only for a frame that may be kept: the one --screenshot-at
     // names or, without it, every frame (the game may quit in any of them).
     if (o_.screenshot && !shot_ && engine_.render().backend() &&
@@ -261,11 +267,6 @@ int run(const Options& o, const std::string& dataDir) {
     if (o.headless) std::setvbuf(stderr, nullptr, _IOFBF, 1 << 16);
     auto game = std::make_shared<GameRun>(o, dataDir);
     if (auto status = game->prepare()) return *status;
-    if (!game->platform()) {
-        while (game->frame()) {
-        }
-        return game->finish();
-    }
     // The loop may outlive this call (the browser's); the status of a run that ends there
     // is the platform's to show.
     auto status = std::make_shared<int>(0);

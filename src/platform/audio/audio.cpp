@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/engine.h"
+#include "platform/core/time.h"
 
 namespace sh {
 
@@ -22,33 +22,34 @@ void AudioSource::onDisable() { stop(); }
 
 void AudioSource::onDestroy() {
     stop();
-    engine().audio().backend().forget(*this);
+    if (AudioBackend* b = services().audio().backend()) b->forget(*this);
 }
 
 void AudioSource::play() {
     if (!clip || !isActiveAndEnabled()) return;
-    AudioSystem& a = engine().audio();
-    if (playing) a.backend().stop(*this);
+    AudioSystem& a = services().audio();
+    AudioBackend* b = a.backend();
+    if (playing && b) b->stop(*this);
     a.release(this);
-    startedAtUs = engine().time().unscaledMicros();
+    startedAtUs = services().time().unscaledMicros();
     endsAtUs = startedAtUs + static_cast<int64_t>(std::llround(clip->length * 1e6));
     playing = true;
     a.track(this);
-    a.backend().play(*this);
+    if (b) b->play(*this);
 }
 
 void AudioSource::stop() {
     if (!playing) return;
     playing = false;
-    engine().audio().release(this);
-    engine().audio().untrack(this);
-    engine().audio().backend().stop(*this);
+    services().audio().release(this);
+    services().audio().untrack(this);
+    if (AudioBackend* b = services().audio().backend()) b->stop(*this);
 }
 
 bool AudioSource::isPlaying() const {
     if (!playing) return false;
     // A looping clip plays until stopped; another ends after its length (a held one waits).
-    return loop || isPaused() || engine().time().unscaledMicros() < endsAtUs;
+    return loop || isPaused() || services().time().unscaledMicros() < endsAtUs;
 }
 
 void playIfIdle(AudioSource* source, ClipRef clip) {
@@ -59,10 +60,10 @@ void playIfIdle(AudioSource* source, ClipRef clip) {
 
 void AudioSource::setVolume(float v) {
     volume = std::clamp(v, 0.0f, 1.0f);
-    if (playing) engine().audio().backend().setVolume(*this);
+    if (AudioBackend* b = services().audio().backend(); b && playing) b->setVolume(*this);
 }
 
-AudioSystem::AudioSystem(Engine& e) : engine_(e), backend_(std::make_unique<NullAudioBackend>()) {
+AudioSystem::AudioSystem(Services& e) : engine_(e) {
     // Room for every sound a busy diner plays at once: starting one allocates nothing.
     playing_.reserve(kPlayingRoom);
 }
@@ -70,6 +71,7 @@ AudioSystem::~AudioSystem() = default;
 
 void AudioSystem::setBackend(std::unique_ptr<AudioBackend> b) {
     backend_ = std::move(b);
+    if (!backend_) return;
     backend_->setMasterVolume(master_);
     // What sounds now goes on in the new backend (from the clip's start), held sounds stay held.
     for (AudioSource* s : playing_) {
@@ -81,11 +83,12 @@ void AudioSystem::setBackend(std::unique_ptr<AudioBackend> b) {
 
 void AudioSystem::setMasterVolume(float v) {
     master_ = std::clamp(v, 0.0f, 1.0f);
-    backend_->setMasterVolume(master_);
+    if (backend_) backend_->setMasterVolume(master_);
 }
 
 void AudioSystem::setEffectsVolume(float v) {
     effects_ = std::clamp(v, 0.0f, 1.0f);
+    if (!backend_) return;
     for (AudioSource* s : playing_)
         if (!s->loop) backend_->setVolume(*s);
 }
@@ -101,7 +104,7 @@ void AudioSystem::pauseAll() {
         if (s->isPaused() || !s->isPlaying()) continue;
         s->pausedAtUs = engine_.time().unscaledMicros();
         held_.push_back(s);
-        backend_->pause(*s);
+        if (backend_) backend_->pause(*s);
     }
 }
 
@@ -112,7 +115,7 @@ void AudioSystem::resumeAll() {
         s->startedAtUs += heldFor;
         s->endsAtUs += heldFor;
         s->pausedAtUs = -1;
-        backend_->resume(*s);
+        if (backend_) backend_->resume(*s);
     }
     held_.clear();
 }
@@ -136,7 +139,7 @@ void AudioSystem::update() {
             ++i;
         }
     }
-    backend_->update();
+    if (backend_) backend_->update();
 }
 
 SH_REGISTER_COMPONENT(AudioSource);

@@ -5,33 +5,18 @@
 // moment can also be held (pauseAll) and go on from where they stood
 // (resumeAll), as when the app loses focus. The effects volume scales every
 // one-shot source (loop off): the sound effects; looping sources are music and
-// keep their own volume. The backend mixes: the engine's own Mixer on an SDL
-// device on the desktop, OpenAL (Web Audio) in a browser, a null backend
-// (exact clip lengths, no output) otherwise.
+// keep their own volume. The backend (audio_backend.h) mixes: the engine's own
+// Mixer on an SDL device on the desktop, OpenAL (Web Audio) in a browser, the
+// null port's no output when headless. Without a backend nothing sounds, and
+// every source still plays for exactly its clip's length.
 #include <memory>
 #include <vector>
 
+#include "platform/audio/audio_backend.h"
 #include "platform/core/component.h"
 #include "platform/core/registry.h"
 
 namespace sh {
-
-class Engine;
-class AudioSource;
-
-class AudioBackend {
-public:
-    virtual ~AudioBackend() = default;
-    virtual void play(AudioSource& s) = 0;
-    virtual void stop(AudioSource& s) = 0;
-    virtual void setVolume(AudioSource& s) = 0;
-    virtual void setMasterVolume(float v) = 0;
-    virtual void forget(AudioSource& s) = 0;  // the source is going away
-    // Hold a playing source where it stands, and let it go on from there.
-    virtual void pause(AudioSource&) {}
-    virtual void resume(AudioSource&) {}
-    virtual void update() {}
-};
 
 class AudioSource : public Component {
     SH_COMPONENT(AudioSource)
@@ -69,10 +54,11 @@ void playIfIdle(AudioSource* source, ClipRef clip);
 
 class AudioSystem {
 public:
-    explicit AudioSystem(Engine& e);
+    explicit AudioSystem(Services& e);
     ~AudioSystem();
+    // Null: no sound from now on (the sources' clocks go on).
     void setBackend(std::unique_ptr<AudioBackend> b);
-    AudioBackend& backend() { return *backend_; }
+    AudioBackend* backend() const { return backend_.get(); }
     float masterVolume() const { return master_; }
     void setMasterVolume(float v);
     // Holds every source that sounds now; resumeAll lets them go on where they stood (a
@@ -87,29 +73,18 @@ public:
     float gain(const AudioSource& s) const { return s.loop ? s.volume : s.volume * effects_; }
     // Ends finished playbacks (called once a frame by the engine).
     void update();
-    Engine& engine() { return engine_; }
     void track(AudioSource* s);
     void untrack(AudioSource* s);
     void release(AudioSource* s);  // no longer held (played again, stopped or gone)
 
 private:
-    Engine& engine_;
+    Services& engine_;
     std::unique_ptr<AudioBackend> backend_;
     static constexpr size_t kPlayingRoom = 64;
     std::vector<AudioSource*> playing_;
     std::vector<AudioSource*> held_;
     float master_ = 1;
     float effects_ = 1;
-};
-
-// No output; playback lasts exactly the clip's length.
-class NullAudioBackend : public AudioBackend {
-public:
-    void play(AudioSource&) override {}
-    void stop(AudioSource&) override {}
-    void setVolume(AudioSource&) override {}
-    void setMasterVolume(float) override {}
-    void forget(AudioSource&) override {}
 };
 
 }  // namespace sh

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/core/engine.h"
+#include "platform/core/assets.h"
+#include "platform/core/log.h"
 
 namespace sh {
 
@@ -13,7 +14,7 @@ void* asNote(Mixer::Voice v) { return reinterpret_cast<void*>(static_cast<uintpt
 
 }  // namespace
 
-MixerAudio::MixerAudio(Engine& engine, std::unique_ptr<Mixer> mixer) : engine_(engine), mixer_(std::move(mixer)) {}
+MixerAudio::MixerAudio(Services& engine, std::unique_ptr<Mixer> mixer) : engine_(engine), mixer_(std::move(mixer)) {}
 
 MixerAudio::~MixerAudio() {
     for (AudioSource* s : owners_)

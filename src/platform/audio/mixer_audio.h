@@ -13,11 +13,9 @@
 
 namespace sh {
 
-class Engine;
-
 class MixerAudio : public AudioBackend {
 public:
-    MixerAudio(Engine& engine, std::unique_ptr<Mixer> mixer);
+    MixerAudio(Services& engine, std::unique_ptr<Mixer> mixer);
     // Sources it played no longer name its voices.
     ~MixerAudio() override;
 
@@ -36,7 +34,7 @@ private:
     // Stops the source's playback (fading out) and forgets it.
     void release(AudioSource& s);
 
-    Engine& engine_;
+    Services& engine_;
     std::unique_ptr<Mixer> mixer_;
     std::array<AudioSource*, Mixer::kVoices> owners_{};  // who last played in each slot
     bool toldBusy_ = false;

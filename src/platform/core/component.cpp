@@ -2,8 +2,11 @@
 
 #include <cmath>
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/services.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
 
 namespace sh {
 
@@ -19,13 +22,13 @@ void Component::setEnabled(bool on) {
 
 bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
 
-void Component::startRoutine(Routine r) { engine_->addRoutine(*this, std::move(r)); }
+void Component::startRoutine(Routine r) { services_->addRoutine(*this, std::move(r)); }
 
-FrameWait Component::nextFrame() const { return FrameWait{engine_->frameCount() + 1}; }
+FrameWait Component::nextFrame() const { return FrameWait{services_->frameCount() + 1}; }
 
 TimeWait Component::seconds(float s) const {
     const int64_t us = static_cast<int64_t>(std::llround(static_cast<double>(s) * 1e6));
-    return TimeWait{engine_->time().gameMicros() + us};
+    return TimeWait{services_->time().gameMicros() + us};
 }
 
 namespace {
@@ -40,7 +43,7 @@ void Component::invoke(const std::string& method, float delay) {
     methods(table);
     const std::function<void()>* fn = table.find(method);
     if (!fn) {
-        engine_->log().error(std::string(typeName()) + " has no operation \"" + method + "\" to call");
+        services_->log().error(std::string(typeName()) + " has no operation \"" + method + "\" to call");
         return;
     }
     startRoutine(delayedCall(*this, *fn, delay));

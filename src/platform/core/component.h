@@ -1,6 +1,6 @@
 #pragma once
 // Components: the behaviour attached to scene objects. The lifecycle, in the
-// order the engine calls it (see engine.h for the frame):
+// order the engine calls it (see engine/engine.h for the frame):
 //   awake      created: inside the creating call (scene load: after every object and
 //              reference of the file exists, in file order); deferred until the object
 //              is first active in the hierarchy
@@ -16,10 +16,10 @@
 
 #include "platform/core/fields.h"
 #include "platform/core/routine.h"
+#include "platform/core/services.h"
 
 namespace sh {
 
-class Engine;
 class GameObject;
 class TemplatePool;
 
@@ -93,7 +93,10 @@ public:
     }
 
     GameObject& gameObject() const { return *object_; }
-    Engine& engine() const { return *engine_; }
+    // The engine as the game's components reach it (platform/engine/engine.h).
+    Engine& engine() const { return services_->engine(); }
+    // What core and the subsystems reach of it (core/services.h).
+    Services& services() const { return *services_; }
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
     bool isActiveAndEnabled() const;
@@ -114,7 +117,7 @@ private:
     friend class GameObject;
     friend class TemplatePool;
     GameObject* object_ = nullptr;
-    Engine* engine_ = nullptr;
+    Services* services_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

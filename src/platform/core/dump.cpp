@@ -1,8 +1,9 @@
 #include "platform/core/dump.h"
 
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/services.h"
+#include "platform/core/world.h"
 
 namespace sh {
 
@@ -104,7 +105,7 @@ private:
 
 }  // namespace
 
-std::string dumpFrame(Engine& engine) {
+std::string dumpFrame(Services& engine) {
     std::string out = "{\"frame\": " + std::to_string(engine.frameCount()) + ", \"scene\": ";
     quote(out, engine.scenes().activeName());
     JsonFieldWriter shared;

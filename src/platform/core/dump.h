@@ -6,9 +6,9 @@
 
 namespace sh {
 
-class Engine;
+class Services;
 
 // One frame's entry: {"frame": N, "scene": "NAME", "shared": {...}, "objects": [...]}.
-std::string dumpFrame(Engine& engine);
+std::string dumpFrame(Services& engine);
 
 }  // namespace sh

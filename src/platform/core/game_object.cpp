@@ -5,7 +5,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
-#include "platform/core/engine.h"
 #include "platform/core/world.h"
 
 namespace sh {
@@ -25,7 +24,7 @@ GameObject::GameObject(World& world, ObjectId id, std::string name)
 GameObject::~GameObject() = default;
 
 ObjRef GameObject::ref() { return ObjRef(&world_, id_); }
-Engine& GameObject::engine() const { return world_.engine(); }
+Services& GameObject::services() const { return world_.services(); }
 
 void GameObject::setTag(std::string_view tag) {
     if (tag == *tag_) return;
@@ -168,7 +167,7 @@ GameObject* GameObject::findChild(const std::string& name) const {
 
 Component* GameObject::addComponent(std::unique_ptr<Component> c, bool runAwake) {
     c->object_ = this;
-    c->engine_ = &world_.engine();
+    c->services_ = &world_.services();
     Component* raw = c.get();
     components_.push_back(std::move(c));
     if (runAwake && activeInHierarchy_) world_.awakeComponent(*raw);

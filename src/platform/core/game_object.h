@@ -15,7 +15,6 @@
 
 namespace sh {
 
-class Engine;
 class World;
 class TemplatePool;
 struct TemplateCopy;
@@ -30,7 +29,8 @@ public:
     ObjectId id() const { return id_; }
     ObjRef ref();
     World& world() const { return world_; }
-    Engine& engine() const;
+    Services& services() const;
+    Engine& engine() const { return services().engine(); }
     uint64_t serial() const { return serial_; }  // creation order
 
     const std::string& name() const { return name_; }

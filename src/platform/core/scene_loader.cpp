@@ -4,9 +4,11 @@
 #include <functional>
 #include <set>
 
-#include "platform/core/engine.h"
+#include "platform/core/assets.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/services.h"
+#include "platform/core/world.h"
 
 namespace sh {
 
@@ -231,7 +233,7 @@ GameObject* SceneLoader::buildAt(const json& desc, GameObject* parent, GameObjec
         if (rootAt < builtFrom_.size()) builtFrom_[rootAt] = file_ + " (copy of " + t->file + ")";
         if (desc.contains("name")) obj->setName(name);
     } else {
-        obj = engine_.createObject(name.empty() ? "Object" : name, parent);
+        obj = engine_.world().create(name.empty() ? "Object" : name, parent);
         built_.push_back(obj->ref());
         builtFrom_.push_back(file_);
     }
@@ -284,7 +286,7 @@ void SceneLoader::readObjectKeys(const json& desc, GameObject& obj, const std::s
     if (auto it = desc.find("scale"); it != desc.end()) obj.setLocalScale(vec3Key(*it, "scale", bad));
     if (auto it = desc.find("keepAlive"); it != desc.end()) {
         if (!it->is_boolean()) bad("\"keepAlive\" must be true or false, found " + kindOf(*it));
-        if (it->get<bool>()) engine_.dontDestroyOnLoad(&obj);
+        if (it->get<bool>()) engine_.world().setKeepAlive(&obj);
     }
 }
 
@@ -334,7 +336,7 @@ bool SceneLoader::templateHasComponent(const Template& t, const std::string& typ
     return templateComponent(t, type) != nullptr;
 }
 
-bool SceneLoader::readTemplateComponent(Engine& engine, const Template& t, Component& out) {
+bool SceneLoader::readTemplateComponent(Services& engine, const Template& t, Component& out) {
     const json* c = templateComponent(t, out.typeName());
     if (!c) return false;
     if (c->contains("fields") && (*c)["fields"].is_object()) {

@@ -11,7 +11,7 @@
 
 namespace sh {
 
-class Engine;
+class Services;
 class GameObject;
 class Component;
 struct Template;
@@ -25,7 +25,7 @@ public:
     static constexpr int kMaxDepth = 100;
 
     // templateMode: references are relative to the root built first.
-    SceneLoader(Engine& engine, std::string file, bool templateMode)
+    SceneLoader(Services& engine, std::string file, bool templateMode)
         : engine_(engine), file_(std::move(file)), templateMode_(templateMode) {}
 
     // Messages name this file from now on (a scene's parts share one loader).
@@ -43,7 +43,7 @@ public:
     // Reads the component of out's type on a template's root into out, through out's
     // own field list, as a copy would get it but with references left empty; false
     // when the root carries no such component. The template was checked when loaded.
-    static bool readTemplateComponent(Engine& engine, const Template& t, Component& out);
+    static bool readTemplateComponent(Services& engine, const Template& t, Component& out);
     // Whether a template's root carries a component of this type.
     static bool templateHasComponent(const Template& t, const std::string& type);
 
@@ -67,7 +67,7 @@ private:
     GameObject* resolvePath(const PendingRef& r) const;
     [[noreturn]] void fail(const std::string& where, const std::string& what) const;
 
-    Engine& engine_;
+    Services& engine_;
     std::string file_;
     bool templateMode_;
     std::vector<PendingRef> refs_;

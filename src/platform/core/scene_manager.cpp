@@ -2,17 +2,18 @@
 
 #include <algorithm>
 
-#include "platform/core/engine.h"
 #include "platform/core/json_file.h"
+#include "platform/core/log.h"
 #include "platform/core/scene_loader.h"
-#include "platform/render/render.h"
-#include "platform/settings/settings_store.h"
+#include "platform/core/services.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
 
 namespace sh {
 
 using nlohmann::json;
 
-SceneManager::SceneManager(Engine& engine) : engine_(engine) {
+SceneManager::SceneManager(Services& engine) : engine_(engine) {
     const json& b = engine_.buildSettings();
     const std::string file = engine_.assets().path("build.json");
     if (!b.contains("scenes") || !b["scenes"].is_array()) throw DataError(file + ": needs a \"scenes\" list");
@@ -71,14 +72,12 @@ void SceneManager::loadFromFile(const std::string& file, const std::string& scen
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
         throw DataError(file + ": a scene needs an \"objects\" list");
 
-    engine_.settings().flush();  // every scene change persists the store
+    for (auto& fn : leave_) fn();
     engine_.world().destroySceneObjects();
     active_ = sceneName;
     ++loads_;
     engine_.time().markSceneLoaded();
-    // The main camera is looked up again among the new scene's objects (its cameras exist
-    // before any creation step runs, so components ahead of them in the file find it).
-    engine_.mainCameraCache().invalidate();
+    for (SceneCache* c : caches_) c->invalidate();
     for (auto& fn : beforeLoad_) fn(sceneName);
 
     SceneLoader loader(engine_, file, false);

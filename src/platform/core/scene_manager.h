@@ -28,16 +28,17 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/assets.h"
+#include "platform/core/scene_cache.h"
 #include "platform/core/types.h"
 
 namespace sh {
 
-class Engine;
+class Services;
 class GameObject;
 
 class SceneManager {
 public:
-    explicit SceneManager(Engine& engine);
+    explicit SceneManager(Services& engine);
 
     const std::vector<std::string>& buildOrder() const { return build_; }
     bool inBuild(const std::string& name) const;
@@ -59,6 +60,10 @@ public:
     void applyPendingLoad();
     bool loadPending() const { return pending_.has_value(); }
 
+    // Runs as a scene change begins, before the old scene's objects go.
+    void addLeaveHook(std::function<void()> fn) { leave_.push_back(std::move(fn)); }
+    // Dropped at every scene change (the cache must outlive the scene manager's use of it).
+    void addCache(SceneCache& c) { caches_.push_back(&c); }
     // Runs before a scene's objects are built (after the old scene is gone).
     void addBeforeLoadHook(std::function<void(const std::string&)> fn) { beforeLoad_.push_back(std::move(fn)); }
     // Runs after a scene's creation and first-frame steps.
@@ -70,11 +75,13 @@ public:
 
 private:
     void loadFromFile(const std::string& file, const std::string& sceneName);
-    Engine& engine_;
+    Services& engine_;
     std::vector<std::string> build_;
     std::string active_;
     uint64_t loads_ = 0;
     std::optional<std::string> pending_;
+    std::vector<std::function<void()>> leave_;
+    std::vector<SceneCache*> caches_;
     std::vector<std::function<void(const std::string&)>> beforeLoad_, afterLoad_;
     std::vector<std::string> checked_;
 };

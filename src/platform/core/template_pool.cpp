@@ -290,7 +290,7 @@ void TemplatePool::restore(TemplateCopy& c) {
             Component& comp = *o.components_[j];
             p.ops[j].assign(comp, *p.components[j]);
             comp.object_ = &o;
-            comp.engine_ = &world_.engine();
+            comp.services_ = &world_.services();
             comp.awoken_ = false;
             comp.started_ = false;
             comp.pendingSlot_ = SIZE_MAX;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/core/engine.h"
 
 namespace sh {
 
@@ -12,7 +11,7 @@ namespace {
 constexpr size_t kFrameRoom = 256;
 }  // namespace
 
-World::World(Engine& engine) : engine_(engine), pool_(*this) {
+World::World(Services& services) : services_(services), pool_(*this) {
     destroyQueue_.reserve(kFrameRoom);
     doomedChildren_.reserve(kFrameRoom);
 }
@@ -152,7 +151,7 @@ void World::awakeComponent(Component& c) {
         c.awoken_ = true;
         c.awake();
         if (c.object_->destroyed()) return;
-        engine_.addPendingStart(c);
+        services_.addPendingStart(c);
     }
     if (c.enabled_ && c.object_->activeInHierarchy()) enableComponent(c);
 }
@@ -224,7 +223,7 @@ void World::destroyNow(GameObject* obj, bool withParent) {
     }
     for (auto& c : obj->components_)
         if (c->awoken_) c->onDestroy();
-    for (auto& c : obj->components_) engine_.forgetComponent(*c);
+    for (auto& c : obj->components_) services_.forgetComponent(*c);
     // A child destroyed with its parent needs no unlinking: the parent's list goes too.
     if (GameObject* p = obj->parent(); p && !withParent) {
         auto& sib = p->children_;

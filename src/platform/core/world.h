@@ -16,12 +16,12 @@ namespace sh {
 
 class World {
 public:
-    explicit World(Engine& engine);
+    explicit World(Services& services);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    Engine& engine() const { return engine_; }
+    Services& services() const { return services_; }
 
     GameObject* create(std::string name, GameObject* parent = nullptr);
     GameObject* resolve(ObjectId id) const {
@@ -118,7 +118,7 @@ private:
     void markStale(TagList& list);
     void destroyNow(GameObject* obj, bool withParent = false);
 
-    Engine& engine_;
+    Services& services_;
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     std::vector<ObjectId> order_;

@@ -8,6 +8,17 @@
 // button and the mouse position, as on a phone. A touch still counts in the
 // frame in which it ends (its phase is Ended), so "no touch and button up" is
 // seen one frame after a finger lifts. With a mouse alone there are no touches.
+//
+// The game sees every step of a press: where it went down, where it moved and
+// where it lifted, and the release before the next press. So events that
+// would hide a step within one frame wait for the next frame (with every
+// pointer event behind them): a move that follows a down of this frame (the
+// game picks where a touch began), a lift that follows a move of this frame
+// (an item is let go where the finger was last held), and a down that follows
+// a lift of this frame or of the frame before (the previous item is released
+// first). A down and an up with no move between them still show in one frame.
+// Keys and focus changes are never held back.
+//
 // The backends also report the app losing focus (hidden, minimised, another
 // window or tab in front) and regaining it: FocusLost / FocusGained, seen as
 // focusLost() / focusGained() in the frame they arrive.
@@ -64,7 +75,17 @@ public:
     void releaseHeldFocus();
 
 private:
+    // What the events applied so far in this frame have shown.
+    struct FrameSteps {
+        bool began = false, moved = false, ended = false, cancelled = false;
+        bool liftShownLastFrame = false;
+        bool mouseDown = false, mouseMovedHeld = false, mouseUp = false;
+    };
+    bool hidesAStepNotYetSeen(const InputEvent& e, const FrameSteps& s) const;
+    void apply(const InputEvent& e, FrameSteps& s);
+
     std::vector<InputEvent> queue_;
+    std::vector<InputEvent> waiting_;  // kept for its room: the frame loop allocates nothing
     bool fingerDown_ = false;  // a finger is on the screen after this frame's events
     bool touchActive_ = false;
     TouchPhase phase_ = TouchPhase::Stationary;

@@ -6,9 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/app/screen.h"
-#include "platform/core/engine.h"
 #include "platform/core/number_text.h"
+#include "platform/core/screen.h"
+#include "platform/core/services.h"
+#include "platform/core/world.h"
 #include "platform/render/render.h"
 
 namespace sh {
@@ -113,7 +114,7 @@ InputScript InputScript::parse(const std::string& text, const std::string& fileN
     return script;
 }
 
-Vec2 InputScript::toScreen(Engine& engine, const Line& l) const {
+Vec2 InputScript::toScreen(Services& engine, const Line& l) const {
     const Point& p = l.point;
     if (p.kind == Point::Kind::Pixels) return Vec2(p.value.x, static_cast<float>(engine.screen().height()) - p.value.y);
     Camera* cam = Camera::main(engine);
@@ -133,7 +134,7 @@ Vec2 InputScript::toScreen(Engine& engine, const Line& l) const {
     return Vec2(cam->worldToScreenPoint(o->position()));
 }
 
-void InputScript::feed(Engine& engine, long long frame) {
+void InputScript::feed(Services& engine, long long frame) {
     while (next_ < lines_.size() && lines_[next_].frame <= frame) {
         const Line& l = lines_[next_++];
         InputEvent e;

@@ -16,7 +16,7 @@
 
 namespace sh {
 
-class Engine;
+class Services;
 
 struct ScriptError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -43,11 +43,11 @@ public:
 
     // Pushes this frame's events into the engine's input (call at the frame's start).
     // Throws ScriptError when an @NAME names nothing active.
-    void feed(Engine& engine, long long frame);
+    void feed(Services& engine, long long frame);
     const std::vector<Line>& lines() const { return lines_; }
 
 private:
-    Vec2 toScreen(Engine& engine, const Line& l) const;
+    Vec2 toScreen(Services& engine, const Line& l) const;
     std::string file_;
     std::vector<Line> lines_;
     size_t next_ = 0;

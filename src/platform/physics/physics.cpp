@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/render/mesh_data.h"
 #include "platform/render/render.h"
 
@@ -61,8 +61,8 @@ float triangle(const Ray& r, const Vec3& a, const Vec3& b, const Vec3& c) {
 
 }  // namespace
 
-void Collider::onEnable() { engine().physics().add(this); }
-void Collider::onDisable() { engine().physics().remove(this); }
+void Collider::onEnable() { services().physics().add(this); }
+void Collider::onDisable() { services().physics().remove(this); }
 
 void BoxCollider::fields(FieldVisitor& f) {
     f("center", center);

@@ -16,7 +16,6 @@
 
 namespace sh {
 
-class Engine;
 
 class Collider : public Component {
 public:
@@ -72,7 +71,7 @@ struct PickHit {
 
 class Physics {
 public:
-    explicit Physics(Engine& e) : engine_(e) {}
+    explicit Physics(Services& e) : engine_(e) {}
     bool raycast(const Ray& ray, RaycastHit& hit) const;
     // The game's pick: a ray from the main camera through a screen point (pixels,
     // bottom-left origin). Nothing is hit where the pointer is blocked.
@@ -92,7 +91,7 @@ private:
     bool nearest(const Ray& ray, RaycastHit& hit) const;
     bool blockedCameraRay(const Ray& ray) const;
 
-    Engine& engine_;
+    Services& engine_;
     std::vector<Collider*> colliders_;
     std::vector<std::pair<int, Blocker>> blockers_;
     int nextBlocker_ = 1;

@@ -4,9 +4,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/app/screen.h"
-#include "platform/core/engine.h"
-#include "platform/core/scene_manager.h"
+#include "platform/core/screen.h"
+#include "platform/core/world.h"
 
 namespace sh {
 
@@ -114,12 +113,12 @@ void Camera::fields(FieldVisitor& f) {
     f("depth", depth);
 }
 
-void Camera::onEnable() { engine().mainCameraCache().invalidate(); }
-void Camera::onDisable() { engine().mainCameraCache().invalidate(); }
+void Camera::onEnable() { services().render().mainCamera().invalidate(); }
+void Camera::onDisable() { services().render().mainCamera().invalidate(); }
 
-Camera* Camera::main(Engine& e) { return e.mainCameraCache().get(e); }
+Camera* Camera::main(Services& e) { return e.render().mainCamera().get(e); }
 
-Camera* MainCameraCache::get(Engine& e) {
+Camera* MainCameraCache::get(Services& e) {
     if (!stale_ && (!camera_ || object_.get())) return camera_;
     // Lowest depth wins; among equals the camera created first. A camera whose
     // object is to be destroyed still serves until the end of the frame.
@@ -136,7 +135,7 @@ Camera* MainCameraCache::get(Engine& e) {
 }
 
 Vec4 Camera::viewport() const {
-    const Screen& s = const_cast<Camera*>(this)->engine().screen();
+    const Screen& s = services().screen();
     const float w = static_cast<float>(s.width()), h = static_cast<float>(s.height());
     if (w / h > aspect) {  // wider window: bars left and right
         const float vw = h * aspect;

@@ -1,7 +1,8 @@
 #pragma once
 // Drawing state that components read and write: renderers (mesh + material),
 // 3D text labels and cameras. The RenderSystem hands this state to a backend
-// each frame (gles3 in a window, nothing when headless).
+// each frame (render_backend.h: gles3 in a window, the null port's when
+// headless; none installed, nothing is drawn).
 //
 // Materials are shared assets. material() gives a renderer its own copy on
 // first use, so tinting one customer never tints the others;
@@ -18,10 +19,10 @@
 
 #include "platform/core/component.h"
 #include "platform/core/registry.h"
+#include "platform/core/scene_cache.h"
+#include "platform/render/render_backend.h"
 
 namespace sh {
-
-class Engine;
 
 enum class MeshKind { Quad, Card, Plane, Box, Cylinder, Sphere };
 bool parseMeshKind(const std::string& s, MeshKind& out);
@@ -98,7 +99,7 @@ public:
     // The main camera of the active scene, null when none. The choice is kept
     // between calls and made again when a camera is enabled, disabled or
     // destroyed (a scene change destroys them); `depth` is read then.
-    static Camera* main(Engine& e);
+    static Camera* main(Services& e);
 
     // Pixel rectangle of the view inside the window (x, y from bottom-left, w, h).
     Vec4 viewport() const;
@@ -110,11 +111,11 @@ public:
     Ray screenPointToRay(const Vec2& screen) const;
 };
 
-// The engine's remembered main camera (see Camera::main).
-class MainCameraCache {
+// The remembered main camera (see Camera::main), kept by the RenderSystem.
+class MainCameraCache final : public SceneCache {
 public:
-    Camera* get(Engine& e);
-    void invalidate() { stale_ = true; }
+    Camera* get(Services& e);
+    void invalidate() override { stale_ = true; }
 
 private:
     bool stale_ = true;
@@ -122,28 +123,20 @@ private:
     Camera* camera_ = nullptr;
 };
 
-class RenderBackend {
-public:
-    virtual ~RenderBackend() = default;
-    virtual void draw(Engine& engine) = 0;
-    // Keeps the next frame drawn for screenshot(): a window's frames are gone once shown, so
-    // a frame that is to be written must be asked for before it is drawn.
-    virtual void keepNextFrame() {}
-    // Writes the last kept frame as PNG; false with a message when it cannot.
-    virtual bool screenshot(const std::string& file, std::string& error) = 0;
-};
-
 class RenderSystem {
 public:
-    explicit RenderSystem(Engine& e) : engine_(e) {}
+    explicit RenderSystem(Services& e) : engine_(e) {}
     void setBackend(std::unique_ptr<RenderBackend> b) { backend_ = std::move(b); }
     RenderBackend* backend() const { return backend_.get(); }
     void draw() {
-        if (backend_) backend_->draw(engine_);
+        if (backend_) backend_->draw(engine_.engine());
     }
+    // Which camera is main, remembered between the many calls of a frame (Camera::main).
+    MainCameraCache& mainCamera() { return mainCamera_; }
 
 private:
-    Engine& engine_;
+    Services& engine_;
+    MainCameraCache mainCamera_;
     std::unique_ptr<RenderBackend> backend_;
 };
 

@@ -19,6 +19,12 @@ float MemorySettingsStore::getFloat(std::string_view key) const { return typed<f
 std::string MemorySettingsStore::getString(std::string_view key) const { return typed<std::string>(values_, key); }
 bool MemorySettingsStore::has(std::string_view key) const { return values_.find(key) != values_.end(); }
 
+std::unique_ptr<MemorySettingsStore> MemorySettingsStore::copyOf(const SettingsStore& from) {
+    auto copy = std::make_unique<MemorySettingsStore>();
+    for (auto& e : from.entries()) copy->values_.insert_or_assign(std::move(e.key), std::move(e.value));
+    return copy;
+}
+
 void MemorySettingsStore::set(const std::string& key, Value v) {
     values_.insert_or_assign(key, std::move(v));
     changed();

@@ -4,6 +4,7 @@
 // device store, some tests); a platform's store builds on it and writes the
 // map to the device in changed() and flush().
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,10 @@ namespace sh {
 
 class MemorySettingsStore : public SettingsStore {
 public:
+    // A copy of every value `from` holds now, kept in memory only: what is written to it
+    // never reaches `from` or the device.
+    static std::unique_ptr<MemorySettingsStore> copyOf(const SettingsStore& from);
+
     int32_t getInt(std::string_view key) const override;
     float getFloat(std::string_view key) const override;
     std::string getString(std::string_view key) const override;

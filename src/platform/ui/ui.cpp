@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/app/screen.h"
-#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/screen.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -17,7 +17,7 @@ constexpr float kCanvasW = 1280, kCanvasH = 720;
 // The canvas rectangle in screen pixels: the largest 1280:720 rectangle centred
 // in the main camera's view (the whole window when there is no camera), so the
 // UI letterboxes with the view and x and y scale alike.
-Vec4 canvasRectOf(Engine& e) {
+Vec4 canvasRectOf(Services& e) {
     Vec4 vp;
     if (Camera* c = Camera::main(e))
         vp = c->viewport();
@@ -87,8 +87,8 @@ void UiElement::fieldsBase(FieldVisitor& f) {
     f("raycastTarget", raycastTarget);
 }
 
-void UiElement::onEnable() { engine().ui().add(this); }
-void UiElement::onDisable() { engine().ui().remove(this); }
+void UiElement::onEnable() { services().ui().add(this); }
+void UiElement::onDisable() { services().ui().remove(this); }
 
 Vec2 UiElement::canvasCenter() const {
     if (const UiElement* p = uiParentOf(*this)) return p->canvasCenter() + offset;
@@ -96,13 +96,13 @@ Vec2 UiElement::canvasCenter() const {
 }
 
 int UiElement::drawOrder() const {
-    const auto& list = engine().ui().drawList();
+    const auto& list = services().ui().drawList();
     const auto it = std::find(list.begin(), list.end(), this);
     return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
 
 Vec4 UiElement::screenRect() const {
-    UiSystem& ui = engine().ui();
+    UiSystem& ui = services().ui();
     const float s = ui.scale();
     const Vec2 c = ui.canvasToScreen(canvasCenter());
     return Vec4(c.x - size.x * s * 0.5f, c.y - size.y * s * 0.5f, size.x * s, size.y * s);
@@ -190,7 +190,7 @@ void UiSlider::onDisable() {
 
 void UiSlider::setValue(float v) { value = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
 
-UiSystem::UiSystem(Engine& e) : engine_(e) {
+UiSystem::UiSystem(Services& e) : engine_(e) {
     e.physics().addBlocker([this](const Vec2& p) { return hit(p) != nullptr; });
 }
 

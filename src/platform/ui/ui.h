@@ -24,8 +24,6 @@
 
 namespace sh {
 
-class Engine;
-
 class UiElement : public Component {
 public:
     Vec2 anchor{0.5f, 0.5f};
@@ -55,6 +53,8 @@ public:
     void fields(FieldVisitor& f) override;
 };
 
+// A text label: its lines wrap at spaces to the rectangle's width and the block is centred on
+// the rectangle's height; a word wider than the rectangle keeps a line of its own.
 class UiText : public UiElement {
     SH_COMPONENT(UiText)
 public:
@@ -110,7 +110,7 @@ private:
 // any per-frame step, and blocks picks under UI that takes the pointer.
 class UiSystem {
 public:
-    explicit UiSystem(Engine& e);
+    explicit UiSystem(Services& e);
     void add(UiElement* el);
     void remove(UiElement* el);
     void process();
@@ -125,7 +125,7 @@ public:
     Vec2 canvasToScreen(const Vec2& canvas) const;
 
 private:
-    Engine& engine_;
+    Services& engine_;
     mutable std::vector<UiElement*> elements_;
     ObjRef pressedButton_;
     ObjRef draggedSlider_;

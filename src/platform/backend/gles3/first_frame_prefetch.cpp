@@ -7,7 +7,7 @@
 #endif
 
 #include "platform/backend/gles3/gles3_renderer.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
 

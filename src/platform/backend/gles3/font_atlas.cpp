@@ -1,5 +1,6 @@
 #include "platform/backend/gles3/font_atlas.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/backend/gles3/gl_textures.h"
@@ -135,36 +136,70 @@ int FontAtlas::glyphIndex(int codepoint) const {
     return missingGlyph_;
 }
 
-void FontAtlas::layout(const std::string& utf8, TextAlign align, std::vector<GlyphQuad>& out) const {
+float FontAtlas::kern(int leftGlyph, int rightGlyph) const {
+    return scale_ * static_cast<float>(kerning_.advance(leftGlyph, rightGlyph));
+}
+
+FontAtlas::Line FontAtlas::nextLine(const std::string& utf8, size_t begin, float maxWidth) const {
+    float width = 0;
+    int prev = -1;
+    // The last run of spaces after a word: where the line may break, its width before the run,
+    // and where the next line would start (past the run).
+    bool canBreak = false, inSpaces = false;
+    size_t breakAt = begin, resumeAt = begin;
+    float breakWidth = 0;
+    for (size_t i = begin; i < utf8.size();) {
+        const size_t at = i;
+        const int cp = nextCodepoint(utf8, i);
+        if (cp == '\n') return {begin, at, i, width};
+        if (cp == '\r') continue;
+        const bool space = cp == ' ';
+        if (space && !inSpaces && at > begin) {
+            canBreak = true;
+            breakAt = at;
+            breakWidth = width;
+        }
+        if (space) resumeAt = i;
+        inSpaces = space;
+        const int glyph = glyphIndex(cp);
+        const float next = width + (prev >= 0 ? kern(prev, glyph) : 0) + glyphs_[static_cast<size_t>(glyph)].xadvance;
+        // Spaces never break a line by themselves: trailing ones are not drawn.
+        if (maxWidth > 0 && !space && next > maxWidth && canBreak) return {begin, breakAt, resumeAt, breakWidth};
+        width = next;
+        prev = glyph;
+    }
+    return {begin, utf8.size(), utf8.size(), width};
+}
+
+float FontAtlas::width(const std::string& utf8, float maxWidth) const {
+    float widest = 0;
+    for (Line line = nextLine(utf8, 0, maxWidth);; line = nextLine(utf8, line.next, maxWidth)) {
+        widest = std::max(widest, line.width);
+        if (!line.followed(utf8.size())) return widest;
+    }
+}
+
+void FontAtlas::layout(const std::string& utf8, TextAlign align, std::vector<GlyphQuad>& out, float maxWidth) const {
     // Line by line over the text itself: labels are laid out every frame, so this makes
     // no list of its own (only `out` grows, once, to the longest label).
-    auto kern = [&](int a, int b) { return scale_ * static_cast<float>(kerning_.advance(a, b)); };
     size_t lineCount = 1;
-    for (size_t i = 0; i < utf8.size();)
-        if (nextCodepoint(utf8, i) == '\n') ++lineCount;
+    if (maxWidth > 0) {
+        for (Line line = nextLine(utf8, 0, maxWidth); line.followed(utf8.size()); line = nextLine(utf8, line.next, maxWidth))
+            ++lineCount;
+    } else {
+        for (size_t i = 0; i < utf8.size();)  // unwrapped lines end only at line breaks
+            if (nextCodepoint(utf8, i) == '\n') ++lineCount;
+    }
     const float top = pixelHeight_ * static_cast<float>(lineCount) * 0.5f;
     size_t lineStart = 0;
     for (size_t l = 0; l < lineCount; ++l) {
-        float width = 0;
-        int prev = -1;
-        size_t i = lineStart;
-        while (i < utf8.size()) {
-            const int cp = nextCodepoint(utf8, i);
-            if (cp == '\n') break;
-            if (cp == '\r') continue;
-            const int glyph = glyphIndex(cp);
-            if (prev >= 0) width += kern(prev, glyph);
-            width += glyphs_[static_cast<size_t>(glyph)].xadvance;
-            prev = glyph;
-        }
-        const size_t nextLine = i;  // just past this line's '\n'
-        float x = align == TextAlign::Left ? 0 : align == TextAlign::Center ? -width * 0.5f : -width;
+        const Line line = nextLine(utf8, lineStart, maxWidth);
+        float x = align == TextAlign::Left ? 0 : align == TextAlign::Center ? -line.width * 0.5f : -line.width;
         float y = 0;
         const float baseline = top - pixelHeight_ * static_cast<float>(l) - ascent_;
-        prev = -1;
-        for (i = lineStart; i < utf8.size();) {
+        int prev = -1;
+        for (size_t i = line.begin; i < line.end;) {
             const int cp = nextCodepoint(utf8, i);
-            if (cp == '\n') break;
             if (cp == '\r') continue;
             const int glyph = glyphIndex(cp);
             if (prev >= 0) x += kern(prev, glyph);
@@ -173,7 +208,7 @@ void FontAtlas::layout(const std::string& utf8, TextAlign align, std::vector<Gly
             if (cp != ' ') out.push_back({Vec2(q.x0, baseline - q.y1), Vec2(q.x1, baseline - q.y0), Vec2(q.s0, q.t1), Vec2(q.s1, q.t0)});
             prev = glyph;
         }
-        lineStart = nextLine;
+        lineStart = line.next;
     }
 }
 

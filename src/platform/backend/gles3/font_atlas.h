@@ -4,6 +4,8 @@
 // characters the font file has), and text laid out as glyph quads. Layout units are atlas pixels with y up: a line is
 // `lineHeight()` tall, the block of lines is centred on y = 0 and each line
 // starts at, is centred on, or ends at x = 0 for left, center and right.
+// Lines end at '\n' and, given a width, wrap at the last space that keeps them
+// within it; a word wider than the width keeps a line of its own.
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -40,10 +42,23 @@ public:
     float lineHeight() const { return pixelHeight_; }
     GLuint texture() const { return texture_; }
     // A code point the atlas lacks (or the font) is laid out, and kerned, as the '?' drawn in
-    // its place.
-    void layout(const std::string& utf8, TextAlign align, std::vector<GlyphQuad>& out) const;
+    // its place. `maxWidth` (layout units) wraps the lines; 0 leaves them whole.
+    void layout(const std::string& utf8, TextAlign align, std::vector<GlyphQuad>& out, float maxWidth = 0) const;
+    // The pen's advance over the widest line of the text as layout() lays it out.
+    float width(const std::string& utf8, float maxWidth = 0) const;
 
 private:
+    // One line of text: the bytes [begin, end) are drawn, the next line starts at `next`, and the
+    // pen advances `width` over it.
+    struct Line {
+        size_t begin, end, next;
+        float width;
+        // Another line follows when this one ended at a line break or a wrap (both skip bytes)
+        // or before the end of the text.
+        bool followed(size_t textSize) const { return end != next || next < textSize; }
+    };
+    Line nextLine(const std::string& utf8, size_t begin, float maxWidth) const;
+    float kern(int leftGlyph, int rightGlyph) const;
     FontAtlas() = default;
     void bakeFrom(const std::string& ttfFile);
     void pack(const std::string& ttfFile, const std::vector<unsigned char>& ttf, std::vector<int>& codepoints);

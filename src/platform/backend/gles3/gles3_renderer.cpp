@@ -6,15 +6,16 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <stb/stb_image_write.h>
 
-#include "platform/app/screen.h"
+#include "platform/backend/gles3/first_frame_prefetch.h"
 #include "platform/backend/gles3/font_atlas.h"
+#include "platform/backend/gles3/text_layout.h"
 #include "platform/backend/gles3/gl_geometry.h"
 #include "platform/backend/gles3/gl_program.h"
 #include "platform/backend/gles3/gl_textures.h"
-#include "platform/backend/gles3/first_frame_prefetch.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/screen.h"
+#include "platform/engine/engine.h"
 #include "platform/render/mesh_data.h"
 #include "platform/ui/ui.h"
 
@@ -396,17 +397,12 @@ void Gles3Renderer::drawText(const TextMesh& t, const Mat4& viewProj, const Vec3
     // Faces the camera: laid out along the camera's right and up, scaled by the object.
     useUnlit();
     glDisable(GL_DEPTH_TEST);
-    const GameObject& o = t.gameObject();
-    const Vec3 origin = o.position(), scale = o.lossyScale();
-    const float s = t.characterSize / font_->lineHeight();
-    const Vec3 ax = right * (s * scale.x), ay = up * (s * scale.y);
+    const WorldTextAxes axes = worldTextAxes(*font_, t, right, up);
     glyphs_.clear();
     font_->layout(t.text, parseTextAlign(t.alignment), glyphs_);
-    for (const GlyphQuad& g : glyphs_) {
-        auto at = [&](float x, float y) { return origin + ax * x + ay * y; };
-        batch_->add({at(g.p0.x, g.p0.y), at(g.p1.x, g.p0.y), at(g.p1.x, g.p1.y), at(g.p0.x, g.p1.y)}, g.uv0, g.uv1,
-                    t.color);
-    }
+    for (const GlyphQuad& g : glyphs_)
+        batch_->add({axes.at(g.p0.x, g.p0.y), axes.at(g.p1.x, g.p0.y), axes.at(g.p1.x, g.p1.y), axes.at(g.p0.x, g.p1.y)},
+                    g.uv0, g.uv1, t.color);
     program_->setMvp(viewProj);
     program_->setUvTransform(Vec2(1), Vec2(0));
     program_->setAlphaOnly(true);

@@ -1,5 +1,5 @@
 // The UI part of the frame: every element of the draw list, bottom first, in
-// window pixels. Buttons show their state: dimmed while not interactable,
+// window pixels; labels wrap to their rectangles (text_layout.h). Buttons show their state: dimmed while not interactable,
 // darker while pressed. A slider is its track with the knob at its value.
 #include <algorithm>
 
@@ -10,8 +10,9 @@
 #include "platform/backend/gles3/gl_program.h"
 #include "platform/backend/gles3/gl_textures.h"
 #include "platform/backend/gles3/gles3_renderer.h"
-#include "platform/app/screen.h"
-#include "platform/core/engine.h"
+#include "platform/backend/gles3/text_layout.h"
+#include "platform/core/screen.h"
+#include "platform/engine/engine.h"
 #include "platform/ui/ui.h"
 
 namespace sh::gles3 {
@@ -73,12 +74,9 @@ void Gles3Renderer::drawUiRect(const Vec4& rect, Texture* texture, const Color& 
 void Gles3Renderer::drawUiText(const std::string& text, float fontPx, const std::string& alignment, const Vec4& rect,
                                const Color& color) {
     if (text.empty()) return;
-    const TextAlign align = parseTextAlign(alignment);
-    const float s = fontPx / font_->lineHeight();
-    const float ox = align == TextAlign::Left ? rect.x : align == TextAlign::Right ? rect.x + rect.z : rect.x + rect.z * 0.5f;
-    const float oy = rect.y + rect.w * 0.5f;
     glyphs_.clear();
-    font_->layout(text, align, glyphs_);
+    const TextPlacement at = layoutUiText(*font_, text, fontPx, parseTextAlign(alignment), rect, glyphs_);
+    const float s = at.scale, ox = at.origin.x, oy = at.origin.y;
     for (const GlyphQuad& g : glyphs_)
         batch_->addRect(Vec4(ox + g.p0.x * s, oy + g.p0.y * s, (g.p1.x - g.p0.x) * s, (g.p1.y - g.p0.y) * s), g.uv0,
                         g.uv1, color);

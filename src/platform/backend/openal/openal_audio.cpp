@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 namespace sh::openal {
 

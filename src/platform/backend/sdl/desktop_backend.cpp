@@ -22,18 +22,18 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
-#include "platform/app/app_services.h"
-#include "platform/app/screen.h"
 #include "platform/app/platform.h"
 #include "platform/audio/audio.h"
-#include "platform/backend/gles3/gles3_renderer.h"
 #include "platform/backend/gles3/first_frame_prefetch.h"
+#include "platform/backend/gles3/gles3_renderer.h"
 #include "platform/backend/sdl/sdl_audio.h"
 #include "platform/backend/sdl/sdl_input.h"
 #include "platform/backend/sdl/x11_window.h"
-#include "platform/core/engine.h"
+#include "platform/core/screen.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/settings/sqlite_settings_store.h"
+#include "platform/system/app_services.h"
 
 namespace sh {
 
@@ -167,7 +167,7 @@ void SdlDesktop::openWindow(const WindowConfig& cfg) {
 SdlDesktop::~SdlDesktop() {
     // GL objects go while their context still exists, the sound device before SDL.
     engine_.render().setBackend(nullptr);
-    engine_.audio().setBackend(std::make_unique<NullAudioBackend>());
+    engine_.audio().setBackend(nullptr);
     engine_.app().setScreenKeeper(nullptr);
     SDL_GL_DeleteContext(gl_);
     SDL_DestroyWindow(window_);

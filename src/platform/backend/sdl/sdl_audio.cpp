@@ -12,7 +12,7 @@
 #include <unistd.h>
 #endif
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 namespace sh::sdl {
 

@@ -3,8 +3,9 @@
 // at the viewport's size in device pixels, page visibility and focus (and the
 // page's turn-the-phone hint, which counts as the game out of sight), the
 // main loop on the browser's animation frame, emscripten's OpenAL for sound,
-// links opened with window.open, the stored settings in localStorage, and a
-// closing screen when the game quits (a page cannot close itself).
+// links opened with window.open, the stored settings in IndexedDB with a
+// localStorage copy (web_settings_store.h), and a closing screen when the
+// game quits (a page cannot close itself).
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -12,18 +13,18 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include "platform/app/app_services.h"
 #include "platform/app/platform.h"
-#include "platform/app/screen.h"
 #include "platform/audio/audio.h"
 #include "platform/backend/gles3/gles3_renderer.h"
 #include "platform/backend/openal/openal_audio.h"
 #include "platform/backend/web/web_input.h"
 #include "platform/backend/web/web_probe.h"
 #include "platform/backend/web/web_settings_store.h"
-#include "platform/core/engine.h"
+#include "platform/core/screen.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/settings/settings_store.h"
+#include "platform/system/app_services.h"
 
 namespace sh {
 
@@ -156,7 +157,7 @@ void WebPlatform::openCanvas() {
 WebPlatform::~WebPlatform() {
     web::installProbes(nullptr);
     engine_.render().setBackend(nullptr);
-    engine_.audio().setBackend(std::make_unique<NullAudioBackend>());
+    engine_.audio().setBackend(nullptr);
     engine_.app().setScreenKeeper(nullptr);
     emscripten_webgl_destroy_context(gl_);
 }

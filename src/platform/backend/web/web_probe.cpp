@@ -5,10 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/app/screen.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/screen.h"
+#include "platform/engine/engine.h"
 #include "platform/render/render.h"
 #include "platform/settings/settings_store.h"
 #include "platform/ui/ui.h"

@@ -2,7 +2,7 @@
 // URL opener) and reachability through navigator.onLine.
 #include <emscripten.h>
 
-#include "platform/app/system_calls.h"
+#include "platform/system/system_calls.h"
 
 namespace sh::system_calls {
 

@@ -1,8 +1,19 @@
 #pragma once
 // The engine: owns the world, time, randomness, the log, assets, scenes and the
-// facilities (input, physics, sound, stored settings, app services, ads), and
-// runs the frame. The desktop game and the headless runner use this same code;
-// only the backends differ.
+// facilities (input, physics, sound, stored settings, app services, ads), wires
+// them together and runs the frame. It provides the Services that core and the
+// subsystems reach it through (core/services.h); the game's components reach the
+// engine itself. It sits above every subsystem and below the program
+// (docs/engine_layers.md).
+//
+// THE WIRING: the engine reads and checks data/build.json, makes the world, the
+// screen, the subsystems and the scene manager; a scene change flushes the store
+// (a leave hook) and drops the main camera the RenderSystem remembers (a
+// SceneCache); the local ad service of the build settings is installed, with the
+// analytics file beside the store. A new engine has no window, no GPU, no sound
+// and a memory store: a port installs its own (app/platform.h; a headless run
+// opens the null port), so the desktop, the browser and the headless runs share
+// this code and differ only in their port.
 //
 // THE FRAME (frames are numbered from 1), in this order:
 //   1. time advances by the frame's step; input events for the frame are applied, the UI
@@ -32,22 +43,13 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/routine.h"
+#include "platform/core/services.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 
 namespace sh {
 
-class SceneManager;
-class Input;
-class Physics;
-class AudioSystem;
-class RenderSystem;
-class SettingsStore;
-class AppServices;
-class AdServices;
-class Screen;
-class UiSystem;
-class MainCameraCache;
+class FileAnalyticsClient;
 
 struct EngineConfig {
     std::string dataDir;
@@ -59,37 +61,34 @@ struct EngineConfig {
     bool bot = false;
 };
 
-class Engine {
+class Engine final : public Services {
 public:
     explicit Engine(EngineConfig cfg);
     ~Engine();
-    Engine(const Engine&) = delete;
-    Engine& operator=(const Engine&) = delete;
 
     const EngineConfig& config() const { return cfg_; }
-    World& world() { return *world_; }
-    AssetDb& assets() { return *assets_; }
-    Log& log() { return log_; }
-    Random& random() { return random_; }
-    Time& time() { return time_; }
+    World& world() override { return *world_; }
+    AssetDb& assets() override { return *assets_; }
+    Log& log() override { return log_; }
+    Random& random() override { return random_; }
+    uint64_t seed() const override { return cfg_.seed; }
+    Time& time() override { return time_; }
     const Time& time() const { return time_; }
-    SceneManager& scenes() { return *scenes_; }
-    Input& input() { return *input_; }
-    Physics& physics() { return *physics_; }
-    AudioSystem& audio() { return *audio_; }
-    RenderSystem& render() { return *render_; }
-    Screen& screen() { return *screen_; }
-    UiSystem& ui() { return *ui_; }
-    // Which camera is main, remembered between the many calls of a frame (Camera::main).
-    MainCameraCache& mainCameraCache() { return *mainCamera_; }
-    SettingsStore& settings();
-    AppServices& app() { return *app_; }
-    AdServices& ads() { return *ads_; }
+    SceneManager& scenes() override { return *scenes_; }
+    Input& input() override { return *input_; }
+    Physics& physics() override { return *physics_; }
+    AudioSystem& audio() override { return *audio_; }
+    RenderSystem& render() override { return *render_; }
+    Screen& screen() override { return *screen_; }
+    UiSystem& ui() override { return *ui_; }
+    SettingsStore& settings() override;
+    AppServices& app() override { return *app_; }
+    AdServices& ads() override { return *ads_; }
     // data/build.json: build order and build settings (addresses, ids, ad service settings).
     // Its shape is checked when the engine starts: an object whose "scenes" is a list,
     // "ads" an object of strings (and a boolean "testMode"), "localAds" and "houseAds"
     // objects (their readers check them), and every other setting a string.
-    const nlohmann::json& buildSettings() const { return build_; }
+    const nlohmann::json& buildSettings() const override { return build_; }
     std::string buildString(const std::string& key) const;
     // Replaces one build setting for this run (--ads replaces "localAds").
     void overrideBuildSetting(const std::string& key, nlohmann::json value) { build_[key] = std::move(value); }
@@ -106,35 +105,35 @@ public:
     // A copy of the template; its components' creation steps run inside this call.
     GameObject* instantiate(TemplateRef t, const Vec3& position, const Vec3& eulerDegrees);
     GameObject* instantiate(TemplateRef t);
-    void destroy(GameObject* obj, float delay = 0);
+    void destroy(GameObject* obj, float delay = 0) override;
     GameObject* findWithTag(const std::string& tag) const { return world_->findWithTag(tag); }
     std::vector<GameObject*> findAllWithTag(const std::string& tag) const { return world_->findAllWithTag(tag); }
     void dontDestroyOnLoad(GameObject* obj) { world_->setKeepAlive(obj); }
 
     // The frame.
     void runFrame();
-    int64_t frameCount() const { return frame_; }
-    void requestQuit() { quit_ = true; }
+    int64_t frameCount() const override { return frame_; }
+    void requestQuit() override { quit_ = true; }
     bool quitRequested() const { return quit_; }
     // Feeds input events for the frame (a script, window events) before input is read.
     void addInputFeedHook(std::function<void()> fn) { inputFeed_.push_back(std::move(fn)); }
     // Runs after input is read, before any component step (ad-client events).
-    void addFrameBeginHook(std::function<void()> fn) { frameBegin_.push_back(std::move(fn)); }
+    void addFrameBeginHook(std::function<void()> fn) override { frameBegin_.push_back(std::move(fn)); }
     void addFrameEndHook(std::function<void()> fn) { frameEnd_.push_back(std::move(fn)); }
     // Asked as each frame begins: true while something covers the app (a full-screen ad).
-    void addSuspendCheck(std::function<bool()> fn) { suspendChecks_.push_back(std::move(fn)); }
+    void addSuspendCheck(std::function<bool()> fn) override { suspendChecks_.push_back(std::move(fn)); }
     // Whether the frame that runs now (or the last one) is suspended.
     bool suspended() const { return suspended_; }
     // Steps the frame's real length for a windowed run (ignored when headless).
     void setRealStep(int64_t us) { realStepUs_ = us; }
 
     // Routines and components (used by Component and the loader).
-    void addRoutine(Component& owner, Routine r);
-    void addPendingStart(Component& c);
-    void forgetComponent(Component& c);
+    void addRoutine(Component& owner, Routine r) override;
+    void addPendingStart(Component& c) override;
+    void forgetComponent(Component& c) override;
     size_t routineCount() const { return routines_.size(); }
     // Starts the components waiting for their first frame (scene loads call it).
-    void runPendingStarts();
+    void runPendingStarts() override;
 
 private:
     struct RoutineSlot {
@@ -146,6 +145,8 @@ private:
     void runTimedDestroys();
     void finishFrame();  // destroys, frame-end hooks, scene change, draw
     bool routineAlive(const RoutineSlot& s) const;
+    // The shipped analytics client, its file beside the store's.
+    std::unique_ptr<FileAnalyticsClient> analyticsBesideStore();
 
     EngineConfig cfg_;
     Log log_;
@@ -155,7 +156,6 @@ private:
     std::unique_ptr<AssetDb> assets_;
     std::unique_ptr<World> world_;
     std::unique_ptr<Screen> screen_;
-    std::unique_ptr<MainCameraCache> mainCamera_;
     std::unique_ptr<UiSystem> ui_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<Physics> physics_;

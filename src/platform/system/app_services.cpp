@@ -1,4 +1,4 @@
-#include "platform/app/app_services.h"
+#include "platform/system/app_services.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,8 +6,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/app/system_calls.h"
-#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/services.h"
+#include "platform/system/system_calls.h"
 
 namespace sh {
 
@@ -20,8 +21,8 @@ bool urlCharacter(unsigned char c) {
 }
 }  // namespace
 
-AppServices::AppServices(Engine& e) : engine_(e) {
-    if (!e.config().headless) opener_ = "xdg-open";
+AppServices::AppServices(Services& e, bool headless) : engine_(e), headless_(headless) {
+    if (!headless_) opener_ = "xdg-open";
 }
 
 AppServices::~AppServices() { reapOpeners(false); }
@@ -85,7 +86,7 @@ void AppServices::quit() { engine_.requestQuit(); }
 
 bool AppServices::networkReachable() const {
     if (network_) return *network_;
-    if (engine_.config().headless) return true;
+    if (headless_) return true;
     return system_calls::networkInterfaceUp();
 }
 

@@ -1,19 +1,19 @@
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 #include <algorithm>
 
 #include "platform/ads/ad_services.h"
 #include "platform/ads/file_analytics.h"
 #include "platform/ads/local_ad_service.h"
-#include "platform/app/app_services.h"
-#include "platform/app/screen.h"
 #include "platform/audio/audio.h"
 #include "platform/core/json_file.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/screen.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/settings/memory_settings_store.h"
+#include "platform/system/app_services.h"
 #include "platform/ui/ui.h"
 
 namespace sh {
@@ -55,21 +55,25 @@ void checkBuildFile(const std::string& file, const nlohmann::json& b) {
 
 }  // namespace
 
-Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), random_(cfg_.seed) {
+Engine::Engine(EngineConfig cfg) : Services(*this), cfg_(std::move(cfg)), random_(cfg_.seed) {
     build_ = readJsonFile(cfg_.dataDir + "/build.json", "cannot be read (is the data folder right?)");
     checkBuildFile(cfg_.dataDir + "/build.json", build_);
     assets_ = std::make_unique<AssetDb>(cfg_.dataDir);
     world_ = std::make_unique<World>(*this);
     screen_ = std::make_unique<Screen>(cfg_.width, cfg_.height);
-    mainCamera_ = std::make_unique<MainCameraCache>();
     input_ = std::make_unique<Input>();
     physics_ = std::make_unique<Physics>(*this);
     ui_ = std::make_unique<UiSystem>(*this);
     audio_ = std::make_unique<AudioSystem>(*this);
     render_ = std::make_unique<RenderSystem>(*this);
-    app_ = std::make_unique<AppServices>(*this);
+    app_ = std::make_unique<AppServices>(*this, cfg_.headless);
     ads_ = std::make_unique<AdServices>();
     scenes_ = std::make_unique<SceneManager>(*this);
+    // Every scene change persists the store; the main camera is looked up again among the new
+    // scene's objects (its cameras exist before any creation step runs, so components ahead of
+    // them in the file find it).
+    scenes_->addLeaveHook([this] { settings().flush(); });
+    scenes_->addCache(render_->mainCamera());
     realStepUs_ = cfg_.fixedStepUs;
     // The lists a frame fills start with room for a busy scene, so that play reaches its
     // peaks of routines and new components without growing them.
@@ -78,7 +82,7 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), random_(cfg_.seed) {
     spareStarts_.reserve(kStartRoom);
     timedDestroys_.reserve(kStartRoom);
     LocalAdService::install(*this);
-    ads_->setAnalytics(FileAnalyticsClient::besideStore(*this));
+    ads_->setAnalytics(analyticsBesideStore());
 }
 
 Engine::~Engine() {
@@ -101,9 +105,13 @@ std::string Engine::buildString(const std::string& key) const {
     return it->get<std::string>();
 }
 
+std::unique_ptr<FileAnalyticsClient> Engine::analyticsBesideStore() {
+    return FileAnalyticsClient::besideStore(settings().path(), [this](const std::string& w) { log_.warning(w); });
+}
+
 void Engine::setSettings(std::unique_ptr<SettingsStore> s) {
     settings_ = std::move(s);
-    if (dynamic_cast<FileAnalyticsClient*>(ads_->analytics())) ads_->setAnalytics(FileAnalyticsClient::besideStore(*this));
+    if (dynamic_cast<FileAnalyticsClient*>(ads_->analytics())) ads_->setAnalytics(analyticsBesideStore());
 }
 void Engine::setApp(std::unique_ptr<AppServices> a) { app_ = std::move(a); }
 void Engine::setAds(std::unique_ptr<AdServices> a) { ads_ = std::move(a); }

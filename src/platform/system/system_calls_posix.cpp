@@ -1,4 +1,4 @@
-#include "platform/app/system_calls.h"
+#include "platform/system/system_calls.h"
 
 #include <ifaddrs.h>
 #include <net/if.h>

@@ -16,11 +16,17 @@
 
 namespace sh {
 
-class Engine;
+class Services;
 
 class AppServices {
 public:
-    explicit AppServices(Engine& e);
+    // What a port installs (app/platform.h): its way of opening an address that passed
+    // isSafeUrl (true when it was handed on), and of keeping the screen awake (true) or not.
+    using UrlOpener = std::function<bool(const std::string&)>;
+    using ScreenKeeper = std::function<void(bool)>;
+
+    // headless: no opener (links are logged), and the network counts as up unless overridden.
+    AppServices(Services& e, bool headless);
     virtual ~AppServices();
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
@@ -34,7 +40,7 @@ public:
 
     // A platform's own opener (the browser's window.open), used instead of the program
     // below; it receives only addresses that passed isSafeUrl.
-    void setUrlOpener(std::function<bool(const std::string&)> fn) { urlOpener_ = std::move(fn); }
+    void setUrlOpener(UrlOpener fn) { urlOpener_ = std::move(fn); }
 
     // The program that opens links ("xdg-open" in a window, none when headless);
     // it is run as `PROGRAM ADDRESS`. Empty: no opener.
@@ -50,7 +56,7 @@ public:
     void keepScreenOn(bool on);
     bool screenKeptOn() const { return screenOn_; }
     // Set by a window backend: how the screen is kept awake.
-    void setScreenKeeper(std::function<void(bool)> fn) { keeper_ = std::move(fn); }
+    void setScreenKeeper(ScreenKeeper fn) { keeper_ = std::move(fn); }
     // The user's data folder for this game (created when missing).
     static std::string userDataFolder();
 
@@ -60,14 +66,15 @@ protected:
 private:
     void reapOpeners(bool wait);
 
-    Engine& engine_;
+    Services& engine_;
+    bool headless_;
     std::vector<std::string> opened_;
     std::string opener_;
     std::vector<int> openerPids_;
     std::optional<bool> network_;
     bool screenOn_ = false;
-    std::function<void(bool)> keeper_;
-    std::function<bool(const std::string&)> urlOpener_;
+    ScreenKeeper keeper_;
+    UrlOpener urlOpener_;
 };
 
 }  // namespace sh
