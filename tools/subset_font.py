@@ -24,10 +24,11 @@ from fontTools.ttLib import TTFont
 # Printable ASCII: every label, price and name the game builds.
 ASCII = [chr(c) for c in range(0x20, 0x7F)]
 # The Latin-1 Supplement holds every accented letter, ordinal and quotation mark of Spanish,
-# Portuguese, Italian and German and most of French; the rest follow.
+# Portuguese, Italian and German and most of French; Latin Extended-A the rest of French
+# (Œ œ Ÿ) and the letters of names from further afield. The atlas bakes both whole.
 LATIN_1 = [chr(c) for c in range(0xA0, 0x100)]
+LATIN_EXTENDED_A = [chr(c) for c in range(0x100, 0x180)]
 LANGUAGES = [
-    "\u0152\u0153\u0178",  # French: Œ œ Ÿ
     "\u1E9E",              # German: capital sharp s
     "\u202F",              # French: the narrow no-break space before ; : ! ?
 ]
@@ -109,7 +110,7 @@ def main():
     ap.add_argument("--code", nargs="*", default=[], help="folders of C++ sources")
     args = ap.parse_args()
 
-    wanted = set("".join(ASCII + LATIN_1 + LANGUAGES + TYPOGRAPHY))
+    wanted = set("".join(ASCII + LATIN_1 + LATIN_EXTENDED_A + LANGUAGES + TYPOGRAPHY))
     used_in = {}
     for text, f in game_texts(args.texts, args.code):
         for ch in text:

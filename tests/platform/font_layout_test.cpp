@@ -260,6 +260,7 @@ TEST(ShippedFont, DrawsEveryCharacterOfTheGamesTextsAndOfTheLanguagesToCome) {
                              "Perch\u00E9 cos\u00EC, citt\u00E0, pi\u00F9, Nicol\u00F2",
                              "\u2605\u2606 \u20AC 1\u20132 \u2014 \u201Cok\u201D \u2022 \u2026"})
         for (int cp : codepoints(text)) wanted.insert(cp);
+    for (int cp = 0xA0; cp < 0x180; ++cp) wanted.insert(cp);  // Latin-1 and Latin Extended-A whole
     const std::unique_ptr<gles3::FontAtlas> atlas = gles3::FontAtlas::bake(kFontFile);
     std::vector<gles3::GlyphQuad> mark, quads;
     atlas->layout("?", gles3::TextAlign::Left, mark);
