@@ -118,12 +118,15 @@ test('a new build replaces the old one whole at the next launch; a player mid-ga
     const r = await navigator.serviceWorker.getRegistration();
     return r?.waiting?.state === 'installed';
   }, 'installed the new build');
-  for (const f of filesB) assert.ok(servedB.includes('/' + f), `B's ${f} was fetched whole before it waits`);
+  // Files B shares with A (the same name, so the same bytes) may come from the browser's cache.
+  for (const f of filesB.filter(f => !filesA.includes(f))) assert.ok(servedB.includes('/' + f), `B's ${f} was fetched before it waits`);
   const frames = await playing.frames();
   await playing.waitFrames(100);
   assert.equal(await playing.page.evaluate(() => window.shStillThisPage), true, 'the game was not reloaded');
   assert.equal(await playing.scene(), 'Game-vx');
   assert.ok((await playing.frames()) > frames);
+  const playingUsed = await playing.page.evaluate(() => performance.getEntriesByType('resource').map(e => new URL(e.name).pathname.slice(1)));
+  assert.deepEqual(playingUsed.filter(f => filesB.includes(f) && !filesA.includes(f)), [], 'the game in play uses no file of the new build');
   assert.deepEqual(playing.errors, []);
   await playing.close({ keepContext: true });
 
