@@ -32,20 +32,21 @@ int fail(const std::string& msg) {
     return 2;
 }
 
+// Keys and texts that are not UTF-8 (written by another program) print with those bytes
+// escaped as \xNN: JSON holds only UTF-8.
 void printSettings(SettingsStore& store) {
-    nlohmann::ordered_json out = nlohmann::ordered_json::object();
     std::string text = "{";
     bool first = true;
     for (const auto& e : store.entries()) {
         if (!first) text += ", ";
         first = false;
-        text += nlohmann::json(e.key).dump() + ": {\"type\": ";
+        text += nlohmann::json(utf8Escaped(e.key)).dump() + ": {\"type\": ";
         if (auto* i = std::get_if<int32_t>(&e.value))
             text += "\"int\", \"value\": " + std::to_string(*i);
         else if (auto* f = std::get_if<float>(&e.value))
             text += "\"float\", \"value\": " + formatFloat(*f);
         else
-            text += "\"string\", \"value\": " + nlohmann::json(std::get<std::string>(e.value)).dump();
+            text += "\"string\", \"value\": " + nlohmann::json(utf8Escaped(std::get<std::string>(e.value))).dump();
         text += "}";
     }
     std::printf("%s}\n", text.c_str());
