@@ -161,22 +161,30 @@ TEST(FontAtlasLayout, KernedTextSitsWhereTheFontsOwnAdvancesPutIt) {
     }
 }
 
+// "T" + lacked + "V" lays out exactly as "T?V": the same places, the same picture.
+void expectDrawnAsQuestionMark(const gles3::FontAtlas& atlas, const char* lacked) {
+    SCOPED_TRACE(lacked);
+    std::vector<gles3::GlyphQuad> got, want;
+    atlas.layout(std::string("T") + lacked + "V", gles3::TextAlign::Left, got);
+    atlas.layout("T?V", gles3::TextAlign::Left, want);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].p0, want[i].p0) << i;
+        EXPECT_EQ(got[i].p1, want[i].p1) << i;
+        EXPECT_EQ(got[i].uv0, want[i].uv0) << i;
+    }
+}
+
 TEST(FontAtlasLayout, ACodePointTheAtlasLacksIsLaidOutAndKernedAsTheQuestionMark) {
     const std::unique_ptr<gles3::FontAtlas> atlas = gles3::FontAtlas::bake(kFontFile);
-    // Omega, Zhe, the rouble sign, an arrow, and L with stroke (in the atlas's set, but cut from
-    // the shipped font).
-    for (const char* lacked : {"\xCE\xA9", "\xD0\x96", "\xE2\x82\xBD", "\xC5\x81", "\xE2\x86\x92"}) {
-        SCOPED_TRACE(lacked);
-        std::vector<gles3::GlyphQuad> got, want;
-        atlas->layout(std::string("T") + lacked + "V", gles3::TextAlign::Left, got);
-        atlas->layout("T?V", gles3::TextAlign::Left, want);
-        ASSERT_EQ(got.size(), want.size());
-        for (size_t i = 0; i < got.size(); ++i) {
-            EXPECT_EQ(got[i].p0, want[i].p0) << i;
-            EXPECT_EQ(got[i].p1, want[i].p1) << i;
-            EXPECT_EQ(got[i].uv0, want[i].uv0) << i;
-        }
-    }
+    // Omega, Zhe, the rouble sign and an arrow: outside the atlas's set.
+    for (const char* lacked : {"\xCE\xA9", "\xD0\x96", "\xE2\x82\xBD", "\xE2\x86\x92"})
+        expectDrawnAsQuestionMark(*atlas, lacked);
+    // In the atlas's set but not in the font (one cut to ASCII): e acute, L with stroke, the
+    // euro, a star. The atlas never draws the font's empty box for them.
+    const std::unique_ptr<gles3::FontAtlas> ascii = gles3::FontAtlas::bake(STACKHOUSE_ASCII_FONT);
+    for (const char* lacked : {"\xC3\xA9", "\xC5\x81", "\xE2\x82\xAC", "\xE2\x98\x85"})
+        expectDrawnAsQuestionMark(*ascii, lacked);
 }
 
 // A width wraps a line at the last space that keeps it within the width, exactly as if the text
