@@ -27,6 +27,38 @@ add_executable(stackhouse src/main.cpp ${WEB_SOURCES})
 target_include_directories(stackhouse PRIVATE src)
 set_target_properties(stackhouse PROPERTIES OUTPUT_NAME "index" SUFFIX ".html")
 
+# ---- the data the page ships: the desktop's staged data, the pictures recompressed ----
+# losslessly (zopflipng: the same pixels in about 30% fewer bytes), in ${WEB_SHIPPED_DATA}.
+set(WEB_SHIPPED_DATA ${CMAKE_BINARY_DIR}/data)
+find_program(ZOPFLIPNG zopflipng REQUIRED)
+file(GLOB WEB_ART_SVGS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/art/*.svg)
+set(WEB_PICTURES)
+set(WEB_MADE_LIST "")
+foreach(svg ${WEB_ART_SVGS})
+  get_filename_component(name ${svg} NAME_WE)
+  set(png ${WEB_SHIPPED_DATA}/art/${name}.png)
+  add_custom_command(OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -DIN=${WEB_DATA_DIR}/art/${name}.png -DOUT=${png} -DZOPFLIPNG=${ZOPFLIPNG}
+      -P ${CMAKE_SOURCE_DIR}/cmake/optimise_png.cmake
+    DEPENDS ${WEB_DATA_DIR}/art/${name}.png ${CMAKE_SOURCE_DIR}/cmake/optimise_png.cmake VERBATIM)
+  list(APPEND WEB_PICTURES ${png})
+  string(APPEND WEB_MADE_LIST "art/${name}.png\n")
+endforeach()
+file(WRITE ${CMAKE_BINARY_DIR}/web_data_made.txt "${WEB_MADE_LIST}")
+# The preloaded data is packed at link time: changed data relinks. The sync rewrites
+# data.digest only when the shipped contents changed, and the link follows that file.
+set(WEB_DATA_DIGEST ${CMAKE_BINARY_DIR}/data.digest)
+if(NOT EXISTS ${WEB_DATA_DIGEST})
+  file(WRITE ${WEB_DATA_DIGEST} "")
+endif()
+add_custom_target(web_data
+  COMMAND ${CMAKE_COMMAND} -DFROM=${WEB_DATA_DIR} -DTO=${WEB_SHIPPED_DATA} -DMADE=${CMAKE_BINARY_DIR}/web_data_made.txt
+    -DDIGEST=${WEB_DATA_DIGEST} -P ${CMAKE_SOURCE_DIR}/cmake/web_data_sync.cmake
+  DEPENDS ${WEB_PICTURES} ${CMAKE_SOURCE_DIR}/cmake/web_data_sync.cmake
+  COMMENT "Staging the page's data" VERBATIM)
+add_dependencies(stackhouse web_data)
+set_property(TARGET stackhouse APPEND PROPERTY LINK_DEPENDS ${WEB_DATA_DIGEST})
+
 set(WEB_PAGE ${CMAKE_SOURCE_DIR}/web)
 target_link_options(stackhouse PRIVATE
   -fwasm-exceptions
@@ -37,7 +69,7 @@ target_link_options(stackhouse PRIVATE
   -lopenal
   --shell-file ${WEB_PAGE}/shell.html
   --pre-js ${WEB_PAGE}/stored_settings.js
-  --preload-file ${WEB_DATA_DIR}@/data
+  --preload-file ${WEB_SHIPPED_DATA}@/data
   --exclude-file "*.stamp")
 set_property(TARGET stackhouse APPEND PROPERTY LINK_DEPENDS ${WEB_PAGE}/shell.html)
 # The stored settings' side in the page: reads IndexedDB before main() runs.
@@ -57,11 +89,14 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/manifest.webmanifest
 add_custom_target(web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/icon-192.png ${CMAKE_BINARY_DIR}/icon-512.png
   ${CMAKE_BINARY_DIR}/manifest.webmanifest)
 
-# The preloaded data is packed at link time: changed data relinks. The desktop build restages
-# its data on every build (new times, same bytes), so the link follows a digest of the
-# contents (tools/build_web.sh rewrites data.digest only when the contents changed).
-set(WEB_DATA_DIGEST ${CMAKE_BINARY_DIR}/data.digest)
-if(NOT EXISTS ${WEB_DATA_DIGEST})
-  file(WRITE ${WEB_DATA_DIGEST} "")
-endif()
-set_property(TARGET stackhouse APPEND PROPERTY LINK_DEPENDS ${WEB_DATA_DIGEST})
+# ---- the served site: every file named by its content, precompressed, and the service worker ----
+find_program(NODE node REQUIRED)
+find_program(BROTLI brotli REQUIRED)
+find_program(ZOPFLI zopfli REQUIRED)
+set(WEB_SITE ${CMAKE_BINARY_DIR}/site)
+add_custom_command(OUTPUT ${WEB_SITE}/index.html ${WEB_SITE}/sw.js
+  COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tools/web_site.mjs ${CMAKE_BINARY_DIR} ${WEB_SITE}
+  DEPENDS stackhouse $<TARGET_FILE:stackhouse> ${CMAKE_BINARY_DIR}/icon-192.png ${CMAKE_BINARY_DIR}/icon-512.png
+    ${CMAKE_BINARY_DIR}/manifest.webmanifest ${CMAKE_SOURCE_DIR}/tools/web_site.mjs ${WEB_PAGE}/sw.js
+  COMMENT "Making the served site" VERBATIM)
+add_custom_target(web_site ALL DEPENDS ${WEB_SITE}/index.html)

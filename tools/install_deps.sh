@@ -8,11 +8,12 @@ PACKAGES=(
   build-essential cmake pkg-config git
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
   libstb-dev libglm-dev nlohmann-json3-dev libsqlite3-dev
-  librsvg2-bin fonts-dejavu-core vorbis-tools
+  librsvg2-bin fonts-dejavu-core python3-fonttools vorbis-tools
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils libx11-dev
   emscripten chromium
   clang libclang-rt-14-dev
+  zopfli brotli
 )
 # The web build's tests run on Node with npm (Debian's, unless a newer Node is already there).
 if ! command -v npm >/dev/null 2>&1; then PACKAGES+=(nodejs npm); fi

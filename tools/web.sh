@@ -7,4 +7,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install_deps.sh
 bash tools/build_web.sh build-web build-web/host
-exec node tests/web/serve.mjs build-web "${PORT:-8000}"
+exec node tests/web/serve.mjs build-web/site "${PORT:-8000}"

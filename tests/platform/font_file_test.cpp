@@ -4,6 +4,7 @@
 // shipped font bakes as before.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <sys/stat.h>
 
@@ -60,7 +61,9 @@ std::string fontWith(const std::string& bytes) {
 }
 
 TEST(FontFile, WhatTheBakeWouldReadOutsideTheFileIsRefusedByName) {
-    const std::string real = builtDataFile("fonts/DejaVuSans.ttf");
+    // The whole DejaVu Sans, whose tables lie in the order the cases below cut through.
+    std::ifstream source(STACKHOUSE_FONT_SOURCE, std::ios::binary);
+    const std::string real((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
     ASSERT_GT(real.size(), 100000u);
     struct Case {
         const char* what;

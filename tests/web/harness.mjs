@@ -2,13 +2,16 @@
 // touch, the page's console, the game's probes, a finger that moves in
 // steps as a real one does, the browser's storage as the game keeps its
 // settings there, and a browser on a profile of its own that can be killed.
+import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
 import { spawn } from 'node:child_process';
 import { readFile, rm } from 'node:fs/promises';
 import { join, resolve } from 'node:path';
 import { serve } from './serve.mjs';
 
-const BUILD = resolve(process.env.STACKHOUSE_WEB_BUILD || new URL('../../build-web', import.meta.url).pathname);
+// The web build's folder; what is served is its site.
+export const BUILD = resolve(process.env.STACKHOUSE_WEB_BUILD || new URL('../../build-web', import.meta.url).pathname);
+export const SITE = join(BUILD, 'site');
 const CHROMIUM = process.env.STACKHOUSE_CHROMIUM || '/usr/bin/chromium';
 // Generous limits: a slow machine only makes the tests slower, never wrong.
 export const PATIENCE = 60000;
@@ -19,8 +22,14 @@ const CHROMIUM_ARGS = ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-ang
 let server, browser;
 
 export async function start() {
-  server = await serve(BUILD, 0);
+  server = await serve(SITE, 0);
   browser = await chromium.launch({ executablePath: CHROMIUM, args: CHROMIUM_ARGS });
+}
+
+// A browser with a profile on disk (as a player's is: service workers, caches and
+// installability work as they do there), touch and the given viewport.
+export function persistentContext(profileDir, { width = 1280, height = 720 } = {}) {
+  return chromium.launchPersistentContext(profileDir, { executablePath: CHROMIUM, args: CHROMIUM_ARGS, viewport: { width, height }, hasTouch: true });
 }
 
 export async function stop() {
@@ -32,10 +41,11 @@ export function address(query = '') {
   return `http://127.0.0.1:${server.address().port}/index.html${query}`;
 }
 
-// A page in a fresh context (its own storage) with the console collected. `storage` is put
-// in the context's storage before the game's page first opens (see seedStorage); `init` runs
-// in every page of the context before its own scripts; `locale` is the browser's language.
-export async function openGame({ width = 1280, height = 720, scale = 1, mobile = false, query = '', context, storage, init,
+// A page in a fresh context (its own storage) with the console collected; in `context` when
+// given, at `url` (the shared server's page otherwise). `storage` is put in the context's
+// storage before the game's page first opens (see seedStorage); `init` runs in every page of
+// the context before its own scripts; `locale` is the browser's language.
+export async function openGame({ width = 1280, height = 720, scale = 1, mobile = false, query = '', context, url, storage, init,
                                 locale } = {}) {
   const ctx = context || (await browser.newContext({
     viewport: { width, height }, deviceScaleFactor: scale, isMobile: mobile, hasTouch: true, ...(locale ? { locale } : {}),
@@ -44,13 +54,13 @@ export async function openGame({ width = 1280, height = 720, scale = 1, mobile =
   if (storage) {
     // On a page of the game's origin that runs none of the game (its console is not the game's).
     const setup = await ctx.newPage();
-    await setup.goto(address().replace(/index\.html$/, 'icon-192.png'));
+    await setup.goto(address().replace(/index\.html$/, 'sw.js'));
     await seedStorage(setup, storage);
     await setup.close();
   }
   const page = await ctx.newPage();
   const game = new Game(ctx, page);
-  await game.load(query);
+  await game.load(query, url);
   return game;
 }
 
@@ -148,8 +158,8 @@ export class Game {
     page.on('pageerror', e => this.errors.push(String(e)));
   }
 
-  async load(query = '') {
-    await this.page.goto(address(query));
+  async load(query = '', url = address(query)) {
+    await this.page.goto(url);
     await this.page.waitForFunction(() => window.shFirstFrameMs !== undefined, null, { timeout: PATIENCE });
   }
 
@@ -266,5 +276,56 @@ export class Game {
     }, png);
   }
 
-  async close() { await this.context.close(); }
+  // Closes the page, and its context unless that is shared (`keepContext`).
+  async close({ keepContext = false } = {}) {
+    if (keepContext) await this.page.close();
+    else await this.context.close();
+  }
+}
+
+// The scripted seed-11 game (load the page with ?seed=11): its first customer wants a Plain
+// Burger (bottom bun, patty, top bun). World points of the kitchen, seen through the game's camera.
+const KITCHEN = { bunBottom: [-6.5, -4.6], patty: [-5.2, -4.6], grill: [-5, -2.6], grilled: [-5, -1.85], bunTop: [2.6, -4.6], plate: [0.5, -2.7] };
+
+// A fresh store's way into the diner, played by taps: the privacy notice, the menu, free play.
+export async function enterFreePlay(game) {
+  assert.equal(await game.scene(), 'Privacy');
+  await game.tapObject('Btn-Continue');
+  await game.waitForScene('Menu-vx');
+  await game.tapObject('Btn-Play');
+  await game.waitForScene('mode');
+  await game.tapObject('Btn-FreePlay');
+  await game.waitForScene('Game-vx');
+}
+
+// Serves the seed-11 game's first customer its Plain Burger by touch drags, checking that the
+// stack shows on the plate; returns what it paid and the plate's pixels before and after.
+export async function serveFirstBurger(game, { height = 720, scale = 1 } = {}) {
+  const { page } = game;
+  const [, customer] = await game.waitForLine(/^(\S+) would like a Plain Burger/);
+  const world = ([x, y]) => page.evaluate(([x, y]) => Module.shWorldPoint(x, y), [x, y]);
+  const k = {};
+  for (const [name, p] of Object.entries(KITCHEN)) k[name] = await world(p);
+  const u = height / 720;  // the picture's scale: plate and stack measured in its units
+  const plateArea = { x: k.plate.x - 90 * u, y: k.plate.y - 150 * u, width: 180 * u, height: 190 * u };
+  const empty = await game.pixels(plateArea);
+
+  const lift = p => ({ x: p.x, y: p.y - 4 });  // the first step stays on the dispenser
+  await game.drag(k.bunBottom, lift(k.bunBottom), k.plate);
+  await game.drag(k.patty, lift(k.patty), k.grill);
+  await game.waitForLine(/^Time to OverBurn: /);  // cooked: it keeps warm for 5 s, then burns
+  await game.drag(k.grilled, lift(k.grilled), k.plate);
+  await game.drag(k.bunTop, lift(k.bunTop), k.plate);
+
+  const stacked = await game.pixels(plateArea);
+  if (process.env.STACKHOUSE_SHOTS) await page.screenshot({ path: `${process.env.STACKHOUSE_SHOTS}/mid-order-${page.viewportSize().width}x${page.viewportSize().height}.png` });
+  assert.ok(stacked.bun > empty.bun + 400 * u * u * scale * scale, `buns on the plate: ${JSON.stringify({ empty, stacked })}`);
+  assert.ok(stacked.patty > empty.patty + 100 * u * u * scale * scale, `a patty on the plate: ${JSON.stringify({ empty, stacked })}`);
+
+  const seat = await game.object(customer);
+  await game.drag(k.plate, lift(k.plate), seat);
+  await game.waitForLine(/^Order is correct\.$/);
+  const [, paid] = await game.waitForLine(/^FinalMoney: (\d+)$/);
+  assert.ok(Number(paid) > 0);
+  return { paid: Number(paid), empty, stacked };
 }

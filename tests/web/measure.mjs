@@ -1,21 +1,48 @@
-// Figures of the web build (not a test: `node tests/web/measure.mjs`, after a build):
-// download sizes (plain and gzipped), time to first frame, frames per second and
-// main-thread time per frame in headless chromium at 1280x720, in the game scene.
-import { readFileSync, statSync } from 'node:fs';
-import { gzipSync } from 'node:zlib';
+// Figures of the web build (not a test: `node tests/web/measure.mjs`, after a build): the
+// bytes a first and a second visit transfer, file by file (as served: compressed, with the
+// service worker keeping the build), time to first frame, frames per second and main-thread
+// time per frame in headless chromium at 1280x720, in the game scene.
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { openGame, start, stop } from './harness.mjs';
+import { PATIENCE, SITE, openGame, persistentContext, start, stop } from './harness.mjs';
+import { serve } from './serve.mjs';
 
-const BUILD = process.env.STACKHOUSE_WEB_BUILD || new URL('../../build-web', import.meta.url).pathname;
-const kb = n => (n / 1024).toFixed(0) + ' KiB';
-let total = 0, totalGz = 0;
-for (const f of ['index.html', 'index.js', 'index.wasm', 'index.data']) {
-  const size = statSync(join(BUILD, f)).size, gz = gzipSync(readFileSync(join(BUILD, f)), { level: 9 }).length;
-  total += size;
-  totalGz += gz;
-  console.log(`${f.padEnd(12)} ${kb(size).padStart(9)}  gzipped ${kb(gz).padStart(9)}`);
+// Two launches of the page on a fresh profile: what the server sent for each, by file.
+async function visits() {
+  const server = await serve(SITE, 0);
+  const profile = mkdtempSync(join(tmpdir(), 'stackhouse-measure-'));
+  const context = await persistentContext(profile);
+  const url = `http://127.0.0.1:${server.address().port}/index.html`;
+  const sent = [];
+  server.on('served', s => sent.push(s));
+  const first = await openGame({ context, url });
+  const deadline = Date.now() + PATIENCE;  // the service worker has kept the build
+  while (!(await first.page.evaluate(async () => (await navigator.serviceWorker.getRegistration())?.active?.state === 'activated'))) {
+    if (Date.now() > deadline) throw new Error('the service worker never kept the build');
+    await first.page.waitForTimeout(100);
+  }
+  await first.close({ keepContext: true });
+  const firstSent = sent.splice(0);
+  const second = await openGame({ context, url });
+  await second.waitFrames(50);
+  const secondSent = sent.splice(0);
+  await context.close();
+  await new Promise(ok => { server.closeAllConnections(); server.close(ok); });
+  rmSync(profile, { recursive: true, force: true });
+  return [['first visit', firstSent], ['second visit', secondSent]];
 }
-console.log(`${'total'.padEnd(12)} ${kb(total).padStart(9)}  gzipped ${kb(totalGz).padStart(9)}`);
+
+const kb = n => (n / 1024).toFixed(1) + ' KiB';
+for (const [what, sent] of await visits()) {
+  console.log(`${what}:`);
+  let total = 0;
+  for (const s of sent) {
+    total += s.bytes;
+    console.log(`  ${s.path.padEnd(40)} ${String(s.status).padStart(3)} ${(s.encoding || 'identity').padEnd(8)} ${String(s.bytes).padStart(9)} B`);
+  }
+  console.log(`  ${'total'.padEnd(40)} ${String(sent.length).padStart(3)} ${''.padEnd(8)} ${String(total).padStart(9)} B (${kb(total)})`);
+}
 
 await start();
 const firsts = [];

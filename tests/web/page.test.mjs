@@ -1,21 +1,24 @@
-// The page on phones: the game letterboxed in portrait and landscape, taps
-// landing where they are aimed, and a hidden page pausing the game.
+// The page on phones and tablets: the game letterboxed in portrait and
+// landscape, taps landing where they are aimed, a hidden page pausing the
+// game, and a phone held upright covered by the hint to turn it, the game
+// paused underneath.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { openGame, start, stop } from './harness.mjs';
+import { PATIENCE, openGame, start, stop } from './harness.mjs';
 
 before(start);
 after(stop);
 
-for (const [width, height] of [[390, 844], [844, 390]]) {
-  test(`a ${width}x${height} phone letterboxes the game and a tap lands where it is aimed`, async t => {
-    const game = await openGame({ width, height, scale: 3, mobile: true });
+// A tablet upright (too wide for the hint) and a phone sideways.
+for (const [width, height, scale] of [[1024, 1366, 2], [844, 390, 3]]) {
+  test(`a ${width}x${height} screen letterboxes the game and a tap lands where it is aimed`, async t => {
+    const game = await openGame({ width, height, scale, mobile: true });
     // The game keeps its 16:9 picture, centred, with black bars on the long sides.
     const gameW = Math.min(width, (height * 16) / 9), gameH = Math.min(height, (width * 9) / 16);
     const left = (width - gameW) / 2, top = (height - gameH) / 2;
     const bars = width > height
       ? [{ x: 0, y: 0, width: Math.floor(left) - 2, height }, { x: Math.ceil(left + gameW) + 2, y: 0, width: Math.floor(left) - 2, height }]
-      : [{ x: 0, y: 60, width, height: Math.floor(top) - 62 }, { x: 0, y: Math.ceil(top + gameH) + 2, width, height: Math.floor(top) - 2 }];
+      : [{ x: 0, y: 0, width, height: Math.floor(top) - 2 }, { x: 0, y: Math.ceil(top + gameH) + 2, width, height: Math.floor(top) - 2 }];
     for (const bar of bars) {
       const p = await game.pixels(bar);
       assert.equal(p.black, p.total, `bar ${JSON.stringify(bar)} is black`);
@@ -55,6 +58,88 @@ test('hiding the page pauses the game: the pause panel, no ad', async () => {
   const since = game.lines.slice(from);
   assert.ok(!since.includes('Unpause'), since.join('\n'));
   assert.ok(!since.some(l => /AdOpened|Interstitial/.test(l)), since.join('\n'));
+  assert.deepEqual(game.errors, []);
+  await game.close();
+});
+
+// What the hint shows: its box, the size of its words, and whether it is what a finger meets
+// at the screen's centre.
+const turnHint = page => page.evaluate(() => {
+  const hint = document.getElementById('turn');
+  const box = hint.getBoundingClientRect();
+  const words = hint.querySelector('span');
+  const centre = document.elementFromPoint(innerWidth / 2, innerHeight / 2);
+  return {
+    shown: !hint.hidden && getComputedStyle(hint).display !== 'none',
+    box: [box.left, box.top, box.width, box.height], viewport: [0, 0, innerWidth, innerHeight],
+    words: words.textContent, fontPx: parseFloat(getComputedStyle(words).fontSize),
+    background: getComputedStyle(hint).backgroundColor, takesTheFinger: hint.contains(centre),
+  };
+});
+
+async function assertCovered(game) {
+  const hint = await turnHint(game.page);
+  if (process.env.STACKHOUSE_SHOTS) await game.page.screenshot({ path: `${process.env.STACKHOUSE_SHOTS}/upright-${hint.viewport[2]}x${hint.viewport[3]}.png` });
+  assert.ok(hint.shown, 'the hint is up');
+  assert.deepEqual(hint.box, hint.viewport, 'the hint covers the whole screen');
+  assert.equal(hint.words, 'Turn your phone sideways to play');
+  assert.ok(hint.fontPx >= 28, `words read at arm's length: ${hint.fontPx}px`);
+  assert.equal(hint.background, 'rgb(43, 26, 16)', 'nothing of the game shows through');
+  assert.ok(hint.takesTheFinger, 'a tap meets the hint, not the game under it');
+}
+
+test('a phone opened upright shows only the hint; turned sideways, the game plays', async () => {
+  const game = await openGame({ width: 390, height: 844, scale: 2, mobile: true });
+  await assertCovered(game);
+  // A tap where the notice's button lies under the hint does nothing.
+  const button = await game.object('Btn-Continue');
+  await game.page.touchscreen.tap(button.x, button.y);
+  await game.waitFrames(20);
+  assert.equal(await game.scene(), 'Privacy');
+  await game.page.setViewportSize({ width: 844, height: 390 });
+  await game.page.waitForFunction(() => document.getElementById('turn').hidden, null, { timeout: PATIENCE });
+  await game.tapObject('Btn-Continue');
+  await game.waitForScene('Splash');
+  assert.deepEqual(game.errors, []);
+  await game.close();
+});
+
+test('turning the phone upright mid-level pauses the game (clock stands, pause panel, no ad) under the hint', async () => {
+  const game = await openGame({ width: 844, height: 390, scale: 2, mobile: true, query: '?scene=LevelSelection-vx' });
+  const { page } = game;
+  await game.tapObject('Level1');
+  await game.waitForScene('Game-vx');
+  await game.waitForLine(/would like a/);
+  const clock = async () => (await game.object('ClockLabel')).text;
+  const running = await clock();
+  await page.waitForFunction(t => Module.shObject('ClockLabel').text !== t, running, { timeout: PATIENCE });
+
+  const from = game.lines.length;
+  await page.setViewportSize({ width: 390, height: 844 });
+  await game.waitForLine(/^Game in Paused\.\.\.$/, from);
+  await game.waitFrames(5);
+  assert.ok(await game.object('PausePanel'), 'the pause panel is up, as on a focus loss');
+  await assertCovered(game);
+  // The clock stands behind the hint, over more than a second of frames; a tap on the
+  // covered resume button does not reach the game.
+  const held = await clock();
+  const resume = await game.object('Btn-Resume');
+  await page.touchscreen.tap(resume.x, resume.y);
+  await game.waitFrames(90);
+  assert.equal(await clock(), held, 'the clock stands while the phone is upright');
+
+  // Turned back, the game waits on its pause panel for the player; no ad was shown.
+  await page.setViewportSize({ width: 844, height: 390 });
+  await page.waitForFunction(() => document.getElementById('turn').hidden, null, { timeout: PATIENCE });
+  await game.waitFrames(30);
+  assert.equal(await clock(), held);
+  assert.ok(await game.object('PausePanel'));
+  const since = game.lines.slice(from);
+  assert.ok(!since.includes('Unpause'), since.join('\n'));
+  assert.ok(!since.some(l => /AdOpened|Interstitial/.test(l)), since.join('\n'));
+  await game.tapObject('Btn-Resume');
+  await game.waitForLine(/^Unpause$/, from);
+  await page.waitForFunction(t => Module.shObject('ClockLabel').text !== t, held, { timeout: PATIENCE });
   assert.deepEqual(game.errors, []);
   await game.close();
 });

@@ -20,12 +20,16 @@ namespace {
 
 constexpr int kLargestAtlasSide = 2048;
 
+// The characters the atlas may hold; it bakes those the font has (the shipped font is cut
+// down to what the game writes), and anything else draws as the '?'.
 std::vector<int> latinSet() {
     std::vector<int> cps;
     for (int c = 32; c < 127; ++c) cps.push_back(c);
     for (int c = 160; c < 384; ++c) cps.push_back(c);
-    // Punctuation, the euro, the stars of the career results and the replacement mark.
-    for (int c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2605, 0x2606, 0xFFFD})
+    // The capital sharp s, punctuation (dashes, quotes, guillemets, the narrow no-break space),
+    // the euro, the stars of the career results and the replacement mark.
+    for (int c : {0x1E9E, 0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C, 0x201D, 0x201E, 0x2022, 0x2026, 0x2039,
+                  0x203A, 0x202F, 0x20AC, 0x2605, 0x2606, 0xFFFD})
         cps.push_back(c);
     return cps;
 }
@@ -73,13 +77,13 @@ void FontAtlas::bakeFrom(const std::string& ttfFile) {
     stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
     ascent_ = static_cast<float>(asc) * scale_;
 
+    std::erase_if(codepoints, [&](int c) { return stbtt_FindGlyphIndex(&info, c) == 0; });
+    if (!stbtt_FindGlyphIndex(&info, '?')) throw DataError(ttfFile + ": the font has no '?' to draw missing characters");
     pack(ttfFile, ttf, codepoints);
     for (size_t i = 0; i < codepoints.size(); ++i) index_[codepoints[i]] = static_cast<int>(i);
     missingGlyph_ = index_.at('?');
     std::vector<int> glyphIds(codepoints.size());
     for (size_t i = 0; i < codepoints.size(); ++i) glyphIds[i] = stbtt_FindGlyphIndex(&info, codepoints[i]);
-    for (size_t i = 0; i < codepoints.size(); ++i)
-        if (glyphIds[i] == 0) notInFont_.insert(codepoints[i]);
     kerning_ = FontKerning(info, ttf, glyphIds);
     // Labels are drawn at many sizes, most below the baked one.
     mipmaps_.resize(mipmapBytes(1, atlasW_, atlasH_));
@@ -138,7 +142,7 @@ std::vector<int> FontAtlas::missingCodepoints(const std::string& utf8) const {
     std::vector<int> out;
     for (size_t i = 0; i < utf8.size();) {
         const int cp = nextCodepoint(utf8, i);
-        if (cp != '\n' && (!index_.count(cp) || notInFont_.count(cp))) out.push_back(cp);
+        if (cp != '\n' && !index_.count(cp)) out.push_back(cp);  // only what the font has is baked
     }
     return out;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// DejaVu Sans baked once at start into a one-channel atlas (the Latin set:
-// ASCII, Latin-1, Latin Extended-A, dashes, quotes, the euro sign), and text
-// laid out as glyph quads. Layout units are atlas pixels with y up: a line is
+// DejaVu Sans baked once at start into a one-channel atlas (of the Latin set:
+// ASCII, Latin-1, Latin Extended-A, dashes, quotes, the euro sign, the
+// characters the font file has), and text laid out as glyph quads. Layout units are atlas pixels with y up: a line is
 // `lineHeight()` tall, the block of lines is centred on y = 0 and each line
 // starts at, is centred on, or ends at x = 0 for left, center and right.
 // Lines end at '\n' and, given a width, wrap at the last space that keeps them
@@ -42,8 +42,8 @@ public:
 
     float lineHeight() const { return pixelHeight_; }
     GLuint texture() const { return texture_; }
-    // A code point the atlas lacks is laid out, and kerned, as the '?' drawn in its place.
-    // `maxWidth` (layout units) wraps the lines; 0 leaves them whole.
+    // A code point the atlas lacks (or the font) is laid out, and kerned, as the '?' drawn in
+    // its place. `maxWidth` (layout units) wraps the lines; 0 leaves them whole.
     void layout(const std::string& utf8, TextAlign align, std::vector<GlyphQuad>& out, float maxWidth = 0) const;
     // The pen's advance over the widest line of the text as layout() lays it out.
     float width(const std::string& utf8, float maxWidth = 0) const;
@@ -71,7 +71,6 @@ private:
     FontKerning kerning_;
     std::vector<stbtt_packedchar> glyphs_;
     std::unordered_map<int, int> index_;  // code point -> baked glyph
-    std::unordered_set<int> notInFont_;   // baked code points the font file has no glyph for
     int missingGlyph_ = 0;                // the '?'
     int atlasW_ = 0, atlasH_ = 0;
     float pixelHeight_ = 72, scale_ = 1, ascent_ = 0;

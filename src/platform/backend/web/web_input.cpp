@@ -38,9 +38,11 @@ struct WebInput::Handlers {
     static EM_BOOL key(int type, const EmscriptenKeyboardEvent* e, void* self) {
         Key k;
         if (!gameKey(e->code, k)) return EM_FALSE;
-        if (!e->repeat)
-            static_cast<WebInput*>(self)->input_.push(
-                {type == EMSCRIPTEN_EVENT_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, Vec2(0), k});
+        auto* in = static_cast<WebInput*>(self);
+        const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+        if (e->repeat) return in->covered_ ? EM_FALSE : EM_TRUE;
+        if (!in->keyReachesGame(down, k)) return EM_FALSE;
+        in->input_.push({down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, Vec2(0), k});
         return EM_TRUE;
     }
 };
@@ -97,9 +99,20 @@ void WebInput::touch(int type, long id, long clientX, long clientY) {
 
 void WebInput::mouse(int type, int button, long clientX, long clientY) {
     using T = InputEvent::Type;
+    // A tap on the page's hint makes up mouse events on the window: none is the game's.
+    if (covered_) return;
     const Vec2 p(static_cast<float>(clientX * scale_), static_cast<float>(heightPx_ - clientY * scale_));
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) input_.push({T::MouseMove, p});
     else if (button == 0) input_.push({type == EMSCRIPTEN_EVENT_MOUSEDOWN ? T::MouseDown : T::MouseUp, p});
+}
+
+// Covered, nothing reaches the game; after, the release of a press made under the cover
+// does not either.
+bool WebInput::keyReachesGame(bool down, Key k) {
+    bool& swallowed = swallowed_[static_cast<int>(k)];
+    const bool seen = !covered_ && (down || !swallowed);
+    swallowed = down && !seen;
+    return seen;
 }
 
 void WebInput::cancelTouch() {

@@ -1,6 +1,7 @@
 // The web platform: the page's canvas with a WebGL2 context (the GL ES 3.0
 // renderer unchanged), browser events into the input queue, the canvas kept
-// at the viewport's size in device pixels, page visibility and focus, the
+// at the viewport's size in device pixels, page visibility and focus (and the
+// page's turn-the-phone hint, which counts as the game out of sight), the
 // main loop on the browser's animation frame, emscripten's OpenAL for sound,
 // links opened with window.open, the stored settings in IndexedDB with a
 // localStorage copy (web_settings_store.h), and a closing screen when the
@@ -64,6 +65,15 @@ EM_JS(void, shOnPageHide, (intptr_t fn, void* self), {
     window.addEventListener("pagehide", call);
     window.addEventListener("beforeunload", call);
 });
+// The page's hint that covers the game (a phone held upright): Module.shCover, when the page
+// has one, says whether it is up now and calls back on every change. fn is a wasm table
+// index of a void(void*, int) function. Returns whether the hint is up now.
+EM_JS(int, shWatchCover, (intptr_t fn, void* self), {
+    const cover = Module.shCover;
+    if (!cover) return 0;
+    cover.watch(up => { wasmTable.get(fn)(self, up ? 1 : 0); });
+    return cover.up() ? 1 : 0;
+});
 
 class WebPlatform : public Platform {
 public:
@@ -78,6 +88,9 @@ private:
     void syncSize();
     void pageHidden();
     void pageShown();
+    void setCovered(bool covered);
+    // Tells the game when it goes out of sight (hidden, blurred or covered) or comes back.
+    void updateSight();
     // One frame of the game; false (the closing screen shown) once it has ended.
     bool step();
     static EM_BOOL onAnimationFrame(double now, void* self);
@@ -87,6 +100,7 @@ private:
     static EM_BOOL onOrientation(int, const EmscriptenOrientationChangeEvent*, void* self);
     static EM_BOOL onContextLost(int, const void*, void* self);
     static void onPageHide(void* self);
+    static void onCover(void* self, int up);
 
     Engine& engine_;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl_ = 0;
@@ -96,7 +110,9 @@ private:
     bool sizeDirty_ = true;
     bool running_ = false;
     bool firstFrame_ = true;
-    bool focused_ = true;
+    bool focused_ = true;   // the page is visible and has the focus
+    bool covered_ = false;  // the page's hint hides the game
+    bool inSight_ = true;   // what the game was last told
     double lastFrameMs_ = 0;
 };
 
@@ -120,6 +136,8 @@ WebPlatform::WebPlatform(Engine& engine) : engine_(engine), input_(engine.input(
     emscripten_set_webglcontextlost_callback(kCanvas, this, EM_TRUE,
                                              reinterpret_cast<em_webgl_context_callback>(&WebPlatform::onContextLost));
     shOnPageHide(reinterpret_cast<intptr_t>(&WebPlatform::onPageHide), this);
+    // A page opened upright starts with the game out of sight.
+    if (shWatchCover(reinterpret_cast<intptr_t>(&WebPlatform::onCover), this)) setCovered(true);
     web::installProbes(&engine);
 }
 
@@ -218,14 +236,30 @@ bool WebPlatform::step() {
 
 void WebPlatform::pageHidden() {
     input_.cancelTouch();
-    if (focused_) engine_.input().push({InputEvent::Type::FocusLost});
     focused_ = false;
+    updateSight();
     engine_.settings().flush();
 }
 
 void WebPlatform::pageShown() {
-    if (!focused_) engine_.input().push({InputEvent::Type::FocusGained});
     focused_ = true;
+    updateSight();
+}
+
+// Under the hint the player sees nothing of the game: the game scene pauses as on a focus
+// loss, no finger stays down and no key reaches it.
+void WebPlatform::setCovered(bool covered) {
+    covered_ = covered;
+    input_.setCovered(covered);
+    if (covered) input_.cancelTouch();
+    updateSight();
+}
+
+void WebPlatform::updateSight() {
+    const bool inSight = focused_ && !covered_;
+    if (inSight == inSight_) return;
+    inSight_ = inSight;
+    engine_.input().push({inSight ? InputEvent::Type::FocusGained : InputEvent::Type::FocusLost});
 }
 
 EM_BOOL WebPlatform::onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
@@ -264,6 +298,8 @@ EM_BOOL WebPlatform::onContextLost(int, const void*, void* self) {
 }
 
 void WebPlatform::onPageHide(void* self) { static_cast<WebPlatform*>(self)->engine_.settings().flush(); }
+
+void WebPlatform::onCover(void* self, int up) { static_cast<WebPlatform*>(self)->setCovered(up != 0); }
 
 }  // namespace
 

@@ -60,7 +60,8 @@ using sh::web::reply;
 extern "C" {
 
 // The first active object named `name`: its screen point (a UI element's rectangle centre,
-// else its position seen by the main camera), whether it is active, and a UI text's text.
+// else its position seen by the main camera), whether it is active, and the text of a UI text
+// or a 3D text label.
 EMSCRIPTEN_KEEPALIVE const char* sh_probe_object(const char* name) {
     if (!probed) return nullptr;
     sh::GameObject* o = probed->world().findByName(name);
@@ -77,6 +78,7 @@ EMSCRIPTEN_KEEPALIVE const char* sh_probe_object(const char* name) {
         }
     if (anchored) out.update(sh::web::cssPoint(anchor));
     if (auto* t = o->get<sh::UiText>()) out["text"] = t->text;
+    else if (auto* m = o->get<sh::TextMesh>()) out["text"] = m->text;
     reply = out.dump();
     return reply.c_str();
 }

@@ -1,0 +1,17 @@
+# FONT_PYTHON: a Python 3 that has fontTools (Debian's python3-fonttools goes with the system's
+# own interpreter; a python3 first on PATH, such as a pyenv one, may lack it).
+if(NOT FONT_PYTHON)
+  find_program(PATH_PYTHON python3)
+  foreach(candidate /usr/bin/python3 ${PATH_PYTHON})
+    if(EXISTS ${candidate})
+      execute_process(COMMAND ${candidate} -c "import fontTools.subset" RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+      if(rc EQUAL 0)
+        set(FONT_PYTHON ${candidate} CACHE FILEPATH "a Python 3 with fontTools")
+        break()
+      endif()
+    endif()
+  endforeach()
+endif()
+if(NOT FONT_PYTHON)
+  message(FATAL_ERROR "no Python 3 with fontTools: install python3-fonttools (bash tools/install_deps.sh)")
+endif()
