@@ -96,7 +96,8 @@ Vec2 spanAt(Engine& e, const GameObject* object, const Vec2& c) {
 
 // Faults of one scene as it stands: a pickable on the screen and not under a panel whose
 // square is not all its own.
-void checkScene(Engine& e, const std::string& scene, std::vector<std::string>& faults, int& checked) {
+void checkScene(Engine& e, const std::string& scene, std::vector<std::string>& faults, int& checked,
+                std::vector<std::string>* paths = nullptr) {
     const Screen& screen = e.screen();
     const float half = kMinCss * kDeviceRatio * 0.5f;
     constexpr int kSteps = 8;  // points per side of the square, its edges included
@@ -105,6 +106,7 @@ void checkScene(Engine& e, const std::string& scene, std::vector<std::string>& f
         // Something else takes the very centre (a panel over it): not a target now.
         if (takerAt(e, p.centre) != p.object) continue;
         ++checked;
+        if (paths) paths->push_back(p.object->path());
         for (int i = 0; i <= kSteps; ++i)
             for (int j = 0; j <= kSteps; ++j) {
                 // Just inside the square's edges, so two squares that touch do not share a point.
@@ -144,6 +146,67 @@ TEST(TouchTargets, EveryPickableOfEverySceneTakesA44CssPixelSquareOnALandscapePh
     }
     for (const std::string& f : faults) ADD_FAILURE() << f;
     EXPECT_GT(checked, 40);
+}
+
+// Items once laid down: a patty on the grill, a bun on the plate, fries waiting for a customer.
+TEST(TouchTargets, ItemsLaidDownKeepTheirTargets) {
+    auto e = phone();
+    e->settings().setInt(keys::kGuideDone, 1);
+    test::loadGameScene(*e, "Game-vx");
+    test::runFrames(*e, 5);
+    const auto drag = [&](const char* from, Vec2 to) {
+        GameObject* o = test::byName(*e, from);
+        ASSERT_TRUE(o) << from;
+        const Vec3 p = o->position();
+        test::touchDown(*e, p.x, p.y);
+        e->runFrame();
+        for (int i = 1; i <= 10; ++i) {
+            test::touchMove(*e, p.x + (to.x - p.x) * i / 10, p.y + (to.y - p.y) * i / 10);
+            e->runFrame();
+        }
+        test::touchUp(*e);
+        test::runFrames(*e, 10);
+    };
+    drag("Dispenser-Patty", Vec2(-5, -2.6));
+    drag("Dispenser-BottomBun", Vec2(0.5, -2.7));
+    std::vector<std::string> faults, paths;
+    int checked = 0;
+    checkScene(*e, "Game-vx with items laid down", faults, checked, &paths);
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "Grill/Ingredient2-RAW"), paths.end())
+        << "the patty on the grill is a target";
+    for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+// The panels a tap opens, with the buttons on them.
+TEST(TouchTargets, ThePanelsATapOpensKeepTheirTargets) {
+    struct Case {
+        const char* scene;
+        std::vector<const char*> taps;  // objects tapped in turn, each with a second to settle
+        const char* shown;              // an object that the last tap shows
+    };
+    const Case cases[] = {
+        {"Game-vx", {"PauseBtn"}, "Btn-Resume"},
+        {"Menu-vx", {"Btn-Settings"}, "Btn-SettingsOk"},
+        {"Menu-vx", {"Btn-Exit"}, "Btn-ExitYes"},
+    };
+    std::vector<std::string> faults;
+    for (const Case& c : cases) {
+        auto e = phone();
+        test::loadGameScene(*e, c.scene);
+        e->runFrame();
+        for (const char* name : c.taps) {
+            GameObject* o = test::byName(*e, name);
+            ASSERT_TRUE(o && o->activeInHierarchy()) << c.scene << ": " << name;
+            test::tapObject(*e, o);
+            test::runFrames(*e, 50);
+        }
+        GameObject* shown = test::byName(*e, c.shown);
+        ASSERT_TRUE(shown && shown->activeInHierarchy()) << c.scene << ": " << c.shown << " is not shown";
+        int checked = 0;
+        checkScene(*e, std::string(c.scene) + " after " + c.taps.back(), faults, checked);
+        EXPECT_GE(checked, 2) << c.scene;
+    }
+    for (const std::string& f : faults) ADD_FAILURE() << f;
 }
 
 }  // namespace
