@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Contrast of a label against what is right around it, read from a screenshot.
 
-usage: text_contrast.py SHOT.png X Y HALF_W HALF_H R G B [--ring PX]
+usage: text_contrast.py SHOT.png X Y HALF_W HALF_H R G B [--ring PX] [--skip PX]
 
 X Y is the label's centre in picture pixels (from the top-left), HALF_W HALF_H the half size
 of a box that holds it, R G B its colour (0-1, as the scene gives it). The label's pixels are
-those of the box within a small distance of its colour; the ring is every other pixel within
---ring pixels (default 3) of one of them: what the eye sets the letters against (the
-background, or the outline once there is one). Prints the ring's median and its worst decile
+those of the box within a small distance of its colour; the ring is every other pixel more
+than --skip pixels (default 1: the letters' own soft edge) and at most --ring pixels (default
+3) from one of them: what the eye sets the letters against (the background, or the outline
+once there is one). Prints the ring's median and its worst decile
 (the pixels whose luminance is nearest the text's) as WCAG contrast ratios:
   text L=0.123 ring median L=0.456 ratio 4.21, worst decile ratio 2.10 (N text px, M ring px)
 """
@@ -71,10 +72,13 @@ def ratio(a, b):
 
 def main(argv):
     args = [a for a in argv if not a.startswith("--")]
-    ring = 3
-    if "--ring" in argv:
-        ring = int(argv[argv.index("--ring") + 1])
-        args.remove(str(ring))
+    opts = {"--ring": 3, "--skip": 1}
+    for name in opts:
+        if name in argv:
+            value = argv[argv.index(name) + 1]
+            opts[name] = int(value)
+            args.remove(value)
+    ring, skip = opts["--ring"], opts["--skip"]
     if len(args) != 8:
         sys.exit(__doc__)
     path = args[0]
@@ -92,13 +96,17 @@ def main(argv):
                 text.add((x, y))
     if not text:
         sys.exit(f"{path}: no pixel of the text's colour in the box")
-    around = set()
+    near, around = set(), set()
     for (x, y) in text:
         for dy in range(-ring, ring + 1):
             for dx in range(-ring, ring + 1):
                 q = (x + dx, y + dy)
-                if q not in text and 0 <= q[0] < w and 0 <= q[1] < h:
-                    around.add(q)
+                if q in text or not (0 <= q[0] < w and 0 <= q[1] < h):
+                    continue
+                (near if max(abs(dx), abs(dy)) <= skip else around).add(q)
+    around -= near
+    if not around:
+        sys.exit(f"{path}: no pixel in the ring around the text")
     lt = lum(colour)
     ls = sorted(lum(px(x, y)) for (x, y) in around)
     med = ls[len(ls) // 2]

@@ -46,8 +46,8 @@ TEST(TextOutline, AFadingLabelFadesItsOutline) {
 }
 
 TEST(TextOutline, WidthFollowsTheLineWithinBounds) {
-    EXPECT_EQ(outlineWidthPx(5), 1.5f);    // small text keeps a visible edge
-    EXPECT_EQ(outlineWidthPx(30), 3.0f);   // a tenth of the line
+    EXPECT_EQ(outlineWidthPx(5), 2.5f);    // small text keeps a visible edge
+    EXPECT_FLOAT_EQ(outlineWidthPx(30), 3.6f);  // a share of the line
     EXPECT_EQ(outlineWidthPx(200), 4.0f);  // large text keeps its counters open
 }
 

@@ -23,8 +23,8 @@ Color outlineColor(const Color& text) {
     return contrastRatio(l, 0) >= contrastRatio(l, 1) ? Color{0, 0, 0, text.a} : Color{1, 1, 1, text.a};
 }
 
-// A tenth of the line, never thinner than a pixel and a half (thinner reads as a blur at
+// An eighth of the line or so, never thinner than two and a half pixels (thinner reads as a blur at
 // small sizes) and never thicker than four (it would fill the counters of large letters).
-float outlineWidthPx(float linePx) { return std::clamp(linePx * 0.1f, 1.5f, 4.0f); }
+float outlineWidthPx(float linePx) { return std::clamp(linePx * 0.12f, 2.5f, 4.0f); }
 
 }  // namespace sh::gles3
