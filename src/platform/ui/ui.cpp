@@ -114,6 +114,24 @@ bool UiElement::contains(const Vec2& p) const {
     return p.x >= r.x && p.x <= r.x + r.z && p.y >= r.y && p.y <= r.y + r.w;
 }
 
+bool UiElement::touches(const Vec2& p) const {
+    const Vec4 r = touchRect();
+    return p.x >= r.x && p.x <= r.x + r.z && p.y >= r.y && p.y <= r.y + r.w;
+}
+
+namespace {
+
+Vec4 grownToTouch(const Vec4& r, float scale) {
+    const float least = kMinTouchSize * scale;
+    const float w = std::max(r.z, least), h = std::max(r.w, least);
+    return Vec4(r.x - (w - r.z) * 0.5f, r.y - (h - r.w) * 0.5f, w, h);
+}
+
+}  // namespace
+
+Vec4 UiButton::touchRect() const { return grownToTouch(screenRect(), services().ui().scale()); }
+Vec4 UiSlider::touchRect() const { return grownToTouch(screenRect(), services().ui().scale()); }
+
 bool UiElement::screenAnchor(Vec2& out) const {
     const Vec4 r = screenRect();
     out = Vec2(r.x + r.z * 0.5f, r.y + r.w * 0.5f);
@@ -226,7 +244,7 @@ const std::vector<UiElement*>& UiSystem::drawList() const {
 UiElement* UiSystem::hit(const Vec2& screen) const {
     const auto& list = drawList();
     for (auto it = list.rbegin(); it != list.rend(); ++it)
-        if ((*it)->raycastTarget && (*it)->contains(screen)) return *it;
+        if ((*it)->raycastTarget && (*it)->touches(screen)) return *it;
     return nullptr;
 }
 

@@ -9,7 +9,8 @@
 // parent; among siblings a higher `order` draws on top and is hit first (equal
 // orders: the later created on top). An inactive object hides its UI children.
 //
-// Pointer: an element with `raycastTarget` under the pointer takes it: picks
+// Pointer: an element with `raycastTarget` under the pointer (for a button or a slider, in
+// its touch area: its rectangle grown to kMinTouchSize where it is smaller) takes it: picks
 // (ray casts) and lower UI elements at that point get nothing. The held and
 // released state of the input is not changed. A button acts on a tap: the
 // finger goes down and comes up on it, while it is interactable; it then calls
@@ -23,6 +24,11 @@
 #include "platform/core/registry.h"
 
 namespace sh {
+
+// The least width and height, in canvas units, of the area where a button or a slider takes a
+// touch: the 44 CSS pixels that phone platforms give as the smallest comfortable target, on the
+// lowest view the game is laid out for (a landscape phone, 390 CSS pixels high for 720 units).
+inline constexpr float kMinTouchSize = 82;
 
 class UiElement : public Component {
 public:
@@ -40,6 +46,10 @@ public:
     // Rectangle in screen pixels: x, y (bottom-left), width, height.
     Vec4 screenRect() const;
     bool contains(const Vec2& screen) const;
+    // Where the element takes a touch, in screen pixels: its rectangle, grown about its
+    // centre to kMinTouchSize for the elements a finger acts on (buttons, sliders).
+    virtual Vec4 touchRect() const { return screenRect(); }
+    bool touches(const Vec2& screen) const;
     bool screenAnchor(Vec2& out) const override;
     // Place in the UI's draw list (0 drawn first), -1 when not drawn.
     int drawOrder() const;
@@ -77,6 +87,7 @@ private:
 class UiButton : public UiElement {
     SH_COMPONENT(UiButton)
 public:
+    Vec4 touchRect() const override;
     Color color;
     TextureRef texture;
     bool interactable = true;
@@ -98,6 +109,7 @@ private:
 class UiSlider : public UiElement {
     SH_COMPONENT(UiSlider)
 public:
+    Vec4 touchRect() const override;
     float value = 0;  // 0..1
     Color color;
     TextureRef track, knob;

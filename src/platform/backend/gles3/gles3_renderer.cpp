@@ -9,6 +9,7 @@
 #include "platform/backend/gles3/first_frame_prefetch.h"
 #include "platform/backend/gles3/font_atlas.h"
 #include "platform/backend/gles3/text_layout.h"
+#include "platform/backend/gles3/text_outline.h"
 #include "platform/backend/gles3/gl_geometry.h"
 #include "platform/backend/gles3/gl_program.h"
 #include "platform/backend/gles3/gl_textures.h"
@@ -400,9 +401,22 @@ void Gles3Renderer::drawText(const TextMesh& t, const Mat4& viewProj, const Vec3
     const WorldTextAxes axes = worldTextAxes(*font_, t, right, up);
     glyphs_.clear();
     font_->layout(t.text, parseTextAlign(t.alignment), glyphs_);
-    for (const GlyphQuad& g : glyphs_)
-        batch_->add({axes.at(g.p0.x, g.p0.y), axes.at(g.p1.x, g.p0.y), axes.at(g.p1.x, g.p1.y), axes.at(g.p0.x, g.p1.y)},
-                    g.uv0, g.uv1, t.color);
+    const auto add = [&](const Vec3& shift, const Color& c) {
+        for (const GlyphQuad& g : glyphs_)
+            batch_->add({axes.at(g.p0.x, g.p0.y) + shift, axes.at(g.p1.x, g.p0.y) + shift,
+                         axes.at(g.p1.x, g.p1.y) + shift, axes.at(g.p0.x, g.p1.y) + shift},
+                        g.uv0, g.uv1, c);
+    };
+    // The outline first (text_outline.h), then the text over it. Its width is set in pixels
+    // from the line's height on the screen, then taken back into layout units.
+    const Vec4 a = viewProj * Vec4(axes.origin, 1), b = viewProj * Vec4(axes.origin + axes.y * font_->lineHeight(), 1);
+    const float linePx = (a.w != 0 && b.w != 0) ? std::abs(b.y / b.w - a.y / a.w) * 0.5f * viewportSize_.y : 0;
+    if (linePx > 0) {
+        const float units = outlineWidthPx(linePx) / linePx * font_->lineHeight();
+        const Color outline = outlineColor(t.color);
+        for (const auto& d : kOutlineDirections) add((axes.x * d[0] + axes.y * d[1]) * units, outline);
+    }
+    add(Vec3(0), t.color);
     program_->setMvp(viewProj);
     program_->setUvTransform(Vec2(1), Vec2(0));
     program_->setAlphaOnly(true);

@@ -1,5 +1,5 @@
 // The UI part of the frame: every element of the draw list, bottom first, in
-// window pixels; labels wrap to their rectangles (text_layout.h). Buttons show their state: dimmed while not interactable,
+// window pixels; labels wrap to their rectangles (text_layout.h) and are outlined (text_outline.h). Buttons show their state: dimmed while not interactable,
 // darker while pressed. A slider is its track with the knob at its value.
 #include <algorithm>
 
@@ -11,6 +11,7 @@
 #include "platform/backend/gles3/gl_textures.h"
 #include "platform/backend/gles3/gles3_renderer.h"
 #include "platform/backend/gles3/text_layout.h"
+#include "platform/backend/gles3/text_outline.h"
 #include "platform/core/screen.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/ui.h"
@@ -76,10 +77,17 @@ void Gles3Renderer::drawUiText(const std::string& text, float fontPx, const std:
     if (text.empty()) return;
     glyphs_.clear();
     const TextPlacement at = layoutUiText(*font_, text, fontPx, parseTextAlign(alignment), rect, glyphs_);
-    const float s = at.scale, ox = at.origin.x, oy = at.origin.y;
-    for (const GlyphQuad& g : glyphs_)
-        batch_->addRect(Vec4(ox + g.p0.x * s, oy + g.p0.y * s, (g.p1.x - g.p0.x) * s, (g.p1.y - g.p0.y) * s), g.uv0,
-                        g.uv1, color);
+    const float s = at.scale;
+    const auto add = [&](float ox, float oy, const Color& c) {
+        for (const GlyphQuad& g : glyphs_)
+            batch_->addRect(Vec4(ox + g.p0.x * s, oy + g.p0.y * s, (g.p1.x - g.p0.x) * s, (g.p1.y - g.p0.y) * s),
+                            g.uv0, g.uv1, c);
+    };
+    // The outline first (text_outline.h), then the text over it.
+    const float width = outlineWidthPx(fontPx);
+    const Color outline = outlineColor(color);
+    for (const auto& d : kOutlineDirections) add(at.origin.x + d[0] * width, at.origin.y + d[1] * width, outline);
+    add(at.origin.x, at.origin.y, color);
     program_->setAlphaOnly(true);
     textures_->bindMipmapped(font_->texture());
     batch_->flush();

@@ -1,0 +1,213 @@
+// Touch targets a finger can hit on a landscape phone: at 844x390 CSS pixels at a device
+// pixel ratio of 3 (a 2532x1170 canvas), every dispenser, item, button, slider and the plate
+// of every scene takes a touch anywhere in the square of 44 CSS pixels centred on it, and
+// so no two of those squares overlap (a point picks one thing only).
+//
+// What takes a touch is asked of the engine as the game asks it: the UI's hit test first
+// (a button, a slider, or a panel that blocks what lies under it), else the main camera's
+// pick ray through the point.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "front_end/settings_keys.h"
+#include "platform/core/screen.h"
+#include "platform/core/world.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+#include "platform/ui/ui.h"
+#include "support/engine_fixture.h"
+
+namespace sh {
+namespace {
+
+constexpr int kCssW = 844, kCssH = 390, kDeviceRatio = 3;
+constexpr float kMinCss = 44;
+
+std::vector<std::string> shippedScenes() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(STACKHOUSE_DATA_DIR "/scenes"))
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The object that takes a touch at a screen point (pixels, bottom-left origin), or null.
+const GameObject* takerAt(Engine& e, const Vec2& p) {
+    if (const UiElement* el = e.ui().hit(p)) return &el->gameObject();
+    RaycastHit hit;
+    return e.physics().pick(p, hit) ? hit.object : nullptr;
+}
+
+struct Pickable {
+    const GameObject* object;
+    Vec2 centre;  // screen pixels
+    std::string what;
+};
+
+// Everything a finger can take in the scene as it stands, with its centre on the screen.
+std::vector<Pickable> pickables(Engine& e) {
+    std::vector<Pickable> out;
+    Camera* cam = Camera::main(e);
+    e.world().forEach([&](GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        for (const UiElement* el : o.getAll<UiElement>()) {
+            if (!el->enabled() || !el->raycastTarget) continue;
+            if (!dynamic_cast<const UiButton*>(el) && !dynamic_cast<const UiSlider*>(el)) continue;
+            Vec2 c;
+            el->screenAnchor(c);
+            out.push_back({&o, c, "the UI rectangle of"});
+        }
+        if (!cam) return;
+        for (const Collider* col : o.getAll<Collider>()) {
+            if (!col->enabled()) continue;
+            Vec3 local{0};
+            if (const auto* box = dynamic_cast<const BoxCollider*>(col)) local = box->center;
+            if (const auto* sphere = dynamic_cast<const SphereCollider*>(col)) local = sphere->center;
+            const Vec3 world = Vec3(o.worldMatrix() * Vec4(local, 1));
+            out.push_back({&o, Vec2(cam->worldToScreenPoint(world)), "the collider of"});
+        }
+    });
+    return out;
+}
+
+std::string at(const Vec2& p) {
+    std::ostringstream s;
+    s << "(" << std::round(p.x / kDeviceRatio) << ", " << std::round((kCssH * kDeviceRatio - p.y) / kDeviceRatio)
+      << ") CSS px";
+    return s.str();
+}
+
+// How far the object's touch area reaches across and up through a point, in CSS pixels.
+Vec2 spanAt(Engine& e, const GameObject* object, const Vec2& c) {
+    const auto reach = [&](Vec2 step) {
+        float n = 0;
+        while (n < kMinCss * kDeviceRatio && takerAt(e, c + step * (n + 1)) == object) ++n;
+        return n;
+    };
+    return Vec2((reach(Vec2(1, 0)) + reach(Vec2(-1, 0)) + 1) / kDeviceRatio,
+                (reach(Vec2(0, 1)) + reach(Vec2(0, -1)) + 1) / kDeviceRatio);
+}
+
+// Faults of one scene as it stands: a pickable on the screen and not under a panel whose
+// square is not all its own.
+void checkScene(Engine& e, const std::string& scene, std::vector<std::string>& faults, int& checked,
+                std::vector<std::string>* paths = nullptr) {
+    const Screen& screen = e.screen();
+    const float half = kMinCss * kDeviceRatio * 0.5f;
+    constexpr int kSteps = 8;  // points per side of the square, its edges included
+    for (const Pickable& p : pickables(e)) {
+        if (p.centre.x < 0 || p.centre.y < 0 || p.centre.x > screen.width() || p.centre.y > screen.height()) continue;
+        // Something else takes the very centre (a panel over it): not a target now.
+        if (takerAt(e, p.centre) != p.object) continue;
+        ++checked;
+        if (paths) paths->push_back(p.object->path());
+        for (int i = 0; i <= kSteps; ++i)
+            for (int j = 0; j <= kSteps; ++j) {
+                // Just inside the square's edges, so two squares that touch do not share a point.
+                const float inset = 0.5f;
+                const Vec2 q(p.centre.x - half + inset + (2 * (half - inset)) * i / kSteps,
+                             p.centre.y - half + inset + (2 * (half - inset)) * j / kSteps);
+                const GameObject* taker = takerAt(e, q);
+                if (taker == p.object) continue;
+                std::ostringstream s;
+                const Vec2 span = spanAt(e, p.object, p.centre);
+                s << scene << ": " << p.what << " " << p.object->path() << " centred at " << at(p.centre)
+                  << " does not take a touch at " << at(q) << ", " << (taker ? taker->path() : std::string("nothing"))
+                  << " does (its area reaches " << std::round(span.x) << " by " << std::round(span.y)
+                  << " CSS px through its centre)";
+                faults.push_back(s.str());
+                i = j = kSteps + 1;  // one fault per pickable
+            }
+    }
+}
+
+std::unique_ptr<Engine> phone() {
+    test::EngineOptions o;
+    o.width = kCssW * kDeviceRatio;
+    o.height = kCssH * kDeviceRatio;
+    return test::makeEngine(o);
+}
+
+TEST(TouchTargets, EveryPickableOfEverySceneTakesA44CssPixelSquareOnALandscapePhone) {
+    std::vector<std::string> faults;
+    int checked = 0;
+    for (const std::string& scene : shippedScenes()) {
+        auto e = phone();
+        e->settings().setInt(keys::kUserLevelAdvance, 30);  // every map tile open
+        test::loadGameScene(*e, scene);
+        e->runFrame();
+        checkScene(*e, scene, faults, checked);
+    }
+    for (const std::string& f : faults) ADD_FAILURE() << f;
+    EXPECT_GT(checked, 40);
+}
+
+// Items once laid down: a patty on the grill, a bun on the plate, fries waiting for a customer.
+TEST(TouchTargets, ItemsLaidDownKeepTheirTargets) {
+    auto e = phone();
+    e->settings().setInt(keys::kGuideDone, 1);
+    test::loadGameScene(*e, "Game-vx");
+    test::runFrames(*e, 5);
+    const auto drag = [&](const char* from, Vec2 to) {
+        GameObject* o = test::byName(*e, from);
+        ASSERT_TRUE(o) << from;
+        const Vec3 p = o->position();
+        test::touchDown(*e, p.x, p.y);
+        e->runFrame();
+        for (int i = 1; i <= 10; ++i) {
+            test::touchMove(*e, p.x + (to.x - p.x) * i / 10, p.y + (to.y - p.y) * i / 10);
+            e->runFrame();
+        }
+        test::touchUp(*e);
+        test::runFrames(*e, 10);
+    };
+    drag("Dispenser-Patty", Vec2(-5, -2.6));
+    drag("Dispenser-BottomBun", Vec2(0.5, -2.7));
+    std::vector<std::string> faults, paths;
+    int checked = 0;
+    checkScene(*e, "Game-vx with items laid down", faults, checked, &paths);
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "Grill/Ingredient2-RAW"), paths.end())
+        << "the patty on the grill is a target";
+    for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+// The panels a tap opens, with the buttons on them.
+TEST(TouchTargets, ThePanelsATapOpensKeepTheirTargets) {
+    struct Case {
+        const char* scene;
+        std::vector<const char*> taps;  // objects tapped in turn, each with a second to settle
+        const char* shown;              // an object that the last tap shows
+    };
+    const Case cases[] = {
+        {"Game-vx", {"PauseBtn"}, "Btn-Resume"},
+        {"Menu-vx", {"Btn-Settings"}, "Btn-SettingsOk"},
+        {"Menu-vx", {"Btn-Exit"}, "Btn-ExitYes"},
+    };
+    std::vector<std::string> faults;
+    for (const Case& c : cases) {
+        auto e = phone();
+        test::loadGameScene(*e, c.scene);
+        e->runFrame();
+        for (const char* name : c.taps) {
+            GameObject* o = test::byName(*e, name);
+            ASSERT_TRUE(o && o->activeInHierarchy()) << c.scene << ": " << name;
+            test::tapObject(*e, o);
+            test::runFrames(*e, 50);
+        }
+        GameObject* shown = test::byName(*e, c.shown);
+        ASSERT_TRUE(shown && shown->activeInHierarchy()) << c.scene << ": " << c.shown << " is not shown";
+        int checked = 0;
+        checkScene(*e, std::string(c.scene) + " after " + c.taps.back(), faults, checked);
+        EXPECT_GE(checked, 2) << c.scene;
+    }
+    for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+}  // namespace
+}  // namespace sh
