@@ -63,7 +63,8 @@ std::vector<Pickable> pickables(Engine& e) {
             el->screenAnchor(c);
             out.push_back({&o, c, "the UI rectangle of"});
         }
-        if (!cam) return;
+        // A panel's blocker catches what would reach the scene under the panel: no target.
+        if (!cam || o.name().ends_with("Blocker")) return;
         for (const Collider* col : o.getAll<Collider>()) {
             if (!col->enabled()) continue;
             Vec3 local{0};
