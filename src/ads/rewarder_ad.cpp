@@ -2,6 +2,7 @@
 
 #include "ads/korvel_sdk.h"
 #include "front_end/settings_keys.h"
+#include "front_end/wallet.h"
 #include "platform/engine/engine.h"
 #include "platform/settings/settings_store.h"
 
@@ -34,7 +35,7 @@ void Rewarder_Ad::ShowRewardedAd() {
 void Rewarder_Ad::OnGiveReward(bool result) {
     engine().log().info(std::string("Reward Given") + (result ? "True" : "False"));
     SettingsStore& s = engine().settings();
-    s.setInt(keys::kCoins, s.getInt(keys::kCoins) + kRewardCoins);
+    s.setInt(keys::kCoins, wallet::added(s.getInt(keys::kCoins), kRewardCoins));
 }
 
 SH_REGISTER_COMPONENT(Rewarder_Ad);

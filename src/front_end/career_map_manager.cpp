@@ -63,7 +63,7 @@ void CareerMapManager::validate(Validation& v) {
 void CareerMapManager::awake() {
     canTap = true;
     SettingsStore& s = engine().settings();
-    userLevelAdvance = s.has(keys::kUserLevelAdvance) ? s.getInt(keys::kUserLevelAdvance) : 0;
+    userLevelAdvance = s.getInt(keys::kUserLevelAdvance, 0);
 }
 
 void CareerMapManager::start() {

@@ -37,16 +37,16 @@ CareerResult storedCareerResult(const SettingsStore& s, int levelId) {
     CareerResult r;
     const std::string bestKey = keys::careerBest(levelId), starsKey = keys::careerStars(levelId),
                       timeKey = keys::careerBestTime(levelId);
-    r.best = s.has(bestKey) ? s.getInt(bestKey) : keys::kCareerBestDefault;
-    r.stars = std::clamp(s.has(starsKey) ? s.getInt(starsKey) : keys::kCareerStarsDefault, 0, 3);
-    r.hasBestTime = s.has(timeKey);
-    r.bestTime = r.hasBestTime ? s.getInt(timeKey) : keys::kCareerBestTimeDefault;
+    r.best = s.getInt(bestKey, keys::kCareerBestDefault);
+    r.stars = std::clamp(s.getInt(starsKey, keys::kCareerStarsDefault), 0, 3);
+    r.hasBestTime = s.typeOf(timeKey) == SettingsStore::Type::Int;
+    r.bestTime = s.getInt(timeKey, keys::kCareerBestTimeDefault);
     return r;
 }
 
 CareerResult storeCareerWin(SettingsStore& s, const CareerWin& win) {
     CareerResult r = storedCareerResult(s, win.levelId);
-    if (!s.has(keys::careerBest(win.levelId)) || win.money > r.best) {
+    if (s.typeOf(keys::careerBest(win.levelId)) != SettingsStore::Type::Int || win.money > r.best) {
         r.best = win.money;
         s.setInt(keys::careerBest(win.levelId), win.money);
     }

@@ -61,9 +61,11 @@ void MainMenuScript::awake() { engine().time().setTimeScale(1); }
 void MainMenuScript::start() {
     SettingsStore& s = engine().settings();
     if (wallet::balance(s) == 0) wallet::set(s, kStartingCoins);
-    if (s.getFloat(keys::kSound) == 2.0f)
+    // "SOUND" is read as a float (2.0) or else as an int (1): a float is no mistake here.
+    const bool soundIsFloat = s.typeOf(keys::kSound) == SettingsStore::Type::Float;
+    if (soundIsFloat && s.getFloat(keys::kSound) == 2.0f)
         s.setFloat(keys::kMusicVolume, 0.5f);
-    else if (s.getInt(keys::kSound) == 1)
+    else if (!soundIsFloat && s.getInt(keys::kSound) == 1)
         s.setFloat(keys::kMusicVolume, 1.0f);
     showStoredVolumes();
     applyStoredEffectsVolume(engine());

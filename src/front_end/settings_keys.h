@@ -1,5 +1,8 @@
 #pragma once
-// Every stored-settings key the game reads or writes, in one place.
+// Every stored-settings key the game reads or writes, in one place. Every read
+// goes by the store's one typed rule (SettingsStore): a key stored under another
+// type than it is read as reads as absent (its absent value below, or the type's
+// default), with one warning.
 // Five families end in a number: careerProduct_<position>, shopItem-<item number>,
 // careerBest_<level id>, careerStars_<level id>, careerBestTime_<level id>.
 #include <string>

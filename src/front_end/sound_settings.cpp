@@ -13,7 +13,7 @@ namespace sh {
 
 float storedEffectsVolume(const SettingsStore& s) {
     // A store from before this key plays its effects at full volume, as it always did.
-    const float v = s.has(keys::kSfxVolume) ? s.getFloat(keys::kSfxVolume) : keys::kSfxVolumeDefault;
+    const float v = s.getFloat(keys::kSfxVolume, keys::kSfxVolumeDefault);
     return std::isnan(v) ? keys::kSfxVolumeDefault : std::clamp(v, 0.0f, 1.0f);
 }
 

@@ -1,5 +1,8 @@
 #include "front_end/wallet.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "front_end/settings_keys.h"
 #include "platform/core/registry.h"
 #include "platform/engine/engine.h"
@@ -17,19 +20,26 @@ void set(SettingsStore& store, int coins) {
     store.setInt(keys::kPlayerMoney, coins);
 }
 
+int added(int coins, int amount) {
+    const int64_t sum = int64_t{coins} + amount;
+    if (amount >= 0) return static_cast<int>(std::min<int64_t>(sum, INT_MAX));
+    return static_cast<int>(std::max<int64_t>(sum, std::min(coins, 0)));
+}
+
 int add(SettingsStore& store, int coins) {
-    const int now = balance(store) + coins;
+    const int now = added(balance(store), coins);
     set(store, now);
     return now;
 }
 
 void reconcile(SettingsStore& store) {
     const int coins = balance(store);
+    const int money = store.getInt(keys::kPlayerMoney);
+    const bool held = store.typeOf(keys::kPlayerMoney) == SettingsStore::Type::Int;
     // A store that never held "PlayerMoney" stays without it while the balance is 0,
     // so a fresh store is left as it was.
-    if (!store.has(keys::kPlayerMoney) && coins == 0) return;
-    if (store.getInt(keys::kPlayerMoney) != coins || !store.has(keys::kPlayerMoney))
-        store.setInt(keys::kPlayerMoney, coins);
+    if (!held && coins == 0) return;
+    if (!held || money != coins) store.setInt(keys::kPlayerMoney, coins);
 }
 
 }  // namespace wallet

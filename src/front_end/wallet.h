@@ -21,7 +21,11 @@ int balance(const SettingsStore& store);
 // Writes the balance under both keys.
 void set(SettingsStore& store, int coins);
 // Adds (or, negative, takes) coins from the current balance; returns the new balance.
+// A credit stops at the largest balance the store holds (INT_MAX) and a debit at 0 (a
+// balance already below 0 is left where it is), so no amount wraps a balance around.
 int add(SettingsStore& store, int coins);
+// The balance `coins` after adding `amount` by the rule of add().
+int added(int coins, int amount);
 // Makes "PlayerMoney" equal to "coin" when they differ (run once, before the first scene).
 void reconcile(SettingsStore& store);
 

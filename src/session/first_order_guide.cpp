@@ -67,7 +67,7 @@ void FirstOrderGuide::validate(Validation& v) {
 
 void FirstOrderGuide::awake() {
     SettingsStore& s = engine().settings();
-    const int done = s.has(keys::kGuideDone) ? s.getInt(keys::kGuideDone) : keys::kGuideDoneDefault;
+    const int done = s.getInt(keys::kGuideDone, keys::kGuideDoneDefault);
     if (done == 1) {
         isDone = true;
         gameObject().setActive(false);

@@ -122,7 +122,7 @@ void MainGameController::showShopDecorations() {
 
 void MainGameController::readSessionMode() {
     SettingsStore& store = engine().settings();
-    gameMode = store.has(keys::kGameMode) ? store.getString(keys::kGameMode) : keys::kModeFreeplay;
+    gameMode = store.getString(keys::kGameMode, keys::kModeFreeplay);
     if (gameMode != keys::kModeFreeplay && gameMode != keys::kModeCareer) {
         // A mode nobody writes would leave a session without clock or end: play it as free play.
         engine().log().warning("stored \"gameMode\" is \"" + gameMode + "\", neither \"" + keys::kModeCareer + "\" nor \"" +

@@ -217,6 +217,13 @@ TEST(KorvelSDK, RewardListenerPaysTwoHundredCoinsWhateverTheResult) {
     }
 }
 
+TEST(KorvelSDK, RewardListenerCoinsStopAtTheLargestCount) {
+    auto e = readyEngine();
+    e->settings().setInt(keys::kCoins, INT32_MAX - 150);
+    e->createObject("Rewarder")->add<Rewarder_Ad>()->OnGiveReward(true);
+    EXPECT_EQ(test::storedInt(*e, keys::kCoins), INT32_MAX);
+}
+
 TEST(KorvelSDK, RewardListenerLeavesTheEventWhenDisabled) {
     auto e = readyEngine();
     GameObject* o = e->createObject("Rewarder");

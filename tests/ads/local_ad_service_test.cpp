@@ -52,6 +52,8 @@ TEST(LocalAds, SettingsAreCheckedWithMessagesNamingTheKey) {
         {{{"closeAfter", -1}}, "\"closeAfter\" must be a number of seconds"},
         {{{"videoLength", 0}}, "\"videoLength\" must be a number of seconds"},
         {{{"fillrate", 1}}, "\"fillrate\" is not a setting (known: closeAfter, fillRate"},
+        {{{"fullScreenMinSeconds", -1}}, "\"fullScreenMinSeconds\" must be a number of seconds from 0"},
+        {{{"fullScreenMinSeconds", "2m"}}, "\"fullScreenMinSeconds\" must be a number of seconds from 0"},
         {json("often"), "must be a JSON object"},
     };
     for (const auto& [settings, message] : cases) {
@@ -260,6 +262,96 @@ TEST(LocalAds, AGestureBegunOnTheCardStaysOffTheGameAfterTheCardGoes) {
     EXPECT_FALSE(e->physics().pick(p, hit));
     e->runFrame();
     EXPECT_TRUE(e->physics().pick(p, hit));
+}
+
+// The shipped inventory names its rewarded placements, and only placements it offers.
+TEST(LocalAds, RewardedPlacementsAreListedPlacements) {
+    auto e = test::makeEngine();
+    const nlohmann::json shipped = e->buildSettings()["houseAds"];
+    EXPECT_EQ(HouseAds::fromJson(shipped).rewardedPlacements, std::vector<std::string>{"rewardedVideo"});
+    for (const json& bad : {json("rewardedVideo"), json({"rewarded"}), json({1})}) {
+        nlohmann::json inventory = shipped;
+        inventory["rewardedPlacements"] = bad;
+        try {
+            HouseAds::fromJson(inventory);
+            ADD_FAILURE() << bad.dump() << " accepted";
+        } catch (const DataError& err) {
+            EXPECT_NE(std::string(err.what()).find("\"rewardedPlacements\""), std::string::npos) << err.what();
+        }
+    }
+}
+
+// Under the cap: one full-screen ad the player did not ask for per window of wall time
+// (unscaled: a pause does not stretch it); the interstitial's request stays pending, not
+// failed, and the plain placement is not ready until the window has passed; the videos
+// the player asks for show inside it.
+TEST(LocalAds, TheCapLetsOneFullScreenAdStartPerWindow) {
+    auto e = readyEngine(test::quickAds({{"fullScreenMinSeconds", 30}}));
+    LocalAdService& ads = test::localAds(*e);
+    KorvelSDK& k = test::manager();
+    ASSERT_TRUE(test::runUntil(*e, 5, [&] { return k.adLoaded && k.rewardBasedVideo->isLoaded(); }));
+    e->time().setTimeScale(0);
+    k.ShowInterestitial();
+    const int64_t opened = e->time().unscaledMicros();
+    e->runFrame();
+    ASSERT_EQ(ads.fullScreen(), Screen::Card);
+    ads.closeCard();
+    ASSERT_TRUE(test::runUntil(*e, 5, [&] { return test::logCount(*e, "HandleAdClosed") == 1; }));
+
+    // Inside the window: the fallback video is not ready and nothing shows.
+    EXPECT_FALSE(e->ads().video()->isReady("video"));
+    k.ShowInterestitial();
+    e->runFrame();
+    EXPECT_EQ(ads.fullScreen(), Screen::None);
+    EXPECT_EQ(ads.fullScreenShows(), 1);
+
+    // The coin packs' rewarded videos are never held back.
+    k.ShowRewarderVideoAd();
+    EXPECT_EQ(ads.fullScreen(), Screen::Video);
+    ASSERT_TRUE(test::runUntil(*e, 30, [&] { return ads.fullScreen() == Screen::None; }));
+    ASSERT_TRUE(e->ads().video()->isReady("rewardedVideo"));
+    k.ShowRewarderVideoAdVexaFirst();
+    EXPECT_EQ(ads.fullScreen(), Screen::Video);
+    ASSERT_TRUE(test::runUntil(*e, 30, [&] { return ads.fullScreen() == Screen::None; }));
+    EXPECT_EQ(ads.fullScreenShows(), 3);
+    e->time().setTimeScale(1);
+
+    // The manager's new request (10 s of game time after the close) waits for the window's end;
+    // it never fails.
+    const auto windowEnd = opened + 30'000'000;
+    ASSERT_TRUE(test::runUntil(*e, 2000, [&] { return e->time().unscaledMicros() >= windowEnd - 20000; }));
+    EXPECT_FALSE(k.adLoaded);
+    EXPECT_FALSE(e->ads().video()->isReady("video"));
+    e->runFrame();
+    EXPECT_EQ(e->time().unscaledMicros(), windowEnd);
+    EXPECT_TRUE(k.adLoaded);
+    EXPECT_TRUE(e->ads().video()->isReady("video"));
+    EXPECT_EQ(test::logCount(*e, "HandleAdLoaded event received"), 2);
+    EXPECT_EQ(test::logCount(*e, "HandleFailedToReceiveAd"), 0);
+    k.ShowInterestitial();
+    e->runFrame();
+    EXPECT_EQ(ads.fullScreen(), Screen::Card);
+    EXPECT_EQ(ads.fullScreenShows(), 4);
+}
+
+// The plain placement opens the window too: an interstitial loaded before it waits.
+TEST(LocalAds, UnderTheCapAnInterstitialLoadedBeforeAVideoWaitsForTheWindow) {
+    auto e = readyEngine(test::quickAds({{"fullScreenMinSeconds", 10}}));
+    LocalAdService& ads = test::localAds(*e);
+    KorvelSDK& k = test::manager();
+    ASSERT_TRUE(test::runUntil(*e, 5, [&] { return k.adLoaded && e->ads().video()->isReady("video"); }));
+    k.ShowvexaAds();
+    ASSERT_EQ(ads.fullScreen(), Screen::Video);
+    ASSERT_TRUE(test::runUntil(*e, 30, [&] { return ads.fullScreen() == Screen::None; }));
+    k.ShowInterestitial();
+    e->runFrame();
+    EXPECT_EQ(ads.fullScreen(), Screen::None);
+    EXPECT_TRUE(k.adLoaded) << "still loaded, for after the window";
+    test::runFrames(*e, 500);
+    k.ShowInterestitial();
+    e->runFrame();
+    EXPECT_EQ(ads.fullScreen(), Screen::Card);
+    EXPECT_EQ(ads.fullScreenShows(), 2);
 }
 
 TEST(LocalAds, TheAdsFileReplacesTheSettingsForOneRun) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/settings/sqlite_settings_store.h"
 #include "support/engine_fixture.h"
 #include "support/run_binary.h"
 
@@ -59,6 +60,50 @@ TEST(CommandLine, SetThenPrintSettingsAcrossTwoRuns) {
     EXPECT_EQ(doc["musicvolume"]["value"], 0.5);
     EXPECT_EQ(doc["gameMode"]["type"], "string");
     EXPECT_EQ(doc["gameMode"]["value"], "CAREER");
+}
+
+// Text that is not UTF-8 never enters the store by --set (it would make every later
+// --print-settings abort), and text already stored that way prints escaped.
+TEST(CommandLine, SetRefusesTextThatIsNotUtf8AndPrintSettingsEscapesIt) {
+    const std::string store = test::tempPath("cli_utf8.db");
+    std::remove(store.c_str());
+    ASSERT_EQ(test::runGame({"--settings", store, "--set", "coin=i:250", "--print-settings"}).status, 0);
+    const std::vector<std::string> refused = {
+        "co\xffin=i:1",          // a byte no UTF-8 text holds, in the key
+        "gameMode=s:CAR\xc3" "EER",  // a sequence cut short
+        "name=s:\xc0\xaf",       // an overlong "/"
+        "name=s:\xed\xa0\x80",   // a UTF-16 surrogate
+        "name=s:\xf4\x90\x80\x80",  // beyond U+10FFFF
+        "name=s:ok\xe2\x82",      // cut short at the end
+    };
+    for (const std::string& set : refused) {
+        const auto r = test::runGame({"--settings", store, "--set", set, "--print-settings"});
+        EXPECT_EQ(r.status, 2) << set;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find("not UTF-8"), std::string::npos) << r.err;
+        for (unsigned char c : r.err) EXPECT_LT(c, 0x80) << "the message quotes the bytes escaped: " << r.err;
+    }
+    auto r = test::runGame({"--settings", store, "--set", "name=s:Zo\xc3\xab \xf0\x9f\x8d\x94", "--print-settings"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto doc = nlohmann::json::parse(r.out);
+    EXPECT_EQ(doc["name"]["value"], "Zo\xc3\xab \xf0\x9f\x8d\x94") << "UTF-8 text is taken as it is";
+    EXPECT_EQ(doc["coin"]["value"], 250) << "a refused --set wrote nothing";
+    EXPECT_EQ(doc.size(), 2u) << r.out;
+
+    {
+        // Written by another program (or an older game) straight into the file.
+        SqliteSettingsStore s(store);
+        s.setString("gameMode", "CAR\xff" "EER");
+        s.setString("k\xfe\x01y", "caf\xe9\n");
+    }
+    r = test::runGame({"--settings", store, "--print-settings"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    doc = nlohmann::json::parse(r.out);
+    EXPECT_EQ(doc["gameMode"]["type"], "string");
+    EXPECT_EQ(doc["gameMode"]["value"], "CAR\\xffEER");
+    EXPECT_EQ(doc["k\\xfe\x01y"]["value"], "caf\\xe9\n");
+    EXPECT_EQ(doc["coin"]["value"], 250);
+    EXPECT_EQ(doc["name"]["value"], "Zo\xc3\xab \xf0\x9f\x8d\x94");
 }
 
 TEST(CommandLine, TwoHeadlessRunsGiveTheSameLogAndDump) {

@@ -42,6 +42,27 @@ TEST(Desktop, HelpExplainsEveryOptionOfTheSynopsisInALine) {
     }
 }
 
+// Every kind of line the input script takes is named in --help's text for --input, and a
+// script made of exactly those lines runs.
+TEST(Desktop, HelpNamesEveryLineOfTheInputScript) {
+    const std::string help = test::runGame({"--help"}).out;
+    const std::pair<const char*, const char*> lines[] = {
+        {"FRAME down|move X Y", "2 down 100px 100px\n3 move 120px 100px\n"},
+        {"FRAME up", "4 up\n"},
+        {"FRAME key down|up P|R|Escape", "5 key down Escape\n6 key up Escape\n"},
+        {"FRAME focus lost|gained", "7 focus lost\n8 focus gained\n"},
+    };
+    std::string script;
+    for (const auto& [named, example] : lines) {
+        EXPECT_NE(help.find(named), std::string::npos) << named << " is missing from:\n" << help;
+        script += example;
+    }
+    const std::string file = test::tempPath("help-lines.txt");
+    std::ofstream(file) << script;
+    const auto r = test::runGame({"--headless", "--scene", "Sample", "--frames", "10", "--input", file});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
 // Runs `argv` in `cwd` with `env` added; returns the exit status, standard output in `out`.
 int runIn(const std::string& cwd, const std::vector<std::string>& argv, const std::vector<std::string>& env,
           std::string* out = nullptr) {

@@ -95,6 +95,51 @@ TEST(Wallet, BothShopsDebitBothKeys) {
     }
 }
 
+// A balance near the top of what the store holds: every credit (coin packs, a rewarded
+// video's reward and close, a career prize) stops at the largest balance.
+TEST(Wallet, CreditsStopAtTheLargestBalance) {
+    constexpr int kTop = INT32_MAX;
+    for (auto [pack, coins] : {std::pair{"coinpack_1", 100}, {"coinpack_2", 200}, {"coinpack_3", 300}}) {
+        SCOPED_TRACE(pack);
+        auto e = test::makeEngine();
+        wallet::set(e->settings(), kTop - 50);
+        test::loadGameScene(*e, "BuyCoinPack-vx");
+        test::runFrames(*e, 2);
+        test::tapObject(*e, test::byName(*e, pack));
+        e->runFrame();
+        expectWallet(*e, kTop);
+        EXPECT_EQ(uiText(*e, "CoinBar"), std::to_string(kTop));
+    }
+    auto e = test::makeAdsEngine(test::quickAds());
+    wallet::set(e->settings(), kTop - 250);
+    test::loadGameScene(*e, "BuyCoinPack-vx");
+    ASSERT_TRUE(test::runUntil(*e, 100, [&] { return test::manager().rewardBasedVideo &&
+                                                     test::manager().rewardBasedVideo->isLoaded(); }));
+    test::manager().ShowRewarderVideoAd();  // the reward and the close pay 200 each
+    ASSERT_TRUE(test::runUntil(*e, 100, [&] { return test::logCount(*e, "HandleRewardBasedVideoClosed") == 1; }));
+    expectWallet(*e, kTop);
+}
+
+TEST(Wallet, AddingSaturatesAndADebitNeverGoesBelowZero) {
+    struct Case {
+        int balance, coins, after;
+    };
+    const Case cases[] = {
+        {INT32_MAX - 50, 300, INT32_MAX}, {INT32_MAX, 1, INT32_MAX}, {INT32_MAX, INT32_MAX, INT32_MAX},
+        {INT32_MAX, -1000, INT32_MAX - 1000}, {100, 250, 350}, {1000, -300, 700}, {300, -300, 0},
+        {100, -500, 0}, {0, INT32_MIN, 0},
+        // A balance already below 0 (written by --set): a debit leaves it, a credit raises it.
+        {-40, -10, -40}, {INT32_MIN, -1, INT32_MIN}, {-40, 100, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.balance) + " + " + std::to_string(c.coins));
+        auto e = test::makeEngine();
+        wallet::set(e->settings(), c.balance);
+        EXPECT_EQ(wallet::add(e->settings(), c.coins), c.after);
+        expectWallet(*e, c.after);
+    }
+}
+
 // A store written by an older build: "coin" is the balance.
 TEST(Wallet, AtStartADifferingPlayerMoneyIsSetToCoin) {
     struct Case {

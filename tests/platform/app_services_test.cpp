@@ -3,6 +3,7 @@
 // --network; quitting, keeping the screen on and the data folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +95,59 @@ TEST(PlatformApp, UnsafeLinksRunNothing) {
     for (size_t at = log.find("refused to open"); at != std::string::npos; at = log.find("refused to open", at + 1))
         ++warnings;
     EXPECT_EQ(warnings, refused.size());
+}
+
+// A mail link carries its recipients, subject and body; any other header (an attachment, a
+// reply address, a header spelled in percent escapes) is dropped before the opener sees it.
+TEST(PlatformApp, MailLinksCarryOnlyRecipientsSubjectAndBody) {
+    auto e = test::makeEngine();
+    RecordingOpener opener("opener_mailto");
+    e->app().setOpener(opener.program);
+    const std::pair<std::string, std::string> cases[] = {
+        {"mailto:a@b.org?attach=/etc/passwd", "mailto:a@b.org"},
+        {"mailto:a@b.org?subject=Hi&attach=/etc/passwd&body=x", "mailto:a@b.org?subject=Hi&body=x"},
+        {"mailto:a@b.org?Subject=Hi&ATTACHMENT=/etc/passwd&Body=x", "mailto:a@b.org?Subject=Hi&Body=x"},
+        {"mailto:a@b.org?%61ttach=/etc/passwd&%73ubject=Hi", "mailto:a@b.org?%73ubject=Hi"},
+        {"mailto:?to=a@b.org&cc=c@d.org&bcc=e@f.org&reply-to=x@y.org&from=z@y.org",
+         "mailto:?to=a@b.org&cc=c@d.org&bcc=e@f.org"},
+        {"mailto:a@b.org?&&subject=Hi&body&=x", "mailto:a@b.org?subject=Hi"},
+        {"mailto:a@b.org?body=a%26attach%3D/etc/passwd", "mailto:a@b.org?body=a%26attach%3D/etc/passwd"},
+        {"mailto:a@b.org?subject=Hi#&attach=/etc/passwd", "mailto:a@b.org?subject=Hi#"},
+        {"mailto:support@stackhouse.example.org?subject=com.stackhouse.diner&body=Regarding%20Game%0A",
+         "mailto:support@stackhouse.example.org?subject=com.stackhouse.diner&body=Regarding%20Game%0A"},
+        {"https://example.org/page?attach=x&a=b", "https://example.org/page?attach=x&a=b"},
+    };
+    std::string expected;
+    std::vector<std::string> opened;
+    for (const auto& [url, handed] : cases) {
+        EXPECT_TRUE(e->app().openUrl(url)) << url;
+        e->app().waitForOpeners();
+        expected += "1\n" + handed + "\n";
+        opened.push_back(handed);
+    }
+    EXPECT_EQ(opener.recorded(), expected);
+    EXPECT_EQ(e->app().openedUrls(), opened);
+    EXPECT_EQ(test::timesInLog(*e, "a mail link carries only"), 7) << e->log().captured();
+    // Nothing left to send: refused, and nothing runs.
+    EXPECT_FALSE(e->app().openUrl("mailto:?attach=/etc/passwd"));
+    e->app().waitForOpeners();
+    EXPECT_EQ(opener.recorded(), expected);
+}
+
+// The warning quotes the refused address with its control bytes escaped: one line each.
+TEST(PlatformApp, ARefusedLinkIsWarnedOnOneLine) {
+    auto e = test::makeEngine();
+    const std::pair<std::string, std::string> cases[] = {
+        {"https://example.org/a\nwarning: forged", "https://example.org/a\\x0awarning: forged"},
+        {"https://example.org/\r\x1b[2Jb", "https://example.org/\\x0d\\x1b[2Jb"},
+        {std::string("mailto:a\0b", 10), "mailto:a\\x00b"},
+    };
+    const size_t before = e->log().captured().size();
+    for (const auto& [url, quoted] : cases) EXPECT_FALSE(e->app().openUrl(url));
+    const std::string log = e->log().captured().substr(before);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
+    for (const auto& [url, quoted] : cases)
+        EXPECT_NE(log.find("warning: refused to open \"" + quoted + "\""), std::string::npos) << log;
 }
 
 TEST(PlatformApp, HeadlessRunHasNoOpener) {

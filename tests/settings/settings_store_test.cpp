@@ -171,6 +171,8 @@ TEST_F(SettingsStoreTest, ValuesOfEveryTypeSurviveReopeningInKeyOrder) {
     EXPECT_TRUE(warnings.lines.empty());
 }
 
+// A read under another type is a read of an absent key; each such key is warned about once
+// per store, however often it is read.
 TEST_F(SettingsStoreTest, AbsentKeysAndReadsUnderAnotherTypeYieldTheDefault) {
     struct Case {
         const char* key;
@@ -205,9 +207,23 @@ TEST_F(SettingsStoreTest, AbsentKeysAndReadsUnderAnotherTypeYieldTheDefault) {
             EXPECT_EQ(store->getInt(c.key), c.asInt);
             EXPECT_EQ(store->getFloat(c.key), c.asFloat);
             EXPECT_EQ(store->getString(c.key), c.asString);
+            EXPECT_EQ(store->getInt(c.key, -7), c.present && c.asInt ? c.asInt : -7) << "the reader's absent value";
         }
+        const std::string at = onDisk ? " at " + path : "";
+        const std::vector<std::string> once = {
+            "stored setting \"coin\"" + at + " holds an int where a float is read; it is read as absent",
+            "stored setting \"SOUND\"" + at + " holds a float where an int is read; it is read as absent",
+            "stored setting \"gameMode\"" + at + " holds a string where an int is read; it is read as absent",
+            "stored setting \"emptyText\"" + at + " holds a string where an int is read; it is read as absent",
+        };
+        EXPECT_EQ(warnings.lines, once);
+        warnings.lines.clear();
+        EXPECT_EQ(store->typeOf("coin"), SettingsStore::Type::Int);
+        EXPECT_EQ(store->typeOf("SOUND"), SettingsStore::Type::Float);
+        EXPECT_EQ(store->typeOf("gameMode"), SettingsStore::Type::String);
+        EXPECT_EQ(store->typeOf("userLevelAdvance"), std::nullopt);
+        EXPECT_TRUE(warnings.lines.empty()) << "typeOf is no read";
     }
-    EXPECT_TRUE(warnings.lines.empty());
 }
 
 // The child writes counter values as fast as it can and logs, after each write, which value it

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "platform/ads/local_ad_service.h"
 #include "platform/core/registry.h"
 #include "platform/render/render.h"
 #include "platform/settings/sqlite_settings_store.h"
@@ -18,6 +19,13 @@ std::unique_ptr<Engine> makeEngine(const EngineOptions& o) {
     cfg.width = o.width;
     cfg.height = o.height;
     auto e = std::make_unique<Engine>(cfg);
+    const nlohmann::json& build = e->buildSettings();
+    if (!o.shippedAdCap && build.contains("localAds") && build["localAds"].contains("fullScreenMinSeconds")) {
+        nlohmann::json ads = build["localAds"];
+        ads["fullScreenMinSeconds"] = 0;
+        e->overrideBuildSetting("localAds", ads);
+        LocalAdService::install(*e);
+    }
     e->log().setEchoToStderr(false);
     e->log().setCapture(true);
     e->assets().addTemplateDir(fixturePath("templates"));

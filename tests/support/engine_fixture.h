@@ -1,7 +1,9 @@
 #pragma once
 // A headless engine for tests: the built data folder, a fixed 0.02 s step, a
 // fixed seed, an in-memory store and a captured log. Fixture scenes and
-// templates under tests/fixtures are found by name.
+// templates under tests/fixtures are found by name. The local ad service has
+// the build's settings without the frequency cap of full-screen ads (every ad
+// the game asks for shows) unless a test asks for the shipped cap.
 #include <memory>
 #include <string>
 
@@ -21,6 +23,7 @@ struct EngineOptions {
     std::string settingsPath;  // empty: in memory
     std::string dataDir = STACKHOUSE_DATA_DIR;
     int64_t fixedStepUs = 20000;
+    bool shippedAdCap = false;  // keep "fullScreenMinSeconds" of the build's "localAds"
 };
 
 std::unique_ptr<Engine> makeEngine(const EngineOptions& o = {});

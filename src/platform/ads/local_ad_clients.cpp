@@ -25,9 +25,9 @@ protected:
 
     // Starts a load of a full-screen ad: filled, it is Loaded and says so;
     // unfilled, it is Idle again (a new load may follow) and says why.
-    void loadFullScreen(AdState& state, const LocalAdFormat& format, AdLifecycleEvents& events) {
+    void loadFullScreen(AdState& state, const LocalAdFormat& format, bool capped, AdLifecycleEvents& events) {
         state = AdState::Loading;
-        svc_->load(id_, format, [&state, &events](bool filled) {
+        svc_->load(id_, format, capped, [&state, &events](bool filled) {
             state = filled ? AdState::Loaded : AdState::Idle;
             if (filled)
                 events.onAdLoaded.raise();
@@ -48,7 +48,7 @@ public:
     void loadAd(const AdRequest&) override {
         if (state_ != AdState::Idle) return;
         state_ = AdState::Loading;
-        svc_->load(id_, svc_->settings().banner, [this](bool filled) {
+        svc_->load(id_, svc_->settings().banner, false, [this](bool filled) {
             if (!filled) {
                 state_ = AdState::Idle;
                 onAdFailedToLoad.raise(kNoFill);
@@ -81,13 +81,14 @@ public:
 
     void loadAd(const AdRequest&) override {
         if (state_ != AdState::Idle) return;
-        loadFullScreen(state_, svc_->settings().interstitial, *this);
+        loadFullScreen(state_, svc_->settings().interstitial, true, *this);
     }
     bool isLoaded() const override { return state_ == AdState::Loaded; }
     void show() override {
         if (state_ != AdState::Loaded) return;
         LocalAdService::Show s;
         s.screen = LocalAdService::FullScreen::Card;
+        s.capped = true;
         s.adId = id_;
         s.leave = [this] { svc_->post(id_, [this] { onAdLeavingApplication.raise(); }); };
         s.ended = [this](ShowResult) { svc_->post(id_, [this] { onAdClosed.raise(); }); };
@@ -107,7 +108,7 @@ public:
     void loadAd(const AdRequest&, const std::string& adUnitId) override {
         if (state_ == AdState::Loading || state_ == AdState::Loaded) return;
         unitId_ = adUnitId;
-        loadFullScreen(state_, svc_->settings().rewarded, *this);
+        loadFullScreen(state_, svc_->settings().rewarded, false, *this);
     }
     bool isLoaded() const override { return state_ == AdState::Loaded; }
     void show() override {

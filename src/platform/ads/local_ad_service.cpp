@@ -1,6 +1,7 @@
 #include "platform/ads/local_ad_service.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "platform/ads/local_ad_view.h"
@@ -66,9 +67,28 @@ bool LocalAdService::fills(const LocalAdFormat& f) {
     return f.fillRate > 0 && rng_.value() < f.fillRate;
 }
 
-void LocalAdService::load(int adId, const LocalAdFormat& format, std::function<void(bool)> done) {
+void LocalAdService::load(int adId, const LocalAdFormat& format, bool capped, std::function<void(bool)> done) {
     const bool filled = fills(format);
-    schedule(adId, now() + micros(format.loadDelay), [done = std::move(done), filled] { done(filled); });
+    schedule(adId, now() + micros(format.loadDelay), [this, adId, capped, filled, done = std::move(done)]() mutable {
+        answer(adId, capped, filled, std::move(done));
+    });
+}
+
+// A capped fill due inside the cap's window waits for its end: the request stays pending,
+// as a network's does, and is no failure the manager would give up on.
+void LocalAdService::answer(int adId, bool capped, bool filled, std::function<void(bool)> done) {
+    if (capped && filled && capHolds()) {
+        schedule(adId, capEndUs(), [this, adId, filled, done = std::move(done)]() mutable {
+            answer(adId, true, filled, std::move(done));
+        });
+        return;
+    }
+    done(filled);
+}
+
+int64_t LocalAdService::capEndUs() const {
+    if (!lastCappedStartUs_) return INT64_MIN;
+    return *lastCappedStartUs_ + micros(settings_.fullScreenMinSeconds);
 }
 
 void LocalAdService::deliverDue() {
@@ -88,7 +108,8 @@ void LocalAdService::deliverDue() {
 // ---- the screen ----
 
 bool LocalAdService::begin(Show s) {
-    if (show_) return false;
+    if (show_ || (s.capped && capHolds())) return false;
+    if (s.capped) lastCappedStartUs_ = now();
     Current c;
     static_cast<Show&>(c) = std::move(s);
     c.startUs = now();
@@ -228,6 +249,7 @@ std::string LocalAdService::metaData(const std::string& category, const std::str
 }
 
 bool LocalAdService::placementReady(const std::string& placement) const {
+    if (cappedPlacement(placement) && capHolds()) return false;
     auto it = placements_.find(placement);
     return videoInitialized_ && it != placements_.end() && it->second.ready;
 }
@@ -246,6 +268,7 @@ void LocalAdService::showPlacement(const std::string& placement, const ShowOptio
     }
     Show s;
     s.screen = FullScreen::Video;
+    s.capped = cappedPlacement(placement);
     s.ended = [this, report, placement](ShowResult r) {
         report(r);
         loadPlacement(placement);

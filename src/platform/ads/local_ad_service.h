@@ -16,6 +16,14 @@
 // Only one full-screen ad is up at a time; a second show while one is up does
 // nothing (a placement reports failed).
 //
+// Frequency cap, as outside networks fill under one: a full-screen ad that the
+// player did not ask for (an interstitial, a placement not listed as rewarded)
+// starts at most once per "fullScreenMinSeconds" of wall time. Inside that window
+// an interstitial's load stays pending (it is no failure) and answers once the
+// window has passed, a placement reports not ready, and a show of an interstitial
+// loaded before the window began does nothing. Rewarded videos are never capped
+// and do not open the window.
+//
 // Time is unscaled (the fixed step when headless), so a card shown by the pause
 // can be closed while the game stands still. Events are delivered at the start of
 // a frame, after the UI has taken the pointer, never inside the call that caused
@@ -91,18 +99,23 @@ public:
     // Plumbing for the ads the clients hand out. An ad's events are dropped once it is gone.
     int registerAd();
     void unregisterAd(int id);
-    // Answers a load after the format's delay: filled or not.
-    void load(int adId, const LocalAdFormat& format, std::function<void(bool filled)> done);
+    // Answers a load after the format's delay: filled or not. A capped load that fills is
+    // answered no sooner than the cap's window has passed.
+    void load(int adId, const LocalAdFormat& format, bool capped, std::function<void(bool filled)> done);
     // Delivers fn at the next delivery pass (this frame's, when the pass has not run yet).
     void post(int adId, std::function<void()> fn);
     struct Show {
         FullScreen screen = FullScreen::None;
+        bool capped = false;                    // counts under the frequency cap
         int adId = 0;                           // 0: a video-service placement
         std::function<void()> leave;            // a tap on the card (once a show)
         std::function<void(ShowResult)> ended;  // closed (cards: Finished) or the video's result
     };
-    // Puts a full-screen ad up; false when one is up already.
+    // Puts a full-screen ad up; false when one is up already, or when a capped one is
+    // inside the cap's window.
     bool begin(Show s);
+    // True while the cap holds capped full-screen ads back.
+    bool capHolds() const { return now() < capEndUs(); }
     void setBanner(int adId, bool visible, AdBannerSize size, AdPosition position);
     // What a video counts as when it plays to its end.
     ShowResult videoEndResult() const;
@@ -128,6 +141,9 @@ private:
     void end(ShowResult r);
     void loadPlacement(const std::string& name);
     bool fills(const LocalAdFormat& f);
+    void answer(int adId, bool capped, bool filled, std::function<void(bool)> done);
+    bool cappedPlacement(const std::string& name) const { return !inventory_.rewardedPlacement(name); }
+    int64_t capEndUs() const;
     int64_t now() const;
 
     Services& engine_;
@@ -148,6 +164,7 @@ private:
     };
     std::optional<Current> show_;
     int shows_ = 0;
+    std::optional<int64_t> lastCappedStartUs_;
     size_t nextCard_ = 0;
     int64_t hiddenFrame_ = -1;
     bool gesture_ = false;

@@ -1,5 +1,6 @@
 #include "platform/ads/local_ad_settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -65,7 +66,8 @@ LocalAdSettings LocalAdSettings::fromJson(const json& j) {
     LocalAdSettings s;
     if (j.is_null()) return s;
     if (!j.is_object()) throw DataError(std::string(kSettingsWhere) + ": must be a JSON object, not " + j.dump());
-    onlyKnownKeys(j, kSettingsWhere, {"fillRate", "loadDelay", "videoOutcome", "videoLength", "closeAfter"});
+    onlyKnownKeys(j, kSettingsWhere,
+                  {"fillRate", "loadDelay", "videoOutcome", "videoLength", "closeAfter", "fullScreenMinSeconds"});
     perFormat(j, "fillRate", s, &LocalAdFormat::fillRate, 0, 1, "a number from 0 to 1");
     perFormat(j, "loadDelay", s, &LocalAdFormat::loadDelay, 0, 3600, "a number of seconds from 0 to 3600");
     if (j.contains("videoOutcome")) {
@@ -80,6 +82,9 @@ LocalAdSettings LocalAdSettings::fromJson(const json& j) {
         s.videoLength = number(j["videoLength"], "videoLength", 0.02f, 3600, "a number of seconds from 0.02 to 3600");
     if (j.contains("closeAfter"))
         s.closeAfter = number(j["closeAfter"], "closeAfter", 0, 3600, "a number of seconds from 0 to 3600");
+    if (j.contains("fullScreenMinSeconds"))
+        s.fullScreenMinSeconds = number(j["fullScreenMinSeconds"], "fullScreenMinSeconds", 0, 86400,
+                                        "a number of seconds from 0 to 86400");
     return s;
 }
 
@@ -87,7 +92,8 @@ HouseAds HouseAds::fromJson(const json& j) {
     if (j.is_null()) return {};
     if (!j.is_object()) throw DataError(std::string(kInventoryWhere) + ": must be a JSON object, not " + j.dump());
     onlyKnownKeys(j, kInventoryWhere,
-                  {"cards", "video", "banner", "close", "button", "bar", "barFill", "placements", "reward"});
+                  {"cards", "video", "banner", "close", "button", "bar", "barFill", "placements", "rewardedPlacements",
+                   "reward"});
     HouseAds h;
     if (!j.contains("cards") || !j["cards"].is_array() || j["cards"].empty())
         bad(kInventoryWhere, "cards", "must list at least one card {\"art\", \"text\"}");
@@ -111,6 +117,17 @@ HouseAds HouseAds::fromJson(const json& j) {
             bad(kInventoryWhere, "placements", "holds " + p.dump() + ", not a placement name");
         h.placements.push_back(p.get<std::string>());
     }
+    if (j.contains("rewardedPlacements")) {
+        const json& r = j["rewardedPlacements"];
+        if (!r.is_array()) bad(kInventoryWhere, "rewardedPlacements", "must list placement names of \"placements\"");
+        for (const json& p : r) {
+            const bool listed = p.is_string() && std::find(h.placements.begin(), h.placements.end(),
+                                                           p.get<std::string>()) != h.placements.end();
+            if (!listed)
+                bad(kInventoryWhere, "rewardedPlacements", "holds " + p.dump() + ", not a name of \"placements\"");
+            h.rewardedPlacements.push_back(p.get<std::string>());
+        }
+    }
     if (!j.contains("reward") || !j["reward"].is_object() || !j["reward"].contains("amount") ||
         !j["reward"]["amount"].is_number() || !std::isfinite(j["reward"]["amount"].get<double>()) ||
         !j["reward"].contains("type") || !j["reward"]["type"].is_string())
@@ -118,6 +135,10 @@ HouseAds HouseAds::fromJson(const json& j) {
     h.reward.amount = j["reward"]["amount"].get<double>();
     h.reward.type = j["reward"]["type"].get<std::string>();
     return h;
+}
+
+bool HouseAds::rewardedPlacement(const std::string& name) const {
+    return std::find(rewardedPlacements.begin(), rewardedPlacements.end(), name) != rewardedPlacements.end();
 }
 
 std::vector<std::string> HouseAds::artNames() const {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/number_text.h"
+#include "platform/core/types.h"
 
 namespace sh {
 
@@ -26,6 +27,9 @@ double parseReal(const std::string& opt, const std::string& v) {
 }
 
 SettingAssignment parseSet(const std::string& v) {
+    // The store takes keys and texts as UTF-8; other bytes would make them unprintable.
+    if (!isUtf8(v))
+        throw UsageError("--set \"" + utf8Escaped(v) + "\": keys and texts must be UTF-8, and this is not UTF-8");
     const size_t eq = v.find('=');
     if (eq == std::string::npos || eq == 0 || v.size() < eq + 3 || v[eq + 2] != ':')
         throw UsageError("--set needs KEY=i:N, KEY=f:X or KEY=s:TEXT, not \"" + v + "\"");

@@ -8,19 +8,21 @@
 
 namespace sh {
 
+// Keys and texts that are not UTF-8 (written by another program) are written with those
+// bytes escaped as \xNN: JSON holds only UTF-8.
 std::string settingsJsonText(const std::vector<SettingsStore::Entry>& entries) {
     std::string text = "{";
     bool first = true;
     for (const auto& e : entries) {
         if (!first) text += ", ";
         first = false;
-        text += nlohmann::json(e.key).dump() + ": {\"type\": ";
+        text += nlohmann::json(utf8Escaped(e.key)).dump() + ": {\"type\": ";
         if (auto* i = std::get_if<int32_t>(&e.value))
             text += "\"int\", \"value\": " + std::to_string(*i);
         else if (auto* f = std::get_if<float>(&e.value))
             text += "\"float\", \"value\": " + formatFloat(*f);
         else
-            text += "\"string\", \"value\": " + nlohmann::json(std::get<std::string>(e.value)).dump();
+            text += "\"string\", \"value\": " + nlohmann::json(utf8Escaped(std::get<std::string>(e.value))).dump();
         text += "}";
     }
     return text + "}";

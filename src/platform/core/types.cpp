@@ -62,4 +62,60 @@ std::string printable(const std::string& text) {
     return out;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 character that starts text[at], or 0 when none does.
+size_t utf8Length(std::string_view text, size_t at) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) return 1;
+    size_t n = 0;
+    unsigned char lo = 0x80, hi = 0xbf;  // the range of the second byte
+    if (lead >= 0xc2 && lead <= 0xdf) n = 2;
+    else if (lead >= 0xe0 && lead <= 0xef) {
+        n = 3;
+        if (lead == 0xe0) lo = 0xa0;       // overlong below U+0800
+        else if (lead == 0xed) hi = 0x9f;  // U+D800..U+DFFF are UTF-16's surrogates
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        n = 4;
+        if (lead == 0xf0) lo = 0x90;       // overlong below U+10000
+        else if (lead == 0xf4) hi = 0x8f;  // beyond U+10FFFF
+    } else {
+        return 0;  // a continuation byte, an overlong lead (0xc0, 0xc1) or 0xf5..0xff
+    }
+    if (at + n > text.size() || byte(at + 1) < lo || byte(at + 1) > hi) return 0;
+    for (size_t i = 2; i < n; ++i)
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xbf) return 0;
+    return n;
+}
+
+}  // namespace
+
+bool isUtf8(std::string_view text) {
+    for (size_t at = 0; at < text.size();) {
+        const size_t n = utf8Length(text, at);
+        if (n == 0) return false;
+        at += n;
+    }
+    return true;
+}
+
+std::string utf8Escaped(std::string_view text) {
+    static const char* kHex = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        if (const size_t n = utf8Length(text, at)) {
+            out.append(text, at, n);
+            at += n;
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(text[at++]);
+        out += "\\x";
+        out.push_back(kHex[c >> 4]);
+        out.push_back(kHex[c & 15]);
+    }
+    return out;
+}
+
 }  // namespace sh

@@ -4,6 +4,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/core/number_text.h"  // formatFloat: "30", "12.5", "0.1"; formatFloatLine
 
@@ -41,6 +42,12 @@ float roundHalfEven(float v);
 // The text with its control bytes (below 0x20, and 0x7f) written as \xNN, so a
 // message quoting outside input stays one readable line.
 std::string printable(const std::string& text);
+// True when the text is well-formed UTF-8: no stray or missing continuation bytes, no
+// overlong forms, no UTF-16 surrogates, nothing beyond U+10FFFF.
+bool isUtf8(std::string_view text);
+// The text with every byte that is not part of a well-formed UTF-8 character written as
+// \xNN, so it can go where only UTF-8 may (a JSON string); UTF-8 text is returned unchanged.
+std::string utf8Escaped(std::string_view text);
 
 inline float distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
 

@@ -95,7 +95,7 @@ Engine::~Engine() {
 }
 
 SettingsStore& Engine::settings() {
-    if (!settings_) settings_ = std::make_unique<MemorySettingsStore>();
+    if (!settings_) settings_ = std::make_unique<MemorySettingsStore>([this](const std::string& w) { log().warning(w); });
     return *settings_;
 }
 

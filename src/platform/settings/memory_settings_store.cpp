@@ -2,22 +2,10 @@
 
 namespace sh {
 
-namespace {
-
-template <typename T>
-T typed(const std::map<std::string, SettingsStore::Value, std::less<>>& values, std::string_view key) {
-    auto it = values.find(key);
-    if (it == values.end()) return T{};
-    auto* v = std::get_if<T>(&it->second);
-    return v ? *v : T{};
+const SettingsStore::Value* MemorySettingsStore::find(std::string_view key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
 }
-
-}  // namespace
-
-int32_t MemorySettingsStore::getInt(std::string_view key) const { return typed<int32_t>(values_, key); }
-float MemorySettingsStore::getFloat(std::string_view key) const { return typed<float>(values_, key); }
-std::string MemorySettingsStore::getString(std::string_view key) const { return typed<std::string>(values_, key); }
-bool MemorySettingsStore::has(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 std::unique_ptr<MemorySettingsStore> MemorySettingsStore::copyOf(const SettingsStore& from) {
     auto copy = std::make_unique<MemorySettingsStore>();

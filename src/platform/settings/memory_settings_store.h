@@ -14,14 +14,10 @@ namespace sh {
 
 class MemorySettingsStore : public SettingsStore {
 public:
+    explicit MemorySettingsStore(WarnFn warn = {}) : SettingsStore(std::move(warn)) {}
     // A copy of every value `from` holds now, kept in memory only: what is written to it
     // never reaches `from` or the device.
     static std::unique_ptr<MemorySettingsStore> copyOf(const SettingsStore& from);
-
-    int32_t getInt(std::string_view key) const override;
-    float getFloat(std::string_view key) const override;
-    std::string getString(std::string_view key) const override;
-    bool has(std::string_view key) const override;
 
     void setInt(const std::string& key, int32_t v) override { set(key, v); }
     void setFloat(const std::string& key, float v) override { set(key, v); }
@@ -35,6 +31,7 @@ protected:
     using ValueMap = std::map<std::string, Value, std::less<>>;
     // Called after every write, with the map already changed.
     virtual void changed() {}
+    const Value* find(std::string_view key) const override;
 
     ValueMap values_;
     std::string path_;

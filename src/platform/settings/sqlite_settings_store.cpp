@@ -157,8 +157,8 @@ int bindValue(sqlite3_stmt* stmt, int index, const SqliteSettingsStore::Value& v
 
 }  // namespace
 
-SqliteSettingsStore::SqliteSettingsStore(std::string path, WarnFn warn) : path_(std::move(path)), warn_(std::move(warn)) {
-    if (!warn_) warn_ = [](const std::string& text) { std::fprintf(stderr, "warning: %s\n", text.c_str()); };
+SqliteSettingsStore::SqliteSettingsStore(std::string path, WarnFn warn)
+    : SettingsStore(std::move(warn)), path_(std::move(path)) {
     bool persistent = !path_.empty() && open();
     deliverWarnings();
     if (persistent) writer_ = std::thread(&SqliteSettingsStore::writerLoop, this);
@@ -178,37 +178,13 @@ SqliteSettingsStore::~SqliteSettingsStore() {
     deliverWarnings();
 }
 
-int32_t SqliteSettingsStore::getInt(std::string_view key) const {
+// The pointer stays good after the lock is let go: values_ changes only in set(), on the
+// caller's thread (the writer works on the pending set alone).
+const SqliteSettingsStore::Value* SqliteSettingsStore::find(std::string_view key) const {
     deliverWarningsIfAny();
     std::lock_guard lock(mu_);
     auto it = values_.find(key);
-    if (it == values_.end()) return 0;
-    auto* v = std::get_if<int32_t>(&it->second);
-    return v ? *v : 0;
-}
-
-float SqliteSettingsStore::getFloat(std::string_view key) const {
-    deliverWarningsIfAny();
-    std::lock_guard lock(mu_);
-    auto it = values_.find(key);
-    if (it == values_.end()) return 0.0f;
-    auto* v = std::get_if<float>(&it->second);
-    return v ? *v : 0.0f;
-}
-
-std::string SqliteSettingsStore::getString(std::string_view key) const {
-    deliverWarningsIfAny();
-    std::lock_guard lock(mu_);
-    auto it = values_.find(key);
-    if (it == values_.end()) return {};
-    auto* v = std::get_if<std::string>(&it->second);
-    return v ? *v : std::string();
-}
-
-bool SqliteSettingsStore::has(std::string_view key) const {
-    deliverWarningsIfAny();
-    std::lock_guard lock(mu_);
-    return values_.find(key) != values_.end();
+    return it == values_.end() ? nullptr : &it->second;
 }
 
 void SqliteSettingsStore::setInt(const std::string& key, int32_t v) { set(key, v); }
@@ -323,7 +299,7 @@ void SqliteSettingsStore::deliverWarnings() const {
         out.swap(warnings_);
         warningsWaiting_.store(false, std::memory_order_relaxed);
     }
-    for (const auto& text : out) warn_(text);
+    for (const auto& text : out) warn(text);
 }
 
 bool SqliteSettingsStore::open() {

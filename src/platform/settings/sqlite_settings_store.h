@@ -6,8 +6,8 @@
 // and exit call it). A crash loses at most the last half second of writes and
 // never corrupts the file (SQLite's journal keeps every commit whole).
 //
-// A typed read of a key stored under another type yields that type's default
-// (0, 0.0f, ""), exactly as for an absent key. has() is true for any type.
+// Typed reads follow SettingsStore's one rule: a key stored under another type
+// reads as absent, with one warning.
 //
 // A store file that cannot be opened or read as a store is renamed aside to
 // "<path>.unreadable-<n>" (never deleted), a warning is logged and the game
@@ -46,11 +46,6 @@ public:
     SqliteSettingsStore(const SqliteSettingsStore&) = delete;
     SqliteSettingsStore& operator=(const SqliteSettingsStore&) = delete;
 
-    int32_t getInt(std::string_view key) const override;
-    float getFloat(std::string_view key) const override;
-    std::string getString(std::string_view key) const override;
-    bool has(std::string_view key) const override;
-
     void setInt(const std::string& key, int32_t v) override;
     void setFloat(const std::string& key, float v) override;
     void setString(const std::string& key, const std::string& v) override;
@@ -60,6 +55,9 @@ public:
     // Every stored key in key order.
     std::vector<Entry> entries() const override;
     const std::string& path() const override { return path_; }
+
+protected:
+    const Value* find(std::string_view key) const override;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -86,7 +84,6 @@ private:
     }
 
     std::string path_;
-    WarnFn warn_;
     sqlite3* db_ = nullptr;  // null: nothing is persisted (no path, or the file is unreachable)
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;

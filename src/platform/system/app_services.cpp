@@ -5,9 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <string_view>
 
 #include "platform/core/log.h"
 #include "platform/core/services.h"
+#include "platform/core/types.h"
 #include "platform/system/system_calls.h"
 
 namespace sh {
@@ -17,7 +20,57 @@ constexpr size_t kMaxUrl = 2048;
 
 bool urlCharacter(unsigned char c) {
     // Unreserved and the delimiters links need; nothing a shell would expand or split on.
-    return std::isalnum(c) || std::strchr("-._~:/?#[]@&+,=%", c) != nullptr;
+    // (strchr finds a NUL byte too, at the list's end: it is no URL character.)
+    return std::isalnum(c) || (c != 0 && std::strchr("-._~:/?#[]@&+,=%", c) != nullptr);
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return l >= 'a' && l <= 'f' ? l - 'a' + 10 : -1;
+}
+
+// A header name as the mail program reads it: percent escapes decoded, letters in lower case.
+std::string headerName(std::string_view field) {
+    std::string name;
+    for (size_t i = 0; i < field.size() && field[i] != '='; ++i) {
+        if (field[i] == '%' && i + 2 < field.size() && hexDigit(field[i + 1]) >= 0 && hexDigit(field[i + 2]) >= 0) {
+            name += static_cast<char>(hexDigit(field[i + 1]) * 16 + hexDigit(field[i + 2]));
+            i += 2;
+        } else {
+            name += field[i];
+        }
+    }
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+// A mail link carries its recipients, a subject and a body. Any other header could have the
+// mail program attach a file ("attach=/etc/passwd"), send as someone else or answer another
+// mail, so it is dropped (named in `dropped`), as is a field that is no "name=value".
+std::string mailHeadersOnly(const std::string& url, std::string& dropped) {
+    const size_t query = url.find('?');
+    if (query == std::string::npos) return url;
+    static const char* kKept[] = {"to", "cc", "bcc", "subject", "body"};
+    std::string out = url.substr(0, query);
+    char joint = '?';
+    for (size_t from = query + 1; from <= url.size();) {
+        const size_t end = std::min(url.find('&', from), url.size());
+        const std::string_view field(url.data() + from, end - from);
+        from = end + 1;
+        if (field.empty()) continue;
+        const std::string name = headerName(field);
+        const bool kept = field.find('=') != std::string_view::npos &&
+                          std::any_of(std::begin(kKept), std::end(kKept), [&](const char* k) { return name == k; });
+        if (!kept) {
+            dropped += (dropped.empty() ? "\"" : ", \"") + std::string(field.substr(0, field.find('='))) + "\"";
+            continue;
+        }
+        out += joint;
+        out += field;
+        joint = '&';
+    }
+    return out;
 }
 }  // namespace
 
@@ -51,12 +104,19 @@ std::string AppServices::percentEncode(const std::string& text) {
     return out;
 }
 
-bool AppServices::openUrl(const std::string& url) {
+bool AppServices::openUrl(const std::string& link) {
     reapOpeners(false);
+    std::string dropped;
+    const std::string url = isSafeUrl(link) && link.rfind("mailto:", 0) == 0 ? mailHeadersOnly(link, dropped) : link;
     if (!isSafeUrl(url)) {
-        engine_.log().warning("refused to open \"" + url + "\": not a plain http, https, mailto or store address");
+        // Quoted escaped: the warning stays one line whatever the address holds.
+        engine_.log().warning("refused to open \"" + printable(link) +
+                              "\": not a plain http, https, mailto or store address");
         return false;
     }
+    if (!dropped.empty())
+        engine_.log().warning("dropped " + dropped + " from the mail link " + url +
+                              ": a mail link carries only to, cc, bcc, subject and body");
     opened_.push_back(url);
     if (urlOpener_) return urlOpener_(url);
     if (opener_.empty()) {

@@ -7,8 +7,11 @@
 // (query marks ? = & and percent escapes are fine; spaces, quotes, $ ; | < >
 // ( ) ` \ ! * are not). The address goes to the system opener as one argument,
 // started directly, never through a shell. Anything else is refused with a
-// warning and runs nothing. A headless engine has no opener: links are checked
-// and logged, never opened (setOpener installs one).
+// warning (the address quoted with its control bytes escaped) and runs nothing.
+// A mail link keeps only its to, cc, bcc, subject and body headers; any other
+// ("attach", "from", ...) is dropped, with a warning, before the opener sees it.
+// A headless engine has no opener: links are checked and logged, never opened
+// (setOpener installs one).
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,7 +34,8 @@ public:
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
 
-    // True when the address was handed to the opener (or, with no opener, accepted).
+    // True when the address (a mail link without its other headers) was handed to the
+    // opener (or, with no opener, accepted).
     bool openUrl(const std::string& url);
     static bool isSafeUrl(const std::string& url);
     // Percent-encodes text for a query value ("?subject=" + percentEncode("Hi there")).

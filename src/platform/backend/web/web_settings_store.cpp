@@ -161,7 +161,7 @@ struct WebSettingsStore::Copy {
 };
 
 WebSettingsStore::WebSettingsStore(std::string storageKey, WarnFn warn)
-    : key_(std::move(storageKey)), warn_(std::move(warn)) {
+    : MemorySettingsStore(std::move(warn)), key_(std::move(storageKey)) {
     shSettingsListen(reinterpret_cast<intptr_t>(&WebSettingsStore::onRecordOutcome), this);
     load();
 }
@@ -221,12 +221,12 @@ void WebSettingsStore::load() {
     }
     path_ = where(on_[kRecord] || !on_[kLocal] ? kRecord : kLocal);
     if (!on_[kLocal] && !on_[kRecord]) {
-        warn_("stored settings at " + path_ + " cannot be kept: the browser refuses its storage (localStorage: " +
+        warn("stored settings at " + path_ + " cannot be kept: the browser refuses its storage (localStorage: " +
               unavailable[kLocal] + "; IndexedDB: " + unavailable[kRecord] + "); changes last only until the page closes");
         return;
     }
     if (!on_[kRecord])
-        warn_("stored settings are kept at " + where(kLocal) + " alone: IndexedDB cannot be used (" + unavailable[kRecord] +
+        warn("stored settings are kept at " + where(kLocal) + " alone: IndexedDB cannot be used (" + unavailable[kRecord] +
               "), so a crash of the browser can lose the last changes");
 
     const Copy copies[2] = {read(kLocal), read(kRecord)};
@@ -238,7 +238,7 @@ void WebSettingsStore::load() {
         if (c.present && !c.readable()) keepAside(c, used);
     if (used) {
         values_ = used->values;
-        for (const std::string& w : used->ignored) warn_(w);
+        for (const std::string& w : used->ignored) warn(w);
     }
     written_ = std::max(copies[kLocal].written, copies[kRecord].written);
 
@@ -261,7 +261,7 @@ void WebSettingsStore::keepAside(const Copy& copy, const Copy* used) {
     const std::string aside = take(shSettingsKeepAside(copy.area, key_.c_str()));
     const std::string head = "stored settings at " + where(copy.area) + " could not be read (" + copy.reason + ")";
     if (!aside.empty()) {
-        warn_(head + "; kept as " + kAreaNames[copy.area] + ":" + aside +
+        warn(head + "; kept as " + kAreaNames[copy.area] + ":" + aside +
               (used ? ", and the copy at " + where(used->area) + " is used" : " and starting empty"));
         return;
     }
@@ -269,7 +269,7 @@ void WebSettingsStore::keepAside(const Copy& copy, const Copy* used) {
     on_[copy.area] = false;
     const int other = copy.area == kLocal ? kRecord : kLocal;
     path_ = where(other);
-    warn_(head + " nor kept aside; " +
+    warn(head + " nor kept aside; " +
           (on_[other] ? "it is left as it is, and the settings are kept at " + where(other) + " alone"
                       : std::string("changes last only until the page closes")));
 }
@@ -310,7 +310,7 @@ void WebSettingsStore::commit() {
             // The database went away (a newer page of the game took it over): localStorage goes on.
             on_[kRecord] = false;
             path_ = where(kLocal);
-            warn_("stored settings at " + where(kRecord) + " cannot be written any more (" + why + "); they are kept at " +
+            warn("stored settings at " + where(kRecord) + " cannot be written any more (" + why + "); they are kept at " +
                   (on_[kLocal] ? where(kLocal) + " alone" : std::string("no place: changes last only until the page closes")));
         }
     }
@@ -319,10 +319,10 @@ void WebSettingsStore::commit() {
     if (!localWhy.empty() && !failing_[kLocal]) {
         failing_[kLocal] = true;
         if (on_[kRecord])
-            warn_("the copy of the stored settings at " + where(kLocal) + " could not be written (" + localWhy +
+            warn("the copy of the stored settings at " + where(kLocal) + " could not be written (" + localWhy +
                   "); the record at " + where(kRecord) + " keeps them");
         else
-            warn_("stored settings at " + where(kLocal) + " could not be written (the browser's storage is full or "
+            warn("stored settings at " + where(kLocal) + " could not be written (the browser's storage is full or "
                   "refused); the changes are kept in memory and written again at the next commit");
     }
     if (on_[kRecord] || (on_[kLocal] && localWhy.empty())) {
@@ -345,7 +345,7 @@ void WebSettingsStore::recordOutcome(int kind, bool ok, const std::string& why) 
         // The page leaves the unreadable record as it is and never writes the key again.
         on_[kRecord] = false;
         path_ = where(kLocal);
-        warn_("stored settings at " + where(kRecord) + " could not be kept aside after all (" + why + "); it is left as it is, " +
+        warn("stored settings at " + where(kRecord) + " could not be kept aside after all (" + why + "); it is left as it is, " +
               (on_[kLocal] ? "and the settings are kept at " + where(kLocal) + " alone"
                            : std::string("and changes last only until the page closes")));
         return;
@@ -356,7 +356,7 @@ void WebSettingsStore::recordOutcome(int kind, bool ok, const std::string& why) 
     }
     if (!failing_[kRecord]) {
         failing_[kRecord] = true;
-        warn_("stored settings at " + where(kRecord) + " could not be written (" + why +
+        warn("stored settings at " + where(kRecord) + " could not be written (" + why +
               "); the changes are kept in memory and written again at the next commit");
     }
     storedValues_.clear();  // what the record holds is unknown: the next commit writes

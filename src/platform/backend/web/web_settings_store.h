@@ -52,7 +52,6 @@ private:
     static void onRecordOutcome(void* self, int kind, int ok, const char* why);
 
     std::string key_;
-    WarnFn warn_;
     bool on_[2] = {false, false};       // the areas in use: localStorage, IndexedDB
     bool failing_[2] = {false, false};  // warned of a failed write, until one succeeds
     bool pending_ = false;
