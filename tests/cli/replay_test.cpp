@@ -107,6 +107,8 @@ TEST(Replay, BadHeadersAndAnUnwritableRecordingStopWithOneLine) {
         {R"({"version": "stackhouse 0.1.0", "seed": 1, "scene": "Sample", "screen": [1280, 720], "network": true, "settings": {"v": {"type": "float", "value": 1e300}}})",
          "beyond what a 32-bit float holds"},
         {"{\"seed\": 1", "not readable JSON"},
+        {R"({"version": "stackhouse 0.1.0", "seed": 1, "scene": "Nowhere", "screen": [1280, 720], "network": true, "settings": {}})",
+         "\"scene\" names no scene of this build: \"Nowhere\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header);

@@ -133,7 +133,7 @@ ReplayStart readReplayHeader(const json& header, const std::string& file) {
     return s;
 }
 
-std::vector<std::string> applyReplayStart(const ReplayStart& s, const std::string& file, Options& o) {
+std::vector<std::string> applyReplayStart(ReplayStart& s, const std::string& file, Options& o) {
     std::vector<std::string> warnings;
     auto differs = [&](const std::string& what, const std::string& recorded, const std::string& played) {
         if (recorded != played)
@@ -143,7 +143,7 @@ std::vector<std::string> applyReplayStart(const ReplayStart& s, const std::strin
     if (o.seedGiven) differs("--seed", std::to_string(s.seed), std::to_string(o.seed));
     else o.seed = s.seed;
     if (o.scene) differs("--scene", s.scene, *o.scene);
-    else o.scene = s.scene;
+    else o.scene = s.scene, s.sceneTaken = true;
     if (o.sizeGiven)
         differs("the screen", std::to_string(s.width) + "x" + std::to_string(s.height),
                 std::to_string(o.width) + "x" + std::to_string(o.height));

@@ -34,6 +34,7 @@ struct ReplayStart {
     bool window = false, bot = false;
     std::optional<nlohmann::json> ads;
     std::vector<SettingsStore::Entry> settings;
+    bool sceneTaken = false;  // the run starts in the header's scene (no --scene)
 };
 
 // --print-settings' JSON of these stored settings: {"key": {"type": ..., "value": ...}, ...}.
@@ -48,6 +49,6 @@ ReplayStart readReplayHeader(const nlohmann::json& header, const std::string& fi
 
 // Fills in `o` what its command line left out, from the header; returns the warnings for
 // what the command line gives in place of the header's own.
-std::vector<std::string> applyReplayStart(const ReplayStart& s, const std::string& file, Options& o);
+std::vector<std::string> applyReplayStart(ReplayStart& s, const std::string& file, Options& o);
 
 }  // namespace sh

@@ -226,6 +226,8 @@ std::optional<int> GameRun::loadFirstScene() {
         });
     const auto& order = engine.scenes().buildOrder();
     if (order.empty() && !o.scene) return fail("data/build.json lists no scenes");
+    if (replay_ && replay_->sceneTaken && !engine.scenes().inBuild(*o.scene))
+        return fail(*o.input + ":1: the replay header's \"scene\" names no scene of this build: \"" + *o.scene + "\"");
     engine.scenes().loadNow(o.scene ? *o.scene : order.front());
     return std::nullopt;
 }
