@@ -19,10 +19,13 @@ test('?record=1: the pause panel offers "Save replay", whose download replays he
   const game = await openGame({ query: '?scene=Game-vx&seed=11&record=1' });
   await game.waitForLine(/would like a /);
   await game.waitFrames(20);
-  await game.tapObject('PauseBtn');
+  // The player looks away (the window loses focus): the game pauses itself, with no ad over
+  // the panel.
+  await game.page.evaluate(() => window.dispatchEvent(new Event('blur')));
   await game.waitForLine(/^Game in Paused\.\.\.$/);
   const button = await game.waitForObject('Btn-SaveReplay');
   assert.ok(button.x > 0 && button.y > 0, `on the screen: ${JSON.stringify(button)}`);
+  if (process.env.STACKHOUSE_SHOTS) await game.page.screenshot({ path: `${process.env.STACKHOUSE_SHOTS}/save-replay.png` });
   const [download] = await Promise.all([game.page.waitForEvent('download'), game.page.touchscreen.tap(button.x, button.y)]);
   assert.equal(download.suggestedFilename(), 'stackhouse-replay.txt');
   const script = readFileSync(await download.path(), 'utf8');
