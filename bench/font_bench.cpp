@@ -1,9 +1,11 @@
 // The font atlas's bake (read, pack, kerning table, mipmaps), which may sit on the start's
 // critical path when the first frame wants its text before the prefetch thread is done, and
-// the kerning table's part of it alone; then a line laid out, as every label is each frame,
-// and the same line wrapped.
+// the kerning table's part of it alone (from the font's 'kern' table, and from a font with its
+// kerning in GPOS alone); then a line laid out, as every label is each frame, and the same
+// line wrapped.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -22,12 +24,17 @@ void BM_FontBake(benchmark::State& state) {
 }
 BENCHMARK(BM_FontBake)->Unit(benchmark::kMillisecond);
 
-void BM_FontKerningTable(benchmark::State& state) {
+// The shipped font, and (gposAlone) the same font with its 'kern' table's directory entry
+// renamed, so that its kerning is found in GPOS alone, as in a font without a 'kern' table.
+void kerningTable(benchmark::State& state, bool gposAlone) {
     std::ifstream in(kFontFile, std::ios::binary);
-    const std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), {});
+    std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), {});
+    for (size_t i = 0, n = file.size() > 6 ? size_t(file[4]) << 8 | file[5] : 0; gposAlone && i < n; ++i)
+        if (std::equal(file.begin() + 12 + 16 * std::ptrdiff_t(i), file.begin() + 16 + 16 * std::ptrdiff_t(i), "kern"))
+            file[12 + 16 * i] = 'x';
     stbtt_fontinfo info{};
-    if (!stbtt_InitFont(&info, file.data(), 0)) {
-        state.SkipWithError("the font does not read");
+    if (!stbtt_InitFont(&info, file.data(), 0) || (info.kern != 0) == gposAlone) {
+        state.SkipWithError("the font does not read as wanted");
         return;
     }
     // The atlas's set: ASCII, Latin-1, Latin Extended-A and a dozen marks.
@@ -44,7 +51,12 @@ void BM_FontKerningTable(benchmark::State& state) {
     }
     state.counters["pairs"] = static_cast<double>(pairs);
 }
+
+void BM_FontKerningTable(benchmark::State& state) { kerningTable(state, false); }
 BENCHMARK(BM_FontKerningTable)->Unit(benchmark::kMicrosecond);
+
+void BM_FontKerningTableGposAlone(benchmark::State& state) { kerningTable(state, true); }
+BENCHMARK(BM_FontKerningTableGposAlone)->Unit(benchmark::kMillisecond);
 
 void BM_FontLayoutLine(benchmark::State& state) {
     const auto atlas = gles3::FontAtlas::bake(kFontFile);

@@ -1,22 +1,45 @@
 #!/usr/bin/env bash
 # usage: tools/fuzz.sh [SECONDS]   (default 60)
+#        tools/fuzz.sh --build-only
 # Builds the libFuzzer targets (clang, AddressSanitizer + UndefinedBehaviorSanitizer)
 # in build-fuzz and runs every target at once for SECONDS each, from a seed corpus
 # made of data/ and the test fixtures (plus what earlier runs found, kept in
 # build-fuzz/fuzz-work). Every crash, leak or timeout found is minimised and added
 # to tests/fuzz/regressions/TARGET/, which ctest replays on every run; commit them
 # with their fix. Prints executions and findings per target.
-# Environment: FUZZ_JOBS (build jobs, default 4), FUZZ_TARGETS (default: all five).
+# --build-only configures and builds the targets and stops (ctest's fuzz_build case).
+# Environment: FUZZ_JOBS (build jobs, default 4), FUZZ_TARGETS (default: all eight),
+# FUZZ_BUILD_DIR (default build-fuzz), FUZZ_FRESH=1 (remove the build folder first).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+BUILD_ONLY=0
+if [ "${1:-}" = --build-only ]; then BUILD_ONLY=1; shift; fi
 SECS=${1:-60}
-case "$SECS" in ''|*[!0-9]*) echo "usage: tools/fuzz.sh [SECONDS]" >&2; exit 2;; esac
-B=build-fuzz
+case "$SECS" in ''|*[!0-9]*) echo "usage: tools/fuzz.sh [SECONDS] | --build-only" >&2; exit 2;; esac
+B=${FUZZ_BUILD_DIR:-build-fuzz}
 W=$B/fuzz-work
-TARGETS=${FUZZ_TARGETS:-"scene_loader input_script ads_settings build_settings settings_store"}
+TARGETS=${FUZZ_TARGETS:-"scene_loader input_script ads_settings build_settings settings_store font_file wav_file png_file"}
 
-CC=clang CXX=clang++ cmake -S . -B "$B" -DCMAKE_BUILD_TYPE=Fuzz >/dev/null
-cmake --build "$B" -j"${FUZZ_JOBS:-4}" --target stackhouse $(for t in $TARGETS; do echo "${t}_fuzz"; done) >/dev/null
+# The build's output goes to a log; when it fails its last lines say why.
+build_step() {
+    local what=$1 log=$B/fuzz-build.log; shift
+    if ! "$@" >"$log" 2>&1; then
+        echo "tools/fuzz.sh: the fuzz build failed ($what); the last lines of $log:" >&2
+        tail -n 40 "$log" >&2
+        exit 1
+    fi
+}
+command -v clang++ >/dev/null || { echo "tools/fuzz.sh: clang++ is not installed (tools/install_deps.sh installs it)" >&2; exit 1; }
+[ "${FUZZ_FRESH:-0}" = 1 ] && rm -rf "$B"
+mkdir -p "$B"
+build_step configure env CC=clang CXX=clang++ cmake -S . -B "$B" -DCMAKE_BUILD_TYPE=Fuzz
+# The game itself makes the settings store's seed.
+case " $TARGETS " in *" settings_store "*) GAME=stackhouse;; *) GAME=;; esac
+build_step build cmake --build "$B" -j"${FUZZ_JOBS:-4}" --target $GAME $(for t in $TARGETS; do echo "${t}_fuzz"; done)
+if [ "$BUILD_ONLY" = 1 ]; then
+    echo "tools/fuzz.sh: built $(for t in $TARGETS; do printf '%s ' "${t}_fuzz"; done)in $B"
+    exit 0
+fi
 
 # Seed corpora: the game's own data and the fixtures, as each target reads them.
 seed() {
@@ -31,6 +54,9 @@ seed() {
     ads_settings) cp tests/fuzz/seeds/ads_settings/* "$s"/
                   python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1]))["localAds"]))' data/build.json > "$s/build_localAds.json" ;;
     build_settings) cp data/build.json "$s/data_build.json"; cp tests/fixtures/data/build.json "$s/fixture_build.json" ;;
+    font_file) cp tests/fuzz/seeds/font_file/* "$B"/data/fonts/*.ttf "$s"/ ;;
+    wav_file) cp tests/fuzz/seeds/wav_file/* "$B"/data/sound/*.wav "$s"/ ;;
+    png_file) cp tests/fuzz/seeds/png_file/* "$B"/data/art/*.png "$s"/ ;;
     settings_store) cp tests/fuzz/seeds/settings_store/* "$s"/
                     rm -f "$W/store.db"*
                     "$B/stackhouse" --headless --settings "$W/store.db" --set coin=i:90 --set gameMode=s:FREEPLAY \

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs to build, run and test.
+# Installs the Debian packages the game needs to build, run and test (clang and its
+# libFuzzer runtime: the tests build one fuzz target, as tools/fuzz.sh does).
 # Idempotent: packages already present are skipped. Uses sudo when not root.
 set -euo pipefail
 
@@ -11,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils libx11-dev
   emscripten chromium
+  clang libclang-rt-14-dev
 )
 # The web build's tests run on Node with npm (Debian's, unless a newer Node is already there).
 if ! command -v npm >/dev/null 2>&1; then PACKAGES+=(nodejs npm); fi

@@ -8,10 +8,11 @@ namespace sh::bot {
 namespace {
 constexpr int kDragFrames = 7;
 constexpr int kTapFrames = 3;
+constexpr int kCarryFrames = 8;
 }  // namespace
 
 void Hands::drag(const Vec3& from, const Vec3& to) {
-    kind_ = Kind::Drag;
+    kind_ = tapToMove_ ? Kind::Carry : Kind::Drag;
     from_ = from;
     to_ = to;
     frame_ = 0;
@@ -41,6 +42,7 @@ void Hands::step(Engine& e) {
     using T = InputEvent::Type;
     if (kind_ == Kind::None) return;
     Vec2 at;
+    if (kind_ == Kind::Carry) return stepCarry(e);
     if (kind_ == Kind::Tap) {
         if (frame_ == 0) push(e, T::TouchDown, screen_);
         if (frame_ == 1) push(e, T::TouchUp, screen_);
@@ -68,6 +70,33 @@ void Hands::step(Engine& e) {
             break;
     }
     if (++frame_ == kDragFrames) kind_ = Kind::None;
+}
+
+// A tap on `from`, a frame for the game to see the lift, a tap on `to`, two frames for it to let go.
+void Hands::stepCarry(Engine& e) {
+    using T = InputEvent::Type;
+    Vec2 at;
+    switch (frame_) {
+        case 0:
+            if (!onScreen(e, from_, at)) {
+                kind_ = Kind::None;
+                return;
+            }
+            push(e, T::TouchDown, at);
+            break;
+        case 1:
+            push(e, T::TouchUp, Vec2(-1));
+            break;
+        case 3:
+            if (onScreen(e, to_, at)) push(e, T::TouchDown, at);
+            break;
+        case 4:
+            if (fingerDown_) push(e, T::TouchUp, Vec2(-1));
+            break;
+        default:
+            break;
+    }
+    if (++frame_ == kCarryFrames) kind_ = Kind::None;
 }
 
 void Hands::drop(Engine& e) {

@@ -7,6 +7,9 @@
 //         lifted two frames after that, then two frames for the game to see the
 //         release: 7 frames in all
 //   tap   down and, a frame later, up at one screen point, then a frame's rest
+// With "Tap to move" on, a drag is played as two taps instead: one on `from`
+// (the item then rides on the hand), one on `to` two frames later, then two
+// frames for the game to let it go there: 8 frames in all.
 #include "platform/core/types.h"
 #include "platform/input/input.h"
 
@@ -27,9 +30,12 @@ public:
     void step(Engine& e);
     // Lets go at once (the scene the gesture was for is gone).
     void drop(Engine& e);
+    // Carries items by two taps instead of a drag ("Tap to move").
+    void setTapToMove(bool on) { tapToMove_ = on; }
 
 private:
-    enum class Kind { None, Drag, Tap };
+    enum class Kind { None, Drag, Tap, Carry };
+    void stepCarry(Engine& e);
     void push(Engine& e, InputEvent::Type type, const Vec2& at);
     bool onScreen(Engine& e, const Vec3& world, Vec2& out) const;
 
@@ -38,6 +44,7 @@ private:
     Vec2 screen_{0};
     int frame_ = 0;
     bool fingerDown_ = false;
+    bool tapToMove_ = false;
 };
 
 }  // namespace sh::bot

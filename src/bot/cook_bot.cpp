@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "front_end/settings_keys.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
+#include "platform/settings/settings_store.h"
 #include "platform/engine/engine.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
@@ -59,6 +61,8 @@ void CookBot::seeScene() {
     const bool same = e_.scenes().activeName() == scene_ && cam && sceneMark_ && sceneMark_.get() == &cam->gameObject();
     if (same) return;
     hands_.drop(e_);
+    // The player's own choice of how to carry things, as the settings panel stores it.
+    hands_.setTapToMove(e_.settings().getInt(keys::kTapToMove) == 1);
     scene_ = e_.scenes().activeName();
     sceneMark_ = cam ? ObjRef(&cam->gameObject()) : ObjRef();
     inKitchen_ = kitchen_.find(e_);

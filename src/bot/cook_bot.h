@@ -11,6 +11,7 @@
 //               a plate that no waiting customer's burger starts with; rests while
 //               the pause panel is up and stops at the end panel
 //   ad cards    closed once they offer their close control
+// With "Tap to move" stored on, it carries every item by two taps, not a drag.
 // It looks and moves once a frame, before the frame's input is read, so it sees
 // what the last frame left on the screen.
 #include <string>

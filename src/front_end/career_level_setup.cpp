@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "effects/heart_beat_animation_effect.h"
+#include "effects/side_shake.h"
 #include "front_end/career_map_manager.h"
 #include "front_end/career_results.h"
 #include "front_end/settings_keys.h"
@@ -16,9 +17,7 @@ namespace sh {
 namespace {
 constexpr Color kOpenColor{1, 1, 1, 1};
 constexpr Color kLockedColor{1, 1, 1, 0.5f};
-constexpr float kShakeSeconds = 0.4f;
 constexpr float kShakeWidth = 0.12f;  // local units
-constexpr float kShakeTurns = 4;
 }  // namespace
 
 void storeCareerLevel(SettingsStore& s, const CareerLevel& level) {
@@ -93,16 +92,12 @@ void CareerLevelSetup::start() {
 }
 
 Routine CareerLevelSetup::shake() {
-    if (shaking_) co_return;  // a second tap during the shake must not move its resting place
-    shaking_ = true;
-    const Vec3 rest = gameObject().localPosition();
-    for (float t = 0; t < kShakeSeconds; t += engine().time().deltaTime()) {
-        const float dx = kShakeWidth * std::sin(2 * 3.14159265f * kShakeTurns * t / kShakeSeconds);
-        gameObject().setLocalPosition(rest + Vec3(dx, 0, 0));
-        co_await nextFrame();
-    }
-    gameObject().setLocalPosition(rest);
-    shaking_ = false;
+    // The resting place is taken once a shake starts; a tap during it starts none.
+    if (!shaking_) rest_ = gameObject().localPosition();
+    return sideShake(*this, shaking_, kShakeWidth, [this](float dx) {
+        gameObject().setLocalPosition(rest_ + Vec3(dx, 0, 0));
+        return true;
+    });
 }
 
 SH_REGISTER_COMPONENT(CareerLevelSetup);

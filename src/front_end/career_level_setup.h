@@ -66,6 +66,7 @@ public:
 
 private:
     bool shaking_ = false;
+    Vec3 rest_{0};
 };
 
 }  // namespace sh

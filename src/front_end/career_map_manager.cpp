@@ -1,5 +1,7 @@
 #include "front_end/career_map_manager.h"
 
+#include <cmath>
+
 #include "ads/korvel_sdk.h"
 #include "effects/eased_scale.h"
 #include "front_end/career_level_setup.h"
@@ -7,6 +9,8 @@
 #include "front_end/tap_input.h"
 #include "platform/audio/audio.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/screen.h"
+#include "platform/input/input.h"
 #include "platform/engine/engine.h"
 #include "platform/render/render.h"
 #include "platform/settings/settings_store.h"
@@ -24,6 +28,10 @@ constexpr float kLevelStartDelay = 0.25f;
 constexpr float kBackDelay = 1.0f;
 constexpr float kButtonGrowth = 1.1f;
 constexpr float kMessageSeconds = 2.5f;
+// A swipe: a lift at least this share of the screen's width sideways from where the
+// press went down, and more sideways than up or down.
+constexpr float kSwipeShare = 0.08f;
+constexpr float kSwipeSlant = 1.5f;
 }  // namespace
 
 void CareerMapManager::fields(FieldVisitor& f) {
@@ -38,6 +46,7 @@ void CareerMapManager::fields(FieldVisitor& f) {
     f("levels", levels);
     f("MainMenuSound", MainMenuSound);
     f("menuTap", menuTap);
+    f("refuseSfx", refuseSfx);
     f("canTap", canTap);
     f("buttonAnimationSpeed", buttonAnimationSpeed);
     f("pageDots", pageDots);
@@ -100,6 +109,7 @@ bool CareerMapManager::answerLockedTap() {
         const Collider* c = o && o->activeInHierarchy() ? o->get<Collider>() : nullptr;
         if (!c || c->intersect(ray) < 0) continue;
         auto* level = o->get<CareerLevelSetup>();
+        playSfx(refuseSfx);
         startRoutine(level->shake());
         startRoutine(showMessage("Win level " + std::to_string(level->levelID - 1) + " to open level " +
                                  std::to_string(level->levelID)));
@@ -113,7 +123,33 @@ Routine CareerMapManager::showMessage(std::string text) {
 }
 
 void CareerMapManager::update() {
+    // Where the finger (or the mouse) went down: a lift far enough sideways is a swipe.
+    const Input& in = engine().input();
+    if (in.mouseWentDown()) {
+        pressAt_ = in.mousePosition();
+        pressSeen_ = true;
+    }
     if (canTap) startRoutine(tapManager());
+}
+
+int CareerMapManager::swipeDirection(const Vec2& liftedAt) const {
+    if (!pressSeen_) return 0;  // the press went down before this scene
+    const Vec2 d = liftedAt - pressAt_;
+    const float needed = kSwipeShare * static_cast<float>(engine().screen().width());
+    if (std::fabs(d.x) < needed || std::fabs(d.x) < kSwipeSlant * std::fabs(d.y)) return 0;
+    return d.x < 0 ? 1 : -1;  // the page follows the finger: a swipe to the left shows the next
+}
+
+bool CareerMapManager::turnPage(int dir, const ObjRef& arrow) {
+    if (dir > 0 && currentHolderIndex >= totalButtonHolders) return false;
+    if (dir < 0 && currentHolderIndex < 2) return false;
+    playSfx(menuTap);
+    if (arrow) startRoutine(animateButton(arrow));
+    canTap = false;
+    currentHolderIndex += dir;
+    showPageDots();
+    startRoutine(startHolderTransition(dir, kArrowSlideSpeed, transitionAmount));
+    return true;
 }
 
 void CareerMapManager::playSfx(ClipRef _sfx) { playIfIdle(get<AudioSource>(), _sfx); }
@@ -123,6 +159,11 @@ void CareerMapManager::writeLevel(const CareerLevelSetup& level) { storeCareerLe
 Routine CareerMapManager::tapManager() {
     Vec2 point;
     if (!tapPoint(engine().input(), TapMoment::Lift, point)) co_return;
+    // A lift that ends a swipe turns the page and taps nothing.
+    if (const int dir = swipeDirection(point); dir != 0) {
+        if (!engine().physics().blocked(point)) turnPage(dir, ObjRef());
+        co_return;
+    }
     hitInfo = {};
     if (!engine().physics().pick(point, hitInfo, &ray) || !hitInfo.object) {
         // Under a card or a panel the tap is not the map's.
@@ -144,21 +185,9 @@ Routine CareerMapManager::tapManager() {
     }
     const std::string& name = hitInfo.object->name();
     if (name == "ArrowNext") {
-        if (currentHolderIndex >= totalButtonHolders) co_return;
-        playSfx(menuTap);
-        startRoutine(animateButton(hit));
-        canTap = false;
-        currentHolderIndex += 1;
-        showPageDots();
-        startRoutine(startHolderTransition(1, kArrowSlideSpeed, transitionAmount));
+        turnPage(1, hit);  // on the last page: nothing, not even a sound
     } else if (name == "ArrowPrev") {
-        if (currentHolderIndex < 2) co_return;
-        playSfx(menuTap);
-        startRoutine(animateButton(hit));
-        currentHolderIndex -= 1;
-        showPageDots();
-        canTap = false;
-        startRoutine(startHolderTransition(-1, kArrowSlideSpeed, transitionAmount));
+        turnPage(-1, hit);
     } else if (name == "BackButton") {
         playSfx(menuTap);
         startRoutine(animateButton(hit));

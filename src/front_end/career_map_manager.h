@@ -4,7 +4,8 @@
 // pick ray. A level tap writes the level's parameters to stored settings and
 // starts the game scene 0.25 s later; it ends the visit's taps. A tap on a
 // locked level (its collider is off, so the pick passes) shakes it and says
-// which level opens it. A dot per page marks the page shown.
+// which level opens it. A dot per page marks the page shown. A swipe sideways
+// turns the page as the arrows do; the lift that ends it taps nothing.
 //
 // `userLevelAdvance` is the stored career progress as read when the map was
 // created (before any level button's first frame); the level buttons read it.
@@ -38,6 +39,7 @@ public:
     std::vector<ObjRef> levels;
     Ref<AudioSource> MainMenuSound;
     ClipRef menuTap;
+    ClipRef refuseSfx;  // with the shake of a locked level
     bool canTap = false;
     float buttonAnimationSpeed = 9;
     PickHit hitInfo;  // the last pick
@@ -61,6 +63,12 @@ public:
 private:
     void writeLevel(const CareerLevelSetup& level);
     void showPageDots();
+    // +1 next page, -1 previous, 0 no swipe: how a press that lifts at `liftedAt` moved.
+    int swipeDirection(const Vec2& liftedAt) const;
+    // One page on (dir +1) or back (-1), as the arrows turn it; false at either end.
+    bool turnPage(int dir, const ObjRef& arrow);
+    Vec2 pressAt_{0};
+    bool pressSeen_ = false;
     // True when the tap's ray meets a locked level, which then shakes and is explained.
     bool answerLockedTap();
     Routine showMessage(std::string text);

@@ -38,6 +38,7 @@ void MainMenuScript::fields(FieldVisitor& f) {
     f("soundslider", soundslider);
     f("sfxslider", sfxslider);
     f("howToPlayLabel", howToPlayLabel);
+    f("tapToMoveLabel", tapToMoveLabel);
 }
 
 void MainMenuScript::methods(MethodTable& m) {
@@ -54,6 +55,7 @@ void MainMenuScript::methods(MethodTable& m) {
     m("gameexit_yes", [this] { gameexit_yes(); });
     m("gameexit_no", [this] { gameexit_no(); });
     m("howtoplaybtn", [this] { howtoplaybtn(); });
+    m("taptomovebtn", [this] { taptomovebtn(); });
 }
 
 void MainMenuScript::awake() { engine().time().setTimeScale(1); }
@@ -69,6 +71,7 @@ void MainMenuScript::start() {
         s.setFloat(keys::kMusicVolume, 1.0f);
     showStoredVolumes();
     applyStoredEffectsVolume(engine());
+    if (UiText* label = tapToMoveLabel.component()) label->setText(tapToMoveText(s.getInt(keys::kTapToMove) == 1));
 }
 
 // Both sliders show what is stored, when the scene starts and when the settings panel opens.
@@ -153,6 +156,14 @@ void MainMenuScript::howtoplaybtn() {
     playTap();
     engine().settings().setInt(keys::kGuideDone, 0);
     if (UiText* label = howToPlayLabel.component()) label->setText("Guide on: next game");
+}
+
+void MainMenuScript::taptomovebtn() {
+    playTap();
+    SettingsStore& s = engine().settings();
+    const bool on = s.getInt(keys::kTapToMove) != 1;
+    s.setInt(keys::kTapToMove, on ? 1 : 0);
+    if (UiText* label = tapToMoveLabel.component()) label->setText(tapToMoveText(on));
 }
 
 void MainMenuScript::settingbtn_ok() {

@@ -31,6 +31,7 @@ public:
     Ref<UiSlider> soundslider;
     Ref<UiSlider> sfxslider;
     Ref<UiText> howToPlayLabel;  // says so once the guide will show again
+    Ref<UiText> tapToMoveLabel;  // "Tap to move: On" or "Off"
 
     void fields(FieldVisitor& f) override;
     void methods(MethodTable& m) override;
@@ -51,6 +52,9 @@ public:
     void gameexit_yes();
     void gameexit_no();
     void howtoplaybtn();
+    // Turns "Tap to move" (stored "tapToMove") on or off.
+    void taptomovebtn();
+    static const char* tapToMoveText(bool on) { return on ? "Tap to move: On" : "Tap to move: Off"; }
 
     // The store pages, from the build settings ("" when a setting is missing).
     std::string appPageUrl() const;

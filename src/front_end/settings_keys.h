@@ -35,6 +35,11 @@ inline constexpr int kGuideDoneDefault = 0;
 // Volume 0..1 of every sound effect, beside "musicvolume"; absent: full volume.
 inline constexpr const char* kSfxVolume = "sfxvolume";
 inline constexpr float kSfxVolumeDefault = 1.0f;
+// 1: a tap picks an item up and a second tap puts it down ("Tap to move"); absent: 0, drag only.
+inline constexpr const char* kTapToMove = "tapToMove";
+// The volumes a mute on the settings or pause panel set aside, given back by the unmute.
+inline constexpr const char* kMusicVolumeBeforeMute = "musicvolumeBeforeMute";
+inline constexpr const char* kSfxVolumeBeforeMute = "sfxvolumeBeforeMute";
 // The shares (0..1) of the chosen career level's time limit that must be left at a win for two
 // and for three stars, written with the level's other parameters; absent: 0.35 and 0.55.
 inline constexpr const char* kCareerTwoStarTimeShare = "careerTwoStarTimeShare";

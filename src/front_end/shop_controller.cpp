@@ -1,3 +1,4 @@
+#include "effects/side_shake.h"
 #include "front_end/shop_controller.h"
 
 #include "effects/eased_scale.h"
@@ -14,6 +15,10 @@
 #include "platform/system/app_services.h"
 
 namespace sh {
+
+namespace {
+constexpr float kShakeWidth = 0.25f;  // local units: the items stand far larger than a level button
+}  // namespace
 
 void ShopController::validate(Validation& v) {
     if (buttonAnimationSpeed <= 0) v.fail("buttonAnimationSpeed", "must be above 0");
@@ -114,6 +119,16 @@ bool ShopController::buy(GameObject& item, const ShopItemProperties& props) {
     availableMoney = wallet::balance(store);
     if (availableMoney < props.itemPrice) {
         startRoutine(showMessage(moreCoinsNeeded(props.itemPrice, availableMoney)));
+        if (!shaking_) {
+            playSfx(refuseSfx);
+            const ObjRef shaken = item.ref();
+            const Vec3 rest = item.localPosition();
+            startRoutine(sideShake(*this, shaking_, kShakeWidth, [shaken, rest](float dx) {
+                GameObject* o = shaken.get();
+                if (o) o->setLocalPosition(rest + Vec3(dx, 0, 0));
+                return o != nullptr;
+            }));
+        }
         return false;
     }
     startRoutine(animateButton(item.ref()));

@@ -30,6 +30,7 @@ public:
     bool canTap = true;
     ClipRef coinsCheckout;
     ClipRef tapSfx;
+    ClipRef refuseSfx;  // with the shake of an item the wallet cannot pay for
     // The coin bar (a 3D text label): shows the wallet and follows it.
     ObjRef playerMoney;
     int availableMoney = 0;
@@ -46,6 +47,7 @@ public:
         f("canTap", canTap);
         f("coinsCheckout", coinsCheckout);
         f("tapSfx", tapSfx);
+        f("refuseSfx", refuseSfx);
         f("playerMoney", playerMoney);
         f("availableMoney", availableMoney);
         f("MainMenuSound", MainMenuSound);
@@ -76,6 +78,7 @@ private:
     void showMoney();
     Routine showMessage(std::string text);
     TimedMessage message_;
+    bool shaking_ = false;
     WalletLabel coinLabel_{"Coins: "};
 };
 

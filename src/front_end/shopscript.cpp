@@ -1,5 +1,6 @@
 #include "front_end/shopscript.h"
 
+#include "effects/side_shake.h"
 #include "front_end/settings_keys.h"
 #include "front_end/shop_feedback.h"
 #include "front_end/wallet.h"
@@ -10,6 +11,7 @@
 namespace sh {
 
 namespace {
+constexpr float kShakeCanvasWidth = 9;  // canvas units
 void play(const Ref<AudioSource>& s) {
     if (AudioSource* a = s.component()) a->play();
 }
@@ -43,6 +45,15 @@ void shopscript::purchase(int price, const char* key, int marker, const Ref<UiBu
     if (store.getInt(key) == marker) return;  // bought already: never paid twice
     if (wallet::balance(store) < price) {
         startRoutine(showMessage(moreCoinsNeeded(price, wallet::balance(store))));
+        if (UiButton* b = button.component(); b && !shaking_) {
+            play(refusesfx);
+            const Vec2 rest = b->offset;
+            startRoutine(sideShake(*this, shaking_, kShakeCanvasWidth, [button, rest](float dx) {
+                UiButton* shaken = button.component();
+                if (shaken) shaken->offset = rest + Vec2(dx, 0);
+                return shaken != nullptr;
+            }));
+        }
         return;
     }
     play(coinscheckout);

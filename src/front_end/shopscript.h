@@ -26,6 +26,7 @@ public:
     Ref<UiButton> jukebtn;
     Ref<UiButton> flowersbtn;
     Ref<UiText> messagetext;  // the shop's answer to a tap it cannot serve
+    Ref<AudioSource> refusesfx;  // optional: sounds with the shake of an item too dear
 
     void fields(FieldVisitor& f) override {
         f("currentcoin", currentcoin);
@@ -37,6 +38,7 @@ public:
         f("jukebtn", jukebtn);
         f("flowersbtn", flowersbtn);
         f("messagetext", messagetext);
+        f("refusesfx", refusesfx);
     }
     void methods(MethodTable& m) override {
         m("purchase_seat", [this] { purchase_seat(); });
@@ -61,6 +63,7 @@ private:
     // A bought item's button: it no longer responds and its label says so.
     static void showOwned(const Ref<UiButton>& button);
     Routine showMessage(std::string text);
+    bool shaking_ = false;
     TimedMessage message_;
 };
 

@@ -1,9 +1,8 @@
 #include "kitchen/ingredients_controller.h"
 
-#include "kitchen/station_rules.h"
 #include "kitchen/product_mover.h"
+#include "kitchen/station_rules.h"
 #include "platform/audio/audio.h"
-#include "platform/core/text_line.h"
 #include "session/main_game_controller.h"
 
 namespace sh {
@@ -11,7 +10,6 @@ namespace sh {
 bool IngredientsController::itemIsInHand = false;
 
 namespace {
-const Vec3 kItemOffset(0, 0, -1);
 const Vec3 kItemEuler(90, 180, 0);
 const Vec3 kItemScale(0.17f, 0.01f, 0.135f);
 }  // namespace
@@ -47,62 +45,42 @@ void IngredientsController::update() {
 }
 
 void IngredientsController::managePlayerDrag() {
-    GameObject* hit = pickThisFrame(engine(), hitInfo, ray);
-    if (!hit || hit->tag() != "ingredient" || hit->name() != gameObject().name() || itemIsInHand) return;
+    if (!asksForItem(pick(), "ingredient", true)) return;
     if (needsProcess)
         createRawIngredient();
     else
         createIngredient();
 }
 
-GameObject* IngredientsController::spawnItem(std::string_view name, std::string_view tag) {
-    TemplateRef tmpl = ingredientsArray[factoryID - 1];
-    GameObject* item = engine().instantiate(tmpl, gameObject().position() + kItemOffset, kItemEuler);
-    item->setName(name);
-    item->setTag(tag);
-    return item;
+ItemDispenser::Item IngredientsController::item(bool raw) const {
+    return {.from = ingredientsArray[factoryID - 1],
+            .euler = kItemEuler,
+            .nameSuffix = raw ? "-RAW" : "",
+            .tag = raw ? "rawIngredient" : "deliveryQueueItem",
+            // A ready ingredient is never picked up again by a pick ray.
+            .carriedOnly = !raw,
+            .localScale = kItemScale};
 }
 
 void IngredientsController::createIngredient() {
-    if (!canCreate || MainGameController::gameIsFinished || MainGameController::deliveryQueueIsFull) return;
-    canCreate = false;
-    itemIsInHand = true;
-    GameObject* item = spawnItem(ingredientsArray[factoryID - 1]->name, "deliveryQueueItem");
-    // A ready ingredient is never picked up again by a pick ray.
-    if (auto* col = item->get<Collider>()) col->setEnabled(false);
-    if (auto* mover = item->get<ProductMover>()) {
-        mover->factoryID = factoryID;
-        mover->needsProcess = false;
-    }
-    item->setLocalScale(kItemScale);
-    playSfx(itemPick);
-    startRoutine(reactivate());
+    dispense(item(false), !MainGameController::deliveryQueueIsFull, [&](GameObject& made) {
+        if (auto* mover = made.get<ProductMover>()) {
+            mover->factoryID = factoryID;
+            mover->needsProcess = false;
+        }
+    });
 }
 
 void IngredientsController::createRawIngredient() {
     // The plate's fullness is not consulted: raw items can be taken while it is full.
-    if (!canCreate || MainGameController::gameIsFinished) return;
-    canCreate = false;
-    itemIsInHand = true;
-    TextLine<64> name;
-    name << ingredientsArray[factoryID - 1]->name << "-RAW";
-    GameObject* item = spawnItem(name, "rawIngredient");
-    if (auto* mover = item->get<ProductMover>()) {
-        mover->factoryID = factoryID;
-        mover->needsProcess = true;
-        mover->processorTag = processorTag;
-    }
-    item->setLocalScale(kItemScale);
-    playSfx(itemPick);
-    startRoutine(reactivate());
+    dispense(item(true), true, [&](GameObject& made) {
+        if (auto* mover = made.get<ProductMover>()) {
+            mover->factoryID = factoryID;
+            mover->needsProcess = true;
+            mover->processorTag = processorTag;
+        }
+    });
 }
-
-Routine IngredientsController::reactivate() {
-    co_await seconds(delayTime);
-    canCreate = true;
-}
-
-void IngredientsController::playSfx(ClipRef _sfx) { playIfIdle(gameObject().get<AudioSource>(), _sfx); }
 
 SH_REGISTER_COMPONENT(IngredientsController);
 SH_REGISTER_SHARED(IngredientsController,

@@ -17,6 +17,7 @@ const std::string kQueueItemTag = "deliveryQueueItem";
 }  // namespace
 
 bool PlateController::canDeliverOrder = false;
+bool PlateController::plateInHand = false;
 
 void PlateController::fields(FieldVisitor& f) {
     f("initialPosition", initialPosition);
@@ -36,6 +37,7 @@ void PlateController::awake() {
     // The plate holds up to a full queue of items.
     gameObject().reserveChildren(static_cast<size_t>(std::max(MainGameController::maxSlotState, 0)));
     canDeliverOrder = true;
+    plateInHand = false;
     initialPosition = gameObject().position();
     trashbin = engine().findWithTag("trashbin");
 }
@@ -56,6 +58,7 @@ Routine PlateController::createDeliveryPackage() {
         _Pos = pointerPoint(engine(), gameObject());
         gameObject().setPosition(_Pos);
         setAlpha(0.5f);
+        plateInHand = true;
         if (isReleased(engine().input())) {
             if (!engine().findWithTag("customer")) {
                 resetPosition();
@@ -107,6 +110,7 @@ void PlateController::resetPosition() {
     engine().log().info("Back to where we belong");
     gameObject().setPosition(initialPosition);
     setAlpha(1);
+    plateInHand = false;
     canDeliverOrder = false;
     startRoutine(reactivate());
 }

@@ -20,6 +20,8 @@ class PlateController : public Component {
 public:
     // True while the plate may be dragged and watched.
     static bool canDeliverOrder;
+    // True while the player carries the plate (the tap hand asks; not scene data).
+    static bool plateInHand;
     Vec3 initialPosition{0};  // home, taken when the plate is created
     ObjRef trashbin;
     ClipRef trashSfx;

@@ -5,6 +5,7 @@
 #include "kitchen/ingredients_controller.h"
 #include "kitchen/station_rules.h"
 #include "kitchen/trash_bin_controller.h"
+#include "kitchen/wasted_move.h"
 #include "platform/render/render.h"
 #include "session/main_game_controller.h"
 
@@ -43,6 +44,7 @@ GrillController* ProductMover::grillController() const { return grill ? grill->g
 
 void ProductMover::start() {
     minDeliveryDistance = 1.0f;
+    home_ = gameObject().position();
     canGetDragged = true;
     isFinished = false;
     processFlag = isProcessed = isOverburned = isProcessing = false;
@@ -86,7 +88,7 @@ void ProductMover::checkCorrectPlacement() {
         // On the plate the item runs no per-frame step until it is served or emptied.
         setEnabled(false);
     } else {
-        engine().destroy(&gameObject());
+        letGoOfNothing(*this, home_);
     }
     isFinished = true;
 }
@@ -96,8 +98,8 @@ void ProductMover::checkCorrectPlacementOnProcessor() {
     GrillController* gc = grillController();
     if (gc && !gc->isEmpty) {
         // Something already lies on the grill: the new item is lost, nothing is charged.
-        engine().destroy(&gameObject());
         showDropHighlight(g, false);
+        letGoOfNothing(*this, home_);
         return;
     }
     if (g && distance(g->position(), gameObject().position()) < minDeliveryDistance) {
@@ -106,7 +108,7 @@ void ProductMover::checkCorrectPlacementOnProcessor() {
         showDropHighlight(g, false);
         startRoutine(processRawIngredient());
     } else {
-        engine().destroy(&gameObject());
+        letGoOfNothing(*this, home_);
     }
     isFinished = true;
 }

@@ -71,5 +71,6 @@ private:
     void becomeCooked(GrillController* cookedOn);
     void burn();
     void disableCollider();
+    Vec3 home_{0};  // where the item came out of its dispenser: where a tap puts it back
 };
 }  // namespace sh

@@ -7,17 +7,7 @@ namespace sh {
 namespace {
 
 // Where this frame's pick looks; false when there is no pick in this frame.
-bool pickPoint(const Input& in, Vec2& out) {
-    if (in.touchCount() > 0 && in.touchPhase() == TouchPhase::Moved) {
-        out = in.touchPosition();
-        return true;
-    }
-    if (in.mouseWentDown()) {
-        out = in.mousePosition();
-        return true;
-    }
-    return false;
-}
+bool pickPoint(const Input& in, Vec2& out) { return TapHand::pickPoint(in, out); }
 
 }  // namespace
 

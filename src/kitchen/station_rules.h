@@ -12,6 +12,7 @@
 //   customerToHandTo   who takes an item let go: the last customer, in creation
 //                      order, whose close-enough flag is raised and which takes
 //                      items now (CustomerController::acceptsItems)
+#include "kitchen/tap_hand.h"
 #include "platform/core/game_object.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
@@ -27,8 +28,9 @@ class CustomerController;
 // or it hits nothing (then `hit` holds no object).
 GameObject* pickThisFrame(Engine& e, PickHit& hit, Ray& ray);
 
-inline bool isHeld(const Input& in) { return in.mouseHeld(); }
-inline bool isReleased(const Input& in) { return in.touchCount() == 0 && !in.mouseHeld(); }
+// Both go through the tap hand (tap_hand.h), which keeps an item held between two taps.
+inline bool isHeld(const Input& in) { return TapHand::held(in); }
+inline bool isReleased(const Input& in) { return TapHand::released(in); }
 
 // Where a dragged object goes this frame: the pointer point, or where it already
 // is when the scene has no camera to read the pointer through.

@@ -1,9 +1,12 @@
 #include "side_orders/candy_controller.h"
 
+#include <string>
+
 #include "effects/text_mesh_controller.h"
-#include "kitchen/ingredients_controller.h"
-#include "kitchen/station_rules.h"
+#include "platform/audio/audio.h"
 #include "platform/core/scene_loader.h"
+#include "platform/engine/engine.h"
+#include "platform/render/render.h"
 #include "session/main_game_controller.h"
 
 namespace sh {
@@ -16,7 +19,6 @@ constexpr int kStartStock = 5;
 constexpr int kPackSize = 5;
 // The money a purchase needs, whatever the price.
 constexpr int kPurchaseBound = 100;
-const Vec3 kCandyOffset(0, 0, -1);
 const Vec3 kCandyEuler(180, 180, 0);
 const Vec3 kCandyScale(1.3f, 1.3f, 0.001f);
 const Vec3 kMoneyTextOffset(3, 0, 0);
@@ -91,9 +93,10 @@ void CandyController::updateAvailableCandies() {
 }
 
 void CandyController::managePlayerDrag() {
-    GameObject* hit = pickThisFrame(engine(), hitInfo, ray);
+    GameObject* hit = pick();
     if (!hit) return;
-    if (hit->tag() == "candy" && !IngredientsController::itemIsInHand && availableCandy >= 1) createCandy();
+    // No name is compared: any object tagged "candy" serves.
+    if (asksForItem(hit, "candy", false) && availableCandy >= 1) createCandy();
     // A purchase looks at neither the in-hand flag nor the end of the session.
     if (hit->tag() == "buyMoreCandy" && MainGameController::totalMoneyMade >= kPurchaseBound) buyMoreCandy();
 }
@@ -109,27 +112,15 @@ void CandyController::buyMoreCandy() {
 }
 
 void CandyController::createCandy() {
-    if (!canCreate || MainGameController::gameIsFinished) return;
-    GameObject* candy = engine().instantiate(candyGO, gameObject().position() + kCandyOffset, kCandyEuler);
-    if (!candy) return;
-    candy->setName("DeliveryCandy");
-    candy->setTag("deliveryCandy");
-    canDeliverCandy = true;
-    if (auto* box = candy->get<BoxCollider>()) box->setEnabled(false);
-    candy->setLocalScale(kCandyScale);
-    playSfx(itemPick);
+    const Item candy{.from = candyGO,
+                     .euler = kCandyEuler,
+                     .name = "DeliveryCandy",
+                     .tag = "deliveryCandy",
+                     .carriedOnly = true,
+                     .localScale = kCandyScale};
     // Taken off the stock only when a customer receives it.
-    canCreate = false;
-    IngredientsController::itemIsInHand = true;
-    startRoutine(reactivate());
+    dispense(candy, true, [](GameObject&) { canDeliverCandy = true; });
 }
-
-Routine CandyController::reactivate() {
-    co_await seconds(delayTime);
-    canCreate = true;
-}
-
-void CandyController::playSfx(ClipRef clip) { playIfIdle(get<AudioSource>(), clip); }
 
 SH_REGISTER_COMPONENT(CandyController);
 SH_REGISTER_SHARED(CandyController, [](FieldVisitor& f) {

@@ -4,18 +4,17 @@
 // takes comes off the stock. With the stock empty the icon fades and the buy
 // button appears: five more candies for 5 x candyPrice of the session's money.
 // Where the session does not allow candy, the jar switches itself off.
-#include <string>
-#include <vector>
-
-#include "platform/core/game_object.h"
+#include "kitchen/item_dispenser.h"
 #include "platform/core/registry.h"
-#include "platform/physics/physics.h"
 
 namespace sh {
 
-class CandyController : public Component {
+class CandyController : public ItemDispenser {
     SH_COMPONENT(CandyController)
 public:
+    // The cooldown after each candy is 0.25 s unless the scene sets delayTime.
+    CandyController() : ItemDispenser(0.25f) {}
+
     // True while a candy is held.
     static bool canDeliverCandy;
     // Candies left: 5 when the jar is created, no upper bound, not stored.
@@ -27,13 +26,8 @@ public:
     ObjRef availableCandyText;
     ObjRef buyMoreCandyBtn;
     TemplateRef moneyText;
-    float delayTime = 0.25f;
-    bool canCreate = true;
     bool canBuyCandy = false;
-    ClipRef itemPick;
     ClipRef checkout;
-    PickHit hitInfo;  // the last pick
-    Ray ray;
 
     void fields(FieldVisitor& f) override;
     void validate(Validation& v) override;
@@ -44,8 +38,6 @@ public:
     void managePlayerDrag();
     void createCandy();
     void updateAvailableCandies();
-    Routine reactivate();
-    void playSfx(ClipRef clip);
 
 private:
     void buyMoreCandy();

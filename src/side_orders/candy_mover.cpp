@@ -2,6 +2,7 @@
 
 #include "customers/customer_controller.h"
 #include "kitchen/station_rules.h"
+#include "kitchen/wasted_move.h"
 #include "side_orders/candy_controller.h"
 
 namespace sh {
@@ -12,6 +13,8 @@ void CandyMover::fields(FieldVisitor& f) {
 }
 
 void CandyMover::awake() { canGetDragged = true; }
+
+void CandyMover::start() { home_ = gameObject().position(); }
 
 void CandyMover::update() {
     const Input& in = engine().input();
@@ -32,8 +35,10 @@ void CandyMover::checkCorrectPlacement() {
     if (CustomerController* chosen = customerToHandTo(engine(), &CustomerController::isCloseEnoughToCandy)) {
         chosen->receiveCandy();
         CandyController::availableCandy -= 1;
+        engine().destroy(&gameObject());
+        return;
     }
-    engine().destroy(&gameObject());
+    letGoOfNothing(*this, home_);
 }
 
 SH_REGISTER_COMPONENT(CandyMover);

@@ -1,6 +1,7 @@
 #pragma once
 // A candy taken from the jar: follows the finger and, when let go, goes to
-// the customer it was dropped on (if any) and disappears either way.
+// the customer it was dropped on (if any) and disappears either way: in a
+// puff when nobody took it, or back into the jar when a tap let it go.
 #include <string>
 #include <vector>
 
@@ -17,10 +18,14 @@ public:
 
     void fields(FieldVisitor& f) override;
     void awake() override;
+    void start() override;
     void update() override;
 
     void followInputPosition();
     void checkCorrectPlacement();
+
+private:
+    Vec3 home_{0};  // where the candy came out of the jar: where a tap puts it back
 };
 
 }  // namespace sh

@@ -3,6 +3,7 @@
 #include "customers/customer_controller.h"
 #include "kitchen/ingredients_controller.h"
 #include "kitchen/station_rules.h"
+#include "kitchen/wasted_move.h"
 #include "side_orders/coffee_maker_controller.h"
 #include "side_orders/side_requests_controller.h"
 
@@ -42,6 +43,8 @@ void SideRequestMover::awake() {
     target = processorMachine;
 }
 
+void SideRequestMover::start() { home_ = gameObject().position(); }
+
 void SideRequestMover::update() {
     const Input& in = engine().input();
     const bool released = isReleased(in);
@@ -66,9 +69,16 @@ void SideRequestMover::followInputPosition() {
 }
 
 void SideRequestMover::checkCorrectPlacement() {
-    if (CustomerController* chosen = customerToHandTo(engine(), &CustomerController::isCloseEnoughToSideRequest))
+    if (CustomerController* chosen = customerToHandTo(engine(), &CustomerController::isCloseEnoughToSideRequest)) {
         chosen->receiveSideRequest(sideReqID);
-    engine().destroy(&gameObject());
+        engine().destroy(&gameObject());
+    } else if (refusingCustomer(engine(), gameObject())) {
+        // Over a customer that ordered no side item: it hops back to its dispenser.
+        setEnabled(false);
+        startRoutine(flyHome(*this, home_, true, true));
+    } else {
+        letGoOfNothing(*this, home_);
+    }
 }
 
 void SideRequestMover::checkCorrectPlacementOnProcessor() {
@@ -82,12 +92,12 @@ void SideRequestMover::checkCorrectPlacementOnProcessor() {
     }
     if (!maker->isEmpty) {
         // The machine holds one item at a time; the distance is not looked at.
-        engine().destroy(&gameObject());
         showDropHighlight(machine, false);
+        letGoOfNothing(*this, home_);
         return;
     }
     if (distance(machine->position(), gameObject().position()) >= minDeliveryDistance) {
-        engine().destroy(&gameObject());
+        letGoOfNothing(*this, home_);
     } else {
         gameObject().setParent(machine);
         gameObject().setPosition(machine->position() + kProcessSpot);
@@ -153,7 +163,11 @@ Routine SideRequestMover::followInputTimeIndependent() {
         gameObject().setPosition(tmpPos);
         if (isReleased(engine().input())) {
             if (!engine().findWithTag("customer")) {
-                engine().destroy(&gameObject());
+                if (TapHand::putsBack()) {
+                    restOnMachine(false);
+                    co_return;
+                }
+                puffAway(engine(), gameObject());
                 freeMachine();
                 co_return;
             }
@@ -164,20 +178,29 @@ Routine SideRequestMover::followInputTimeIndependent() {
                 engine().destroy(&gameObject(), kDeliveredDestroyDelay);
                 co_return;
             }
-            // Nobody took it: back onto the machine, at its resting spot.
-            gameObject().setTag("sideRequest");
-            SideRequestsController::canDeliverSideRequest = false;
-            target = processorMachine;
-            if (GameObject* machine = processorMachine.get()) {
-                gameObject().setParent(machine);
-                gameObject().setPosition(machine->position() + kRestSpot);
-            }
+            // Nobody took it: back onto the machine, at its resting spot (with a hop when
+            // the customer under it wanted no side item).
+            restOnMachine(refusingCustomer(engine(), gameObject()) != nullptr);
             // The drag is over. Waiting for the in-hand flag to clear would let a drag that
             // starts in the very next frame carry this item along with it.
             co_return;
         }
         co_await nextFrame();
     }
+}
+
+void SideRequestMover::restOnMachine(bool bounce) {
+    gameObject().setTag("sideRequest");
+    SideRequestsController::canDeliverSideRequest = false;
+    target = processorMachine;
+    GameObject* machine = processorMachine.get();
+    if (!machine) return;
+    const Vec3 from = gameObject().position();
+    gameObject().setParent(machine);
+    gameObject().setPosition(machine->position() + kRestSpot);
+    if (!bounce) return;
+    gameObject().setPosition(from);
+    startRoutine(flyHome(*this, machine->position() + kRestSpot, true, false));
 }
 
 void SideRequestMover::changeTargetsColor(GameObject* _target) {

@@ -36,6 +36,7 @@ public:
 
     void fields(FieldVisitor& f) override;
     void awake() override;
+    void start() override;
     void update() override;
 
     void followInputPosition();
@@ -50,6 +51,9 @@ public:
 private:
     // Frees the machine after its processed item has left it.
     void freeMachine();
+    // Back onto the machine at its resting spot, where a new touch picks it up again.
+    void restOnMachine(bool bounce);
+    Vec3 home_{0};  // where the item came out of its dispenser: where a tap puts it back
 };
 
 }  // namespace sh

@@ -1,10 +1,8 @@
 #include "side_orders/side_requests_controller.h"
 
-#include "kitchen/ingredients_controller.h"
-#include "kitchen/station_rules.h"
+#include "platform/audio/audio.h"
 #include "platform/core/scene_loader.h"
-#include "platform/core/text_line.h"
-#include "session/main_game_controller.h"
+#include "platform/render/render.h"
 #include "side_orders/side_request_mover.h"
 
 namespace sh {
@@ -12,7 +10,6 @@ namespace sh {
 bool SideRequestsController::canDeliverSideRequest = false;
 
 namespace {
-const Vec3 kDispenseOffset(0, 0, -1);
 const Vec3 kDispenseEuler(0, 180, 0);
 }  // namespace
 
@@ -45,7 +42,7 @@ void SideRequestsController::validate(Validation& v) {
     if (needsProcess) {
         if (beforeAfterMat.empty()) v.fail("beforeAfterMat", "a raw-item dispenser needs its own look in entry 0");
         SideRequestMover item;
-        if (!SceneLoader::readTemplateComponent(engine(), *t.ptr, item) || item.beforeAfterMat.size() < 2)
+        if (!SceneLoader::readTemplateComponent(services(), *t.ptr, item) || item.beforeAfterMat.size() < 2)
             v.fail("sideRequestsArray", "raw items of template \"" + t->name +
                                             "\" need two looks in beforeAfterMat (before and after processing)");
     }
@@ -65,68 +62,40 @@ void SideRequestsController::awake() {
 void SideRequestsController::update() { managePlayerDrag(); }
 
 void SideRequestsController::managePlayerDrag() {
-    GameObject* hit = pickThisFrame(engine(), hitInfo, ray);
-    if (!hit || hit->tag() != "sideRequest" || hit->name() != gameObject().name()) return;
-    if (IngredientsController::itemIsInHand) return;
+    if (!asksForItem(pick(), "sideRequest", true)) return;
     if (needsProcess)
         createRawSideRequest();
     else
         createSideRequest();
 }
 
-bool SideRequestsController::mayCreate() const {
-    // The serving plate's contents play no part.
-    return canCreate && !MainGameController::gameIsFinished;
-}
-
-GameObject* SideRequestsController::makeItem(std::string_view suffix, std::string_view tag) {
-    const TemplateRef t = sideRequestsArray[sideReqID - 1];
-    GameObject* item = engine().instantiate(t, gameObject().position() + kDispenseOffset, kDispenseEuler);
-    if (!item) return nullptr;
-    TextLine<64> name;
-    name << t->name << suffix;
-    item->setName(name);
-    item->setTag(tag);
-    return item;
+// The serving plate's contents play no part in a dispense.
+ItemDispenser::Item SideRequestsController::item(bool raw) const {
+    return {.from = sideRequestsArray[sideReqID - 1],
+            .euler = kDispenseEuler,
+            .nameSuffix = raw ? "-RAW" : "",
+            .tag = raw ? "rawSideRequest" : "deliverySideRequest",
+            // A ready item is carried by the finger only; no pick ray may find it.
+            .carriedOnly = !raw};
 }
 
 void SideRequestsController::createSideRequest() {
-    if (!mayCreate()) return;
-    GameObject* item = makeItem("", "deliverySideRequest");
-    if (!item) return;
-    canDeliverSideRequest = true;
-    // A ready item is carried by the finger only; no pick ray may find it.
-    if (auto* box = item->get<BoxCollider>()) box->setEnabled(false);
-    if (auto* mover = item->get<SideRequestMover>()) mover->sideReqID = sideReqID;
-    finishDispense();
+    dispense(item(false), true, [&](GameObject& made) {
+        canDeliverSideRequest = true;
+        if (auto* mover = made.get<SideRequestMover>()) mover->sideReqID = sideReqID;
+    });
 }
 
 void SideRequestsController::createRawSideRequest() {
-    if (!mayCreate()) return;
     // A raw item keeps its collider and is not deliverable until the coffee maker is done with it.
-    GameObject* item = makeItem("-RAW", "rawSideRequest");
-    if (!item) return;
-    if (auto* mover = item->get<SideRequestMover>()) {
-        mover->sideReqID = sideReqID;
-        mover->needsProcess = true;
-        mover->processorTag = processorTag;
-    }
-    finishDispense();
+    dispense(item(true), true, [&](GameObject& made) {
+        if (auto* mover = made.get<SideRequestMover>()) {
+            mover->sideReqID = sideReqID;
+            mover->needsProcess = true;
+            mover->processorTag = processorTag;
+        }
+    });
 }
-
-void SideRequestsController::finishDispense() {
-    playSfx(itemPick);
-    canCreate = false;
-    IngredientsController::itemIsInHand = true;
-    startRoutine(reactivate());
-}
-
-Routine SideRequestsController::reactivate() {
-    co_await seconds(delayTime);
-    canCreate = true;
-}
-
-void SideRequestsController::playSfx(ClipRef clip) { playIfIdle(get<AudioSource>(), clip); }
 
 SH_REGISTER_COMPONENT(SideRequestsController);
 SH_REGISTER_SHARED(SideRequestsController, [](FieldVisitor& f) {

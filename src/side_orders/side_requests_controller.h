@@ -4,18 +4,19 @@
 // ready items go straight to a customer, raw ones (needsProcess) to the
 // coffee maker first. Owns the carry flag customers watch for side items.
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "platform/core/game_object.h"
+#include "kitchen/item_dispenser.h"
 #include "platform/core/registry.h"
-#include "platform/physics/physics.h"
 
 namespace sh {
 
-class SideRequestsController : public Component {
+class SideRequestsController : public ItemDispenser {
     SH_COMPONENT(SideRequestsController)
 public:
+    // The cooldown is 1.0 s, whatever the scene holds (awake sets it again).
+    SideRequestsController() : ItemDispenser(1.0f) {}
+
     // True while a side item that a customer can take is held.
     static bool canDeliverSideRequest;
 
@@ -26,11 +27,6 @@ public:
     std::vector<MaterialRef> beforeAfterMat;
     std::vector<TemplateRef> sideRequestsArray;
     int sideReqID = 1;  // 1-based; entry sideReqID - 1 of sideRequestsArray
-    float delayTime = 1.0f;
-    bool canCreate = true;
-    ClipRef itemPick;
-    PickHit hitInfo;  // the last pick
-    Ray ray;
 
     void fields(FieldVisitor& f) override;
     void validate(Validation& v) override;
@@ -40,14 +36,9 @@ public:
     void managePlayerDrag();
     void createSideRequest();
     void createRawSideRequest();
-    Routine reactivate();
-    void playSfx(ClipRef clip);
 
 private:
-    bool mayCreate() const;
-    // A copy of this dispenser's template in front of it, named after the template plus `suffix`; null without one.
-    GameObject* makeItem(std::string_view suffix, std::string_view tag);
-    void finishDispense();
+    Item item(bool raw) const;
 };
 
 }  // namespace sh

@@ -1,5 +1,5 @@
 // Outside input through the real binary: a folder given as the input script, a
-// binary script, a float no 32-bit float holds, and the last frame's dump and
+// binary script, words of thousands of bytes, a float no 32-bit float holds, and the last frame's dump and
 // screenshot when the game quits before --frames.
 #include <filesystem>
 #include <fstream>
@@ -30,6 +30,10 @@ TEST(CommandLineInput, BadInputIsRefusedWithOneReadableLine) {
     const std::string folder = test::tempPath("input-folder");
     std::filesystem::create_directories(folder);
     const std::string binary = writeTemp("binary-script.txt", std::string("1 \x01\x02\x1b[2J\x7f down 0 0\n", 18));
+    // Words of thousands of bytes are quoted as short excerpts, the line stays short.
+    const std::string longFrame = writeTemp("long-frame.txt", std::string(5000, '7') + "x down 0 0\n");
+    const std::string longEvent = writeTemp("long-event.txt", "1 " + std::string(3000, '\x01') + " 0 0\n");
+    const std::string longName = writeTemp("long-name.txt", "1 down @" + std::string(5000, 'N') + "\n2 up\n");
     struct Case {
         std::vector<std::string> args;
         std::vector<std::string> mustSay;
@@ -37,6 +41,9 @@ TEST(CommandLineInput, BadInputIsRefusedWithOneReadableLine) {
     const std::vector<Case> cases = {
         {{"--input", folder}, {"input-folder: cannot be read (it is a folder)"}},
         {{"--input", binary}, {"binary-script.txt:1:", "unknown event \"\\x01\\x02\\x1b[2J\\x7f\""}},
+        {{"--input", longFrame}, {"long-frame.txt:1: \"7777", "...\" is not a frame number"}},
+        {{"--input", longEvent}, {"long-event.txt:1: unknown event \"\\x01\\x01", "...\""}},
+        {{"--input", longName}, {"long-name.txt:1: @NNNN", "... names no active object in frame 1"}},
         {{"--ads", folder}, {"input-folder: cannot be read (it is a folder)"}},
         {{"--set", "musicvolume=f:1e300"}, {"--set musicvolume", "beyond what a 32-bit float holds"}},
     };
@@ -47,6 +54,7 @@ TEST(CommandLineInput, BadInputIsRefusedWithOneReadableLine) {
         const auto r = test::runGame(args);
         EXPECT_EQ(r.status, 2) << r.err;
         EXPECT_TRUE(oneCleanLine(r.err)) << r.err;
+        EXPECT_LT(r.err.size(), 400u) << r.err;
         for (const std::string& part : c.mustSay) EXPECT_NE(r.err.find(part), std::string::npos) << r.err << " lacks " << part;
     }
 }

@@ -32,6 +32,7 @@ TEST_F(DispenserTest, NewItemPlaceNameTagAndScale) {
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->tag(), c.tag);
         EXPECT_EQ(item->position(), at + Vec3(0, 0, -1));
+        EXPECT_LT(glm::length(item->rotation() - eulerToQuat(Vec3(90, 180, 0))), 1e-5f);
         EXPECT_EQ(item->localScale(), Vec3(0.17f, 0.01f, 0.135f));
         EXPECT_EQ(item->get<Collider>()->enabled(), c.colliderOn);
         auto* mover = item->get<ProductMover>();
@@ -77,6 +78,8 @@ TEST_F(DispenserTest, FullPlateStopsReadyItemsButNotRawOnes) {
     press(obj("Dispenser-TopBun")->position());
     EXPECT_EQ(e->world().objectCount(), before);
     EXPECT_FALSE(IngredientsController::itemIsInHand);
+    EXPECT_FALSE(obj("Dispenser-TopBun")->get<AudioSource>()->isPlaying());
+    EXPECT_TRUE(obj("Dispenser-TopBun")->get<IngredientsController>()->canCreate) << "a refusal starts no cooldown";
     release();
     press(obj("Dispenser-Patty")->position());
     EXPECT_EQ(e->world().objectCount(), before + 1);

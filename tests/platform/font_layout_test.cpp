@@ -1,6 +1,7 @@
 // Text layout after the font file is let go: the kerning kept from the bake is what the font
 // itself says for every pair, laid-out text puts each glyph where a pen walked over the
 // font's own advances and kerning puts it, and a width wraps lines at spaces.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -24,7 +25,34 @@ struct FontFile {
         bytes.assign(std::istreambuf_iterator<char>(in), {});
         EXPECT_TRUE(stbtt_InitFont(&info, bytes.data(), 0)) << kFontFile;
     }
+    FontFile(const FontFile& from) : bytes(from.bytes) { EXPECT_TRUE(stbtt_InitFont(&info, bytes.data(), 0)); }
+    unsigned u16(size_t at) const { return unsigned(bytes[at]) << 8 | bytes[at + 1]; }
+    // The font's directory entry of table `tag`, or 0.
+    size_t tableEntry(const char* tag) const {
+        for (size_t i = 0, n = u16(4); i < n; ++i)
+            if (std::equal(tag, tag + 4, bytes.begin() + 12 + 16 * static_cast<std::ptrdiff_t>(i)))
+                return 12 + 16 * i;
+        return 0;
+    }
 };
+
+// The shipped font as it is, and as it would be with its kerning in GPOS alone, or with a 'kern'
+// table that lists more pairs than the file holds: stb's per-pair lookup reads GPOS in all three.
+enum class KernTable { AsShipped, Gone, PastTheFilesEnd };
+FontFile fontWith(KernTable kern) {
+    FontFile font;
+    const size_t entry = font.tableEntry("kern");
+    EXPECT_NE(entry, 0u) << "the shipped font has a 'kern' table";
+    if (kern == KernTable::Gone) font.bytes[entry] = 'x';
+    if (kern == KernTable::PastTheFilesEnd) {
+        font.bytes[font.info.kern + 10] = 0xFF;
+        font.bytes[font.info.kern + 11] = 0xFF;
+    }
+    FontFile changed(font);
+    EXPECT_EQ(changed.info.kern != 0, kern != KernTable::Gone);
+    EXPECT_NE(changed.info.gpos, 0);
+    return changed;
+}
 
 std::string utf8(int cp) {
     std::string s;
@@ -50,29 +78,34 @@ std::vector<int> bakedLatin() {
 }
 
 TEST(FontKerning, EveryPairIsWhatTheFontSays) {
-    // Wider than the baked set (Greek, Cyrillic, punctuation too), so more of the font's pair
-    // tables are read; glyph 0 stands for anything the font lacks.
-    FontFile font;
-    std::vector<int> glyphs{0};
-    for (int c = 32; c < 0x530; ++c)
-        if (int g = stbtt_FindGlyphIndex(&font.info, c)) glyphs.push_back(g);
-    for (int c = 0x2000; c < 0x2070; ++c)
-        if (int g = stbtt_FindGlyphIndex(&font.info, c)) glyphs.push_back(g);
-    const gles3::FontKerning table(font.info, font.bytes, glyphs);
-    size_t kerned = 0, wrong = 0;
-    for (size_t a = 0; a < glyphs.size(); ++a)
-        for (size_t b = 0; b < glyphs.size(); ++b) {
-            const int want = stbtt_GetGlyphKernAdvance(&font.info, glyphs[a], glyphs[b]);
-            kerned += want != 0;
-            if (table.advance(int(a), int(b)) != want && ++wrong <= 10)
-                ADD_FAILURE() << "glyphs " << glyphs[a] << ", " << glyphs[b] << ": " << table.advance(int(a), int(b))
-                              << " kept, the font says " << want;
-        }
-    EXPECT_EQ(wrong, 0u);
-    EXPECT_EQ(table.pairCount(), kerned) << "the table holds the kerned pairs alone";
-    EXPECT_GT(kerned, 2000u) << "the font kerns many of these pairs";
-    EXPECT_EQ(table.advance(-1, 0), 0);
-    EXPECT_EQ(table.advance(int(glyphs.size()), 0), 0);
+    for (KernTable kern : {KernTable::AsShipped, KernTable::Gone, KernTable::PastTheFilesEnd}) {
+        SCOPED_TRACE(static_cast<int>(kern));
+        const FontFile font = fontWith(kern);
+        // Wider than the baked set (Greek, Cyrillic, punctuation too), so more of the font's pair
+        // tables are read; glyph 0 stands for anything the font lacks, and two glyphs stand twice.
+        std::vector<int> glyphs{0};
+        for (int c = 32; c < 0x530; ++c)
+            if (int g = stbtt_FindGlyphIndex(&font.info, c)) glyphs.push_back(g);
+        for (int c = 0x2000; c < 0x2070; ++c)
+            if (int g = stbtt_FindGlyphIndex(&font.info, c)) glyphs.push_back(g);
+        glyphs.push_back(stbtt_FindGlyphIndex(&font.info, 'A'));
+        glyphs.push_back(stbtt_FindGlyphIndex(&font.info, 'T'));
+        const gles3::FontKerning table(font.info, font.bytes, glyphs);
+        size_t kerned = 0, wrong = 0;
+        for (size_t a = 0; a < glyphs.size(); ++a)
+            for (size_t b = 0; b < glyphs.size(); ++b) {
+                const int want = stbtt_GetGlyphKernAdvance(&font.info, glyphs[a], glyphs[b]);
+                kerned += want != 0;
+                if (table.advance(int(a), int(b)) != want && ++wrong <= 10)
+                    ADD_FAILURE() << "glyphs " << glyphs[a] << ", " << glyphs[b] << ": " << table.advance(int(a), int(b))
+                                  << " kept, the font says " << want;
+            }
+        EXPECT_EQ(wrong, 0u);
+        EXPECT_EQ(table.pairCount(), kerned) << "the table holds the kerned pairs alone";
+        EXPECT_GT(kerned, 2000u) << "the font kerns many of these pairs";
+        EXPECT_EQ(table.advance(-1, 0), 0);
+        EXPECT_EQ(table.advance(int(glyphs.size()), 0), 0);
+    }
 }
 
 TEST(FontAtlasLayout, KernedTextSitsWhereTheFontsOwnAdvancesPutIt) {

@@ -45,6 +45,7 @@ TEST(Candy, ACandyIsCarriedAndCostsNothingWhenDroppedOnNobody) {
     EXPECT_NEAR(candy->position().x, kJar.x, 1e-5);
     EXPECT_NEAR(candy->position().y, kJar.y, 1e-5);
     EXPECT_NEAR(candy->position().z, -1.0f, 1e-5);
+    EXPECT_LT(glm::length(candy->rotation() - eulerToQuat(Vec3(180, 180, 0))), 1e-5f);
     EXPECT_EQ(candy->localScale(), Vec3(1.3f, 1.3f, 0.001f));
     EXPECT_FALSE(candy->get<BoxCollider>()->enabled());
     EXPECT_TRUE(CandyController::canDeliverCandy);

@@ -21,6 +21,7 @@ TEST(SideDispensers, ReadyItemComesOutInFrontOfTheDispenserAndIsCarried) {
     EXPECT_NEAR(item->position().y, -4.6f, 1e-5);
     EXPECT_NEAR(item->position().z, -1.0f, 1e-5);
     EXPECT_NEAR(quatToEuler(item->rotation()).y, 180.0f, 1e-3);
+    EXPECT_EQ(item->localScale(), Vec3(1, 1, 1)) << "side items keep their template's scale";
     EXPECT_FALSE(item->get<BoxCollider>()->enabled());
     EXPECT_EQ(item->get<SideRequestMover>()->sideReqID, 1);
     EXPECT_FALSE(item->get<SideRequestMover>()->needsProcess);

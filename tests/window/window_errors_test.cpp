@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/data_folder.h"
 #include "support/engine_fixture.h"
 #include "window/window_support.h"
 
@@ -78,6 +79,36 @@ TEST(WindowErrors, FirstSceneOrWindowThatFailsEndsTheRunWithItsMessage) {
         for (const char* a : {"--frames", "3", "--settings"}) args.push_back(a);
         args.push_back(tempPath("scene_errors_settings.db"));
         const WindowRun r = runWindowed(args, c.env);
+        EXPECT_EQ(r.exitCode, 2) << r.stderrText;
+        EXPECT_NE(r.stderrText.find("stackhouse: " + c.message), std::string::npos) << r.stderrText;
+    }
+}
+
+// The font is baked as the window comes up: a font cut short or text in its place crashed
+// there inside stb_truetype, a folder threw std::bad_alloc; each now ends the run with its line.
+TEST(WindowErrors, FontThatIsNoFontEndsTheRunWithItsMessage) {
+    if (!haveDisplay()) GTEST_SKIP() << "no X display";
+    const std::string real = builtDataFile("fonts/DejaVuSans.ttf");
+    const std::string rel = "fonts/DejaVuSans.ttf";
+    struct Case {
+        const char* what;
+        std::string data, message;
+    };
+    const std::string cut = dataFolderWith("font_cut", rel, real.substr(0, 1000));
+    const std::string half = dataFolderWith("font_half", rel, real.substr(0, real.size() / 2));
+    const std::string text = dataFolderWith("font_text", rel, "not a font at all\n");
+    const std::string folder = dataFolderWithout("font_folder", rel);
+    fs::create_directories(folder + "/" + rel);
+    const Case cases[] = {
+        {"cut to 1000 bytes", cut, cut + "/" + rel + ": not a readable TrueType font ("},
+        {"cut in half", half, half + "/" + rel + ": not a readable TrueType font ("},
+        {"text", text, text + "/" + rel + ": not a readable TrueType font (no TrueType header)"},
+        {"a folder", folder, folder + "/" + rel + ": cannot be read (it is a folder)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const WindowRun r = runWindowed({"--data", c.data, "--scene", "Sample", "--frames", "3", "--settings",
+                                         tempPath("font_errors_settings.db")});
         EXPECT_EQ(r.exitCode, 2) << r.stderrText;
         EXPECT_NE(r.stderrText.find("stackhouse: " + c.message), std::string::npos) << r.stderrText;
     }

@@ -13,7 +13,7 @@ namespace {
 // Short enough to keep every transient, long enough that a clip never starts on a step.
 constexpr double kFadeInSeconds = 0.0005;
 
-constexpr std::array<Clip, 22> kClips{{
+constexpr std::array<Clip, 24> kClips{{
     {"pick", pickSound, false, 0.02},
     {"fry", frySound, true, 0.0},
     {"ready", readySound, false, 0.12},
@@ -33,6 +33,8 @@ constexpr std::array<Clip, 22> kClips{{
     {"buy", buySound, false, 0.1},
     {"pour", pourSound, false, 0.25},
     {"door", doorSound, false, 0.06},
+    {"puff", puffSound, false, 0.05},
+    {"bounce", bounceSound, false, 0.05},
     {"music_menu", musicMenu, true, 0.0},
     {"music_game", musicGame, true, 0.0},
     {"music_shop", musicShop, true, 0.0},

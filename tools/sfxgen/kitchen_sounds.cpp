@@ -225,4 +225,36 @@ Signal doorSound()
     return out;
 }
 
+Signal puffSound()
+{
+    // Band-passed noise that opens and closes like a breath, its centre falling: soft,
+    // with no click or tone to it, so a wasted move is heard but never scolded.
+    Signal out = silence(0.35);
+    Rng rng(0x9FF);
+    Svf band;
+    Svf smooth;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const double t = secondsAt(i);
+        const double shape = std::sin(kPi * std::min(t / 0.33, 1.0));
+        const double centre = expSweep(1800.0, 500.0, t, 0.3);
+        const float breath = band.bandpass(rng.white(), centre, 0.9);
+        out[i] = static_cast<float>(shape * shape) * smooth.lowpass(breath, 3000.0);
+    }
+    return out;
+}
+
+Signal bounceSound()
+{
+    // A spring: a sine that rises and wobbles as it dies away.
+    Signal out = silence(0.3);
+    Oscillator spring(Wave::Sine);
+    Oscillator wobble(Wave::Sine);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const double t = secondsAt(i);
+        const double hz = expSweep(220.0, 520.0, t, 0.12) * (1.0 + 0.06 * wobble.next(18.0));
+        out[i] = rampIn(t, 0.003) * expDecay(t, 0.09) * spring.next(hz);
+    }
+    return out;
+}
+
 } // namespace sfx

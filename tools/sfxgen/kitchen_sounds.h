@@ -15,5 +15,7 @@ Signal servedSound(); // 0.7 s happy rising arpeggio
 Signal wrongSound();  // 0.5 s low double buzz
 Signal pourSound();   // 1.5 s liquid pouring, the glass filling up
 Signal doorSound();   // 0.4 s bin lid clank
+Signal puffSound();   // 0.35 s soft breathy whoosh: an item gone up in smoke
+Signal bounceSound(); // 0.3 s springy rising "boing": an item handed back
 
 } // namespace sfx

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/core/assets.h"
+#include "platform/core/json_file.h"
 
 namespace sh {
 
@@ -16,7 +17,7 @@ const char* kSettingsWhere = "local ad settings (\"localAds\" of data/build.json
 const char* kInventoryWhere = "house ads (\"houseAds\" of data/build.json)";
 
 [[noreturn]] void bad(const char* where, const std::string& key, const std::string& what) {
-    throw DataError(std::string(where) + ": \"" + key + "\" " + what);
+    throw DataError(std::string(where) + ": \"" + textExcerpt(key) + "\" " + what);
 }
 
 void onlyKnownKeys(const json& j, const char* where, const std::set<std::string>& known) {
@@ -30,7 +31,7 @@ void onlyKnownKeys(const json& j, const char* where, const std::set<std::string>
 
 float number(const json& v, const std::string& key, float lo, float hi, const std::string& range) {
     if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < lo || v.get<double>() > hi)
-        bad(kSettingsWhere, key, "must be " + range + ", not " + v.dump());
+        bad(kSettingsWhere, key, "must be " + range + ", not " + jsonExcerpt(v));
     return v.get<float>();
 }
 
@@ -48,7 +49,7 @@ void perFormat(const json& j, const std::string& key, LocalAdSettings& s, float 
     }
     if (!v.is_object())
         bad(kSettingsWhere, key, "must be " + range + " or an object of them by format (banner, interstitial, "
-                                 "rewarded, video), not " + v.dump());
+                                 "rewarded, video), not " + jsonExcerpt(v));
     onlyKnownKeys(v, kSettingsWhere, {"banner", "interstitial", "rewarded", "video"});
     for (int i = 0; i < 4; ++i)
         if (v.contains(names[i])) formats[i]->*member = number(v[names[i]], key + "." + names[i], lo, hi, range);
@@ -65,7 +66,7 @@ std::string art(const json& j, const std::string& key) {
 LocalAdSettings LocalAdSettings::fromJson(const json& j) {
     LocalAdSettings s;
     if (j.is_null()) return s;
-    if (!j.is_object()) throw DataError(std::string(kSettingsWhere) + ": must be a JSON object, not " + j.dump());
+    if (!j.is_object()) throw DataError(std::string(kSettingsWhere) + ": must be a JSON object, not " + jsonExcerpt(j));
     onlyKnownKeys(j, kSettingsWhere,
                   {"fillRate", "loadDelay", "videoOutcome", "videoLength", "closeAfter", "fullScreenMinSeconds"});
     perFormat(j, "fillRate", s, &LocalAdFormat::fillRate, 0, 1, "a number from 0 to 1");
@@ -76,7 +77,7 @@ LocalAdSettings LocalAdSettings::fromJson(const json& j) {
         if (o == "finish") s.videoOutcome = VideoOutcome::Finish;
         else if (o == "skip") s.videoOutcome = VideoOutcome::Skip;
         else if (o == "fail") s.videoOutcome = VideoOutcome::Fail;
-        else bad(kSettingsWhere, "videoOutcome", "must be \"finish\", \"skip\" or \"fail\", not " + v.dump());
+        else bad(kSettingsWhere, "videoOutcome", "must be \"finish\", \"skip\" or \"fail\", not " + jsonExcerpt(v));
     }
     if (j.contains("videoLength"))
         s.videoLength = number(j["videoLength"], "videoLength", 0.02f, 3600, "a number of seconds from 0.02 to 3600");
@@ -90,7 +91,7 @@ LocalAdSettings LocalAdSettings::fromJson(const json& j) {
 
 HouseAds HouseAds::fromJson(const json& j) {
     if (j.is_null()) return {};
-    if (!j.is_object()) throw DataError(std::string(kInventoryWhere) + ": must be a JSON object, not " + j.dump());
+    if (!j.is_object()) throw DataError(std::string(kInventoryWhere) + ": must be a JSON object, not " + jsonExcerpt(j));
     onlyKnownKeys(j, kInventoryWhere,
                   {"cards", "video", "banner", "close", "button", "bar", "barFill", "placements", "rewardedPlacements",
                    "reward"});
@@ -114,7 +115,7 @@ HouseAds HouseAds::fromJson(const json& j) {
         bad(kInventoryWhere, "placements", "must list the video service's placement names");
     for (const json& p : j["placements"]) {
         if (!p.is_string() || p.get<std::string>().empty())
-            bad(kInventoryWhere, "placements", "holds " + p.dump() + ", not a placement name");
+            bad(kInventoryWhere, "placements", "holds " + jsonExcerpt(p) + ", not a placement name");
         h.placements.push_back(p.get<std::string>());
     }
     if (j.contains("rewardedPlacements")) {

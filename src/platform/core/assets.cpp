@@ -1,12 +1,14 @@
 #include "platform/core/assets.h"
 
+#include <climits>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 
 #include <stb/stb_vorbis.h>
 
+#include "platform/core/data_file.h"
 #include "platform/core/json_file.h"
+#include "platform/core/png_file.h"
+#include "platform/core/wav_file.h"
 
 namespace sh {
 
@@ -25,14 +27,8 @@ bool isPlainAssetName(const std::string& name) {
 namespace {
 
 void requirePlain(const std::string& kind, const std::string& name) {
-    if (!isPlainAssetName(name)) throw DataError(kind + " name \"" + name + "\" is not a plain name");
+    if (!isPlainAssetName(name)) throw DataError(kind + " name \"" + textExcerpt(name) + "\" is not a plain name");
 }
-
-uint32_t be32(const unsigned char* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
-uint32_t le32(const unsigned char* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
-uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
-
-bool fileExists(const std::string& f) { return std::ifstream(f).good(); }
 
 // A list of lo..hi numbers that 32-bit floats hold; `what` names the file, the entry and the key.
 std::vector<float> numbers(const json& j, size_t lo, size_t hi, const std::string& what) {
@@ -40,56 +36,11 @@ std::vector<float> numbers(const json& j, size_t lo, size_t hi, const std::strin
     if (!j.is_array() || j.size() < lo || j.size() > hi) throw DataError(what + " needs a list of " + need + " numbers");
     std::vector<float> out;
     for (const json& e : j) {
-        if (!e.is_number()) throw DataError(what + " needs " + need + " numbers, found " + e.dump());
+        if (!e.is_number()) throw DataError(what + " needs " + need + " numbers, found " + jsonExcerpt(e));
         out.push_back(e.get<float>());
-        if (!std::isfinite(out.back())) throw DataError(what + " holds " + e.dump() + ", beyond what a 32-bit float holds");
+        if (!std::isfinite(out.back())) throw DataError(what + " holds " + jsonExcerpt(e) + ", beyond what a 32-bit float holds");
     }
     return out;
-}
-
-// Reads a PNG's size from its header; false when the file is not a PNG.
-bool pngSize(const std::string& file, int& w, int& h) {
-    std::ifstream in(file, std::ios::binary);
-    unsigned char head[24];
-    if (!in.read(reinterpret_cast<char*>(head), 24)) return false;
-    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (std::memcmp(head, sig, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
-    w = static_cast<int>(be32(head + 16));
-    h = static_cast<int>(be32(head + 20));
-    return w > 0 && h > 0;
-}
-
-struct WavInfo {
-    int channels = 0, rate = 0, bits = 0;
-    std::streamoff dataPos = 0;
-    uint32_t dataBytes = 0;
-};
-
-bool readWav(const std::string& file, WavInfo& info) {
-    std::ifstream in(file, std::ios::binary);
-    unsigned char h[12];
-    if (!in.read(reinterpret_cast<char*>(h), 12) || std::memcmp(h, "RIFF", 4) || std::memcmp(h + 8, "WAVE", 4))
-        return false;
-    unsigned char ch[8];
-    while (in.read(reinterpret_cast<char*>(ch), 8)) {
-        const uint32_t size = le32(ch + 4);
-        if (!std::memcmp(ch, "fmt ", 4)) {
-            unsigned char f[16];
-            if (size < 16 || !in.read(reinterpret_cast<char*>(f), 16)) return false;
-            if (le16(f) != 1) return false;  // PCM only
-            info.channels = le16(f + 2);
-            info.rate = static_cast<int>(le32(f + 4));
-            info.bits = le16(f + 14);
-            in.seekg(size - 16 + (size & 1), std::ios::cur);
-        } else if (!std::memcmp(ch, "data", 4)) {
-            info.dataPos = in.tellg();
-            info.dataBytes = size;
-            return info.channels > 0 && info.rate > 0 && info.bits == 16;
-        } else {
-            in.seekg(size + (size & 1), std::ios::cur);
-        }
-    }
-    return false;
 }
 
 }  // namespace
@@ -102,8 +53,9 @@ Texture* AssetDb::texture(const std::string& name) {
     auto t = std::make_unique<Texture>();
     t->name = name;
     t->file = path("art/" + name + ".png");
-    if (!fileExists(t->file)) throw DataError(t->file + ": texture \"" + name + "\" is missing");
-    if (!pngSize(t->file, t->width, t->height)) throw DataError(t->file + ": not a readable PNG file");
+    const PngHeader header = readPngHeader(t->file, name);
+    t->width = header.width;
+    t->height = header.height;
     Texture* raw = t.get();
     textures_[name] = std::move(t);
     return raw;
@@ -146,13 +98,12 @@ Material* AssetDb::material(const std::string& name) {
             m->textureScale = Vec2(o[0], o[1]);
         }
     } else {
-        // A plain texture name is a white material showing that texture.
-        try {
-            m->texture = texture(name);
-        } catch (const DataError&) {
+        // A plain texture name is a white material showing that texture (what is wrong with
+        // a picture that is there is said as it is).
+        if (!isPlainAssetName(name) || !dataFileExists(path("art/" + name + ".png")))
             throw DataError("material \"" + name + "\" is neither in " + path("materials.json") +
                             " nor a texture in " + path("art/"));
-        }
+        m->texture = texture(name);
     }
     Material* raw = m.get();
     materials_[name] = std::move(m);
@@ -165,18 +116,27 @@ AudioClip* AssetDb::clip(const std::string& name) {
     auto c = std::make_unique<AudioClip>();
     c->name = name;
     const std::string wav = path("sound/" + name + ".wav"), ogg = path("sound/" + name + ".ogg");
-    if (fileExists(wav)) {
-        WavInfo info;
-        if (!readWav(wav, info)) throw DataError(wav + ": not a readable 16-bit PCM WAV file");
+    if (dataFileExists(wav)) {
+        const WavInfo info = readWavInfo(wav);
         c->file = wav;
         c->channels = info.channels;
         c->sampleRate = info.rate;
         c->length = static_cast<double>(info.dataBytes) / (2.0 * info.channels * info.rate);
-    } else if (fileExists(ogg)) {
+    } else if (dataFileExists(ogg)) {
+        const std::string bytes = readDataFile(ogg).value_or(std::string());
         int err = 0;
-        stb_vorbis* v = stb_vorbis_open_filename(ogg.c_str(), &err, nullptr);
+        stb_vorbis* v = bytes.size() > size_t(INT_MAX) ? nullptr
+                        : stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                 static_cast<int>(bytes.size()), &err, nullptr);
         if (!v) throw DataError(ogg + ": not a readable Ogg Vorbis file");
         stb_vorbis_info vi = stb_vorbis_get_info(v);
+        if ((vi.channels != 1 && vi.channels != 2) || vi.sample_rate < unsigned(kMinClipRate) ||
+            vi.sample_rate > unsigned(kMaxClipRate)) {
+            stb_vorbis_close(v);
+            throw DataError(ogg + ": a clip of " + std::to_string(vi.channels) + " channels at " +
+                            std::to_string(vi.sample_rate) + " Hz; the game plays mono and stereo clips of " +
+                            std::to_string(kMinClipRate) + " to " + std::to_string(kMaxClipRate) + " Hz");
+        }
         c->file = ogg;
         c->channels = vi.channels;
         c->sampleRate = static_cast<int>(vi.sample_rate);
@@ -193,20 +153,18 @@ AudioClip* AssetDb::clip(const std::string& name) {
 void AssetDb::loadSamples(AudioClip& clip) {
     if (!clip.samples.empty()) return;
     if (clip.file.size() > 4 && clip.file.substr(clip.file.size() - 4) == ".ogg") {
+        const std::optional<std::string> bytes = readDataFile(clip.file);
         int channels = 0, rate = 0;
         short* out = nullptr;
-        const int frames = stb_vorbis_decode_filename(clip.file.c_str(), &channels, &rate, &out);
+        const int frames = !bytes || bytes->size() > size_t(INT_MAX) ? -1
+                           : stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes->data()),
+                                                      static_cast<int>(bytes->size()), &channels, &rate, &out);
         if (frames < 0 || !out) throw DataError(clip.file + ": cannot be decoded");
         clip.samples.assign(out, out + static_cast<size_t>(frames) * channels);
         std::free(out);
         return;
     }
-    WavInfo info;
-    if (!readWav(clip.file, info)) throw DataError(clip.file + ": not a readable 16-bit PCM WAV file");
-    std::ifstream in(clip.file, std::ios::binary);
-    in.seekg(info.dataPos);
-    clip.samples.resize(info.dataBytes / 2);
-    in.read(reinterpret_cast<char*>(clip.samples.data()), static_cast<std::streamsize>(clip.samples.size() * 2));
+    clip.samples = readWavSamples(clip.file);
 }
 
 Template* AssetDb::getTemplate(const std::string& name) {
@@ -214,7 +172,7 @@ Template* AssetDb::getTemplate(const std::string& name) {
     requirePlain("template", name);
     std::string file;
     for (const std::string& dir : templateDirs_)
-        if (fileExists(dir + "/" + name + ".json")) {
+        if (dataFileExists(dir + "/" + name + ".json")) {
             file = dir + "/" + name + ".json";
             break;
         }

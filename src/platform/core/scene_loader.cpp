@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/core/assets.h"
+#include "platform/core/json_file.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/services.h"
@@ -123,14 +124,14 @@ private:
         if (!j.is_number_integer() && !j.is_number_unsigned()) bad(n, "an integer", j);
         if (j.is_number_unsigned() ? j.get<uint64_t>() > uint64_t(INT32_MAX)
                                    : (j.get<int64_t>() < INT32_MIN || j.get<int64_t>() > INT32_MAX))
-            loader_.fail(where_ + ", field \"" + n + "\"", "expected a 32-bit integer, found " + j.dump());
+            loader_.fail(where_ + ", field \"" + n + "\"", "expected a 32-bit integer, found " + jsonExcerpt(j));
         return static_cast<int>(j.get<int64_t>());
     }
     float asFloat(const char* n, const json& j) {
         if (!j.is_number()) bad(n, "a number", j);
         const float f = j.get<float>();
         if (!std::isfinite(f))
-            loader_.fail(where_ + ", field \"" + n + "\"", "expected a number a 32-bit float holds, found " + j.dump());
+            loader_.fail(where_ + ", field \"" + n + "\"", "expected a number a 32-bit float holds, found " + jsonExcerpt(j));
         return f;
     }
     std::string asString(const char* n, const json& j) {
@@ -209,7 +210,7 @@ GameObject* SceneLoader::buildAt(const json& desc, GameObject* parent, GameObjec
                  std::to_string(kMaxDepth) + " levels deep (a template that contains itself does this too)");
     }
     for (auto it = desc.begin(); it != desc.end(); ++it)
-        if (!kObjectKeys.count(it.key())) fail("object \"" + path + "\"", "unknown key \"" + it.key() + "\"");
+        if (!kObjectKeys.count(it.key())) fail("object \"" + path + "\"", "unknown key \"" + textExcerpt(it.key()) + "\"");
 
     const bool copy = desc.contains("template");
     GameObject* obj = nullptr;
@@ -268,7 +269,7 @@ Vec3 vec3Key(const json& j, const char* key, const std::function<void(const std:
         if (!j[i].is_number()) bad(std::string("\"") + key + "\" needs 3 numbers, found " + kindOf(j[i]));
         f[i] = j[i].get<float>();
         if (!std::isfinite(f[i]))
-            bad(std::string("\"") + key + "\" holds " + j[i].dump() + ", beyond what a 32-bit float holds");
+            bad(std::string("\"") + key + "\" holds " + jsonExcerpt(j[i]) + ", beyond what a 32-bit float holds");
     }
     return Vec3(f[0], f[1], f[2]);
 }
@@ -298,11 +299,11 @@ void SceneLoader::readComponents(const json& list, GameObject* obj, GameObject* 
         const std::string type = cd["type"].get<std::string>();
         for (auto it = cd.begin(); it != cd.end(); ++it)
             if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields")
-                fail(where + ", component " + type, "unknown key \"" + it.key() + "\"");
+                fail(where + ", component " + type, "unknown key \"" + textExcerpt(it.key()) + "\"");
         Component* c = obj->componentByType(type);  // a template copy's component is overridden
         if (!c) {
             auto made = ComponentRegistry::instance().create(type);
-            if (!made) fail(where, "unknown component \"" + type + "\"");
+            if (!made) fail(where, "unknown component \"" + textExcerpt(type) + "\"");
             c = obj->addComponent(std::move(made), false);
         }
         if (cd.contains("enabled")) {
@@ -320,7 +321,7 @@ void SceneLoader::readFields(Component& c, const json& fields, GameObject* base,
     JsonFieldReader reader(*this, fields, base, where);
     c.fields(reader);
     for (auto it = fields.begin(); it != fields.end(); ++it)
-        if (!reader.seen.count(it.key())) fail(where, "unknown field \"" + it.key() + "\"");
+        if (!reader.seen.count(it.key())) fail(where, "unknown field \"" + textExcerpt(it.key()) + "\"");
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/handle.h"
+#include "platform/core/json_file.h"
 
 namespace sh {
 
@@ -21,8 +22,9 @@ public:
     // The deepest nesting a scene or template may describe: a top-level object is
     // level 1, its children level 2, template copies counted in where they are
     // placed. Deeper data is refused (the hierarchy is walked recursively, and a
-    // template that contains itself would never end).
-    static constexpr int kMaxDepth = 100;
+    // template that contains itself would never end). The same number bounds the
+    // nesting of every JSON document the game reads (json_file.h).
+    static constexpr int kMaxDepth = kMaxNesting;
 
     // templateMode: references are relative to the root built first.
     SceneLoader(Services& engine, std::string file, bool templateMode)

@@ -19,7 +19,7 @@ SceneManager::SceneManager(Services& engine) : engine_(engine) {
     if (!b.contains("scenes") || !b["scenes"].is_array()) throw DataError(file + ": needs a \"scenes\" list");
     for (const json& s : b["scenes"]) {
         if (!s.is_string() || !isPlainAssetName(s.get<std::string>()))
-            throw DataError(file + ": \"scenes\" holds a bad scene name " + s.dump());
+            throw DataError(file + ": \"scenes\" holds a bad scene name " + jsonExcerpt(s));
         build_.push_back(s.get<std::string>());
     }
 }
@@ -54,7 +54,7 @@ void SceneManager::reload() {
 }
 
 void SceneManager::loadNow(const std::string& name) {
-    if (!inBuild(name)) throw DataError("scene \"" + name + "\" is not in the build (data/build.json)");
+    if (!inBuild(name)) throw DataError("scene \"" + textExcerpt(name) + "\" is not in the build (data/build.json)");
     loadFromFile(engine_.assets().path("scenes/" + name + ".json"), name);
 }
 
@@ -68,7 +68,7 @@ void SceneManager::applyPendingLoad() {
 }
 
 void SceneManager::loadFromFile(const std::string& file, const std::string& sceneName) {
-    const json doc = readJsonFile(file);
+    const json doc = readJsonFile(file, "cannot be read", Nesting::Unlimited);
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
         throw DataError(file + ": a scene needs an \"objects\" list");
 
@@ -87,9 +87,9 @@ void SceneManager::loadFromFile(const std::string& file, const std::string& scen
         if (!doc["include"].is_array()) throw DataError(file + ": \"include\" must be a list of part names");
         for (const json& inc : doc["include"]) {
             if (!inc.is_string() || !isPlainAssetName(inc.get<std::string>()))
-                throw DataError(file + ": \"include\" holds a bad part name " + inc.dump());
+                throw DataError(file + ": \"include\" holds a bad part name " + jsonExcerpt(inc));
             const std::string partFile = engine_.assets().path("scenes/parts/" + inc.get<std::string>() + ".json");
-            std::optional<json> read = readJsonFileIfPresent(partFile);
+            std::optional<json> read = readJsonFileIfPresent(partFile, Nesting::Unlimited);
             if (!read) throw DataError(file + ": included part " + partFile + " cannot be read");
             const json& part = *read;
             if (!part.is_object() || !part.contains("objects") || !part["objects"].is_array())

@@ -89,6 +89,12 @@ size_t utf8Length(std::string_view text, size_t at) {
     return n;
 }
 
+// U+0080..U+009F, the C1 controls: well-formed, but not for a one-line message.
+bool isC1Control(std::string_view text, size_t at) {
+    return static_cast<unsigned char>(text[at]) == 0xc2 && at + 1 < text.size() &&
+           static_cast<unsigned char>(text[at + 1]) < 0xa0;
+}
+
 }  // namespace
 
 bool isUtf8(std::string_view text) {
@@ -115,6 +121,32 @@ std::string utf8Escaped(std::string_view text) {
         out.push_back(kHex[c >> 4]);
         out.push_back(kHex[c & 15]);
     }
+    return out;
+}
+
+std::string textExcerpt(std::string_view text) {
+    static const char* kHex = "0123456789abcdef";
+    std::string out;
+    size_t i = 0;
+    while (i < text.size() && i < kExcerptBytes) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7f) {
+            out.push_back(static_cast<char>(c));
+            ++i;
+        } else if (const size_t n = c >= 0x80 && !isC1Control(text, i) ? utf8Length(text, i) : 0;
+                   n > 0 && i + n <= kExcerptBytes) {
+            out.append(text.substr(i, n));  // a whole character, printable as it is
+            i += n;
+        } else if (n > 0) {
+            break;  // a character the cut would split
+        } else {
+            out += "\\x";
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 15]);
+            ++i;
+        }
+    }
+    if (i < text.size()) out += "...";
     return out;
 }
 

@@ -48,6 +48,10 @@ bool isUtf8(std::string_view text);
 // The text with every byte that is not part of a well-formed UTF-8 character written as
 // \xNN, so it can go where only UTF-8 may (a JSON string); UTF-8 text is returned unchanged.
 std::string utf8Escaped(std::string_view text);
+// Outside text quoted in a one-line error: at most kExcerptBytes of it, control and other
+// non-printable bytes written \xNN (whole UTF-8 characters kept), a cut marked "...".
+inline constexpr size_t kExcerptBytes = 60;
+std::string textExcerpt(std::string_view text);
 
 inline float distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
 

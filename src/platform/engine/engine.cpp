@@ -34,7 +34,7 @@ void checkBuildFile(const std::string& file, const nlohmann::json& b) {
     for (auto it = b.begin(); it != b.end(); ++it) {
         const std::string& key = it.key();
         const nlohmann::json& v = it.value();
-        auto bad = [&](const std::string& what) { throw DataError(file + ": \"" + key + "\" " + what); };
+        auto bad = [&](const std::string& what) { throw DataError(file + ": \"" + textExcerpt(key) + "\" " + what); };
         if (key == "scenes") {
             if (!v.is_array()) bad("must be a list of scene names, found " + kindOf(v));
         } else if (key == "localAds" || key == "houseAds") {
@@ -44,7 +44,7 @@ void checkBuildFile(const std::string& file, const nlohmann::json& b) {
             for (auto a = v.begin(); a != v.end(); ++a) {
                 const bool flag = a.key() == "testMode";
                 if (flag ? !a->is_boolean() : !a->is_string())
-                    throw DataError(file + ": \"ads\", \"" + a.key() + "\" must be " +
+                    throw DataError(file + ": \"ads\", \"" + textExcerpt(a.key()) + "\" must be " +
                                     (flag ? "true or false" : "a string") + ", found " + kindOf(*a));
             }
         } else if (!v.is_string()) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/data_file.h"
 #include "platform/core/number_text.h"
 #include "platform/core/screen.h"
 #include "platform/core/services.h"
@@ -25,15 +26,16 @@ constexpr const char* kReplayHeader = "# stackhouse replay ";
 }  // namespace
 
 InputScript InputScript::load(const std::string& file) {
-    // A folder opens as a stream on this system and reads as nothing: refuse it, never run it as an empty script.
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) throw ScriptError(printable(file) + ": cannot be read (it is a folder)");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ScriptError(printable(file) + ": cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) throw ScriptError(printable(file) + ": cannot be read");
-    return parse(ss.str(), file);
+    // Only a regular file is read: a folder reads as nothing (never run as an empty script),
+    // and a FIFO or a device would block the start for ever.
+    std::optional<std::string> text;
+    try {
+        text = readDataFile(file);
+    } catch (const DataError& e) {
+        throw ScriptError(printable(e.what()));
+    }
+    if (!text) throw ScriptError(printable(file) + ": cannot be read");
+    return parse(*text, file);
 }
 
 InputScript InputScript::parse(const std::string& text, const std::string& fileName) {
@@ -67,9 +69,9 @@ InputScript InputScript::parse(const std::string& text, const std::string& fileN
         Line l;
         l.lineNo = lineNo;
         auto [p, ec] = std::from_chars(w[0].data(), w[0].data() + w[0].size(), l.frame);
-        if (ec != std::errc() || p != w[0].data() + w[0].size()) fail("\"" + w[0] + "\" is not a frame number");
-        if (l.frame < 1) fail("frame " + w[0] + " is below 1");
-        if (l.frame < lastFrame) fail("frame " + w[0] + " comes before the previous line's frame");
+        if (ec != std::errc() || p != w[0].data() + w[0].size()) fail("\"" + textExcerpt(w[0]) + "\" is not a frame number");
+        if (l.frame < 1) fail("frame " + textExcerpt(w[0]) + " is below 1");
+        if (l.frame < lastFrame) fail("frame " + textExcerpt(w[0]) + " comes before the previous line's frame");
         lastFrame = l.frame;
         if (w.size() < 2) fail("missing event after the frame number");
         const std::string& ev = w[1];
@@ -92,14 +94,14 @@ InputScript InputScript::parse(const std::string& text, const std::string& fileN
                 if (pt.name.empty()) fail("\"@\" needs an object name");
                 return pt;
             }
-            if (w.size() != at + 2) fail("\"" + ev + "\" needs X Y, \"Xpx Ypx\" or @NAME");
+            if (w.size() != at + 2) fail("\"" + textExcerpt(ev) + "\" needs X Y, \"Xpx Ypx\" or @NAME");
             const bool px0 = w[at].size() > 2 && w[at].ends_with("px");
             const bool px1 = w[at + 1].size() > 2 && w[at + 1].ends_with("px");
             if (px0 != px1) fail("both coordinates must be pixels (\"px\") or both world units");
             float x = 0, y = 0;
             if (!parseNumber(px0 ? w[at].substr(0, w[at].size() - 2) : w[at], x) ||
                 !parseNumber(px1 ? w[at + 1].substr(0, w[at + 1].size() - 2) : w[at + 1], y))
-                fail("bad coordinates \"" + w[at] + " " + w[at + 1] + "\"");
+                fail("bad coordinates \"" + textExcerpt(w[at] + " " + w[at + 1]) + "\"");
             pt.kind = px0 ? Point::Kind::Pixels : Point::Kind::World;
             pt.value = Vec2(x, y);
             return pt;
@@ -125,7 +127,7 @@ InputScript InputScript::parse(const std::string& text, const std::string& fileN
             if (w[3] == "P") l.key = Key::P;
             else if (w[3] == "R") l.key = Key::R;
             else if (w[3] == "Escape") l.key = Key::Escape;
-            else fail("unknown key \"" + w[3] + "\" (P, R or Escape)");
+            else fail("unknown key \"" + textExcerpt(w[3]) + "\" (P, R or Escape)");
         } else if (ev == "focus") {
             if (w.size() != 3 || (w[2] != "lost" && w[2] != "gained")) fail("expected \"focus lost\" or \"focus gained\"");
             l.type = w[2] == "lost" ? InputEvent::Type::FocusLost : InputEvent::Type::FocusGained;
@@ -179,7 +181,7 @@ InputScript InputScript::parse(const std::string& text, const std::string& fileN
             l.kind = Line::Kind::Network;
             l.network = w[2] == "on";
         } else {
-            fail("unknown event \"" + ev + "\"");
+            fail("unknown event \"" + textExcerpt(ev) + "\"");
         }
         script.lines_.push_back(l);
     }
@@ -198,13 +200,13 @@ Vec2 InputScript::toScreen(Services& engine, const Line& l) const {
     }
     GameObject* o = engine.world().findByName(p.name);
     if (!o)
-        throw ScriptError(printable(file_ + ":" + std::to_string(l.lineNo) + ": @" + p.name +
+        throw ScriptError(printable(file_ + ":" + std::to_string(l.lineNo) + ": @" + textExcerpt(p.name) +
                                     " names no active object in frame " + std::to_string(l.frame)));
     for (auto& c : o->components()) {
         Vec2 anchor;
         if (c->screenAnchor(anchor)) return anchor;
     }
-    if (!cam) throw ScriptError(file_ + ":" + std::to_string(l.lineNo) + ": @" + p.name + " needs a camera");
+    if (!cam) throw ScriptError(printable(file_ + ":" + std::to_string(l.lineNo) + ": @" + textExcerpt(p.name) + " needs a camera"));
     return Vec2(cam->worldToScreenPoint(o->position()));
 }
 

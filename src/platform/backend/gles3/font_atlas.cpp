@@ -1,10 +1,12 @@
 #include "platform/backend/gles3/font_atlas.h"
 
 #include <algorithm>
-#include <fstream>
+#include <optional>
 
+#include "platform/backend/gles3/font_check.h"
 #include "platform/backend/gles3/gl_textures.h"
 #include "platform/core/assets.h"
+#include "platform/core/data_file.h"
 
 namespace sh::gles3 {
 
@@ -15,6 +17,8 @@ TextAlign parseTextAlign(const std::string& s) {
 }
 
 namespace {
+
+constexpr int kLargestAtlasSide = 2048;
 
 std::vector<int> latinSet() {
     std::vector<int> cps;
@@ -55,22 +59,20 @@ std::unique_ptr<FontAtlas> FontAtlas::bake(const std::string& ttfFile) {
 
 void FontAtlas::bakeFrom(const std::string& ttfFile) {
     // The file lives only for the bake: what layout needs of it is copied out below.
-    std::vector<unsigned char> ttf;
-    std::ifstream in(ttfFile, std::ios::binary | std::ios::ate);
-    if (!in) throw DataError(ttfFile + ": font is missing");
-    ttf.resize(static_cast<size_t>(in.tellg()));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(ttf.data()), static_cast<std::streamsize>(ttf.size()));  // whole, at once
-    if (!in) throw DataError(ttfFile + ": font cannot be read");
+    std::optional<std::vector<unsigned char>> read = readDataFileBytes(ttfFile);
+    if (!read) throw DataError(ttfFile + ": font is missing");
+    const std::vector<unsigned char> ttf = std::move(*read);
+    std::vector<int> codepoints = latinSet();
+    // stb_truetype trusts the file's offsets: it reads only a file checked to hold what it reads.
+    checkFontFile(ttfFile, ttf, codepoints, pixelHeight_, kLargestAtlasSide);
     stbtt_fontinfo info{};
-    if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0)))
+    if (!stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0)))
         throw DataError(ttfFile + ": not a readable TrueType font");
     scale_ = stbtt_ScaleForPixelHeight(&info, pixelHeight_);
     int asc = 0, desc = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
     ascent_ = static_cast<float>(asc) * scale_;
 
-    std::vector<int> codepoints = latinSet();
     pack(ttfFile, ttf, codepoints);
     for (size_t i = 0; i < codepoints.size(); ++i) index_[codepoints[i]] = static_cast<int>(i);
     missingGlyph_ = index_.at('?');
@@ -85,7 +87,7 @@ void FontAtlas::bakeFrom(const std::string& ttfFile) {
 void FontAtlas::pack(const std::string& ttfFile, const std::vector<unsigned char>& ttf, std::vector<int>& codepoints) {
     glyphs_.resize(codepoints.size());
     std::vector<unsigned char>& pixels = pixels_;
-    for (auto [w, h] : {std::pair{1024, 1024}, std::pair{2048, 1024}, std::pair{2048, 2048}}) {
+    for (auto [w, h] : {std::pair{1024, 1024}, std::pair{2048, 1024}, std::pair{kLargestAtlasSide, kLargestAtlasSide}}) {
         pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
         stbtt_pack_context pc;
         if (!stbtt_PackBegin(&pc, pixels.data(), w, h, 0, 4, nullptr)) break;

@@ -8,145 +8,100 @@ namespace sh::gles3 {
 
 namespace {
 
-// Big-endian reads of the font file; a read past its end gives 0, so a damaged table reads as
-// "no kerning" instead of reading beyond the file.
-struct FontBytes {
-    const std::vector<unsigned char>& data;
-    unsigned u16(size_t at) const { return at + 2 <= data.size() ? unsigned(data[at]) << 8 | data[at + 1] : 0u; }
-    int s16(size_t at) const { return static_cast<int16_t>(u16(at)); }
-};
+// Where stb_truetype reads a 'kern' table: its header up to the first subtable's pair count
+// (10 bytes in), then the pairs, 6 bytes each, from 18 bytes in.
+constexpr size_t kKernCountEnd = 12;
+constexpr size_t kKernPairsStart = 18;
+constexpr size_t kKernPairBytes = 6;
 
-// A glyph's place in an OpenType coverage table, or -1 when the table does not cover it.
-int coverageIndex(const FontBytes& f, size_t table, int glyph) {
-    const unsigned format = f.u16(table);
-    const int count = static_cast<int>(f.u16(table + 2));
-    for (int l = 0, r = count - 1; l <= r;) {
-        const int m = (l + r) >> 1;
-        if (format == 1) {
-            const int g = static_cast<int>(f.u16(table + 4 + 2 * size_t(m)));
-            if (glyph < g) r = m - 1;
-            else if (glyph > g) l = m + 1;
-            else return m;
-        } else if (format == 2) {
-            const size_t range = table + 4 + 6 * size_t(m);
-            const int start = static_cast<int>(f.u16(range)), end = static_cast<int>(f.u16(range + 2));
-            if (glyph < start) r = m - 1;
-            else if (glyph > end) l = m + 1;
-            else return static_cast<int>(f.u16(range + 4)) + glyph - start;
-        } else {
-            return -1;
-        }
-    }
-    return -1;
+// The pairs stb_truetype lists from the font's 'kern' table: none when the font has no such
+// table, or one in a form stb does not list (it reads the first subtable alone, horizontal,
+// format 0), or one that runs past the end of the file (stb reads it unchecked).
+std::vector<stbtt_kerningentry> listedPairs(const stbtt_fontinfo& font, size_t fileSize) {
+    const size_t table = static_cast<size_t>(font.kern);
+    if (table == 0 || table + kKernCountEnd > fileSize) return {};
+    const int count = stbtt_GetKerningTableLength(&font);
+    if (count <= 0 || table + kKernPairsStart + kKernPairBytes * static_cast<size_t>(count) > fileSize) return {};
+    std::vector<stbtt_kerningentry> pairs(static_cast<size_t>(count));
+    pairs.resize(static_cast<size_t>(stbtt_GetKerningTable(&font, pairs.data(), count)));
+    return pairs;
 }
 
-// A glyph's class in an OpenType class definition: 0 when unlisted, -1 for an unknown format.
-int glyphClass(const FontBytes& f, size_t table, int glyph) {
-    const unsigned format = f.u16(table);
-    if (format == 1) {
-        const int start = static_cast<int>(f.u16(table + 2)), count = static_cast<int>(f.u16(table + 4));
-        return glyph >= start && glyph < start + count ? static_cast<int>(f.u16(table + 6 + 2 * size_t(glyph - start))) : 0;
-    }
-    if (format != 2) return -1;
-    for (int l = 0, r = static_cast<int>(f.u16(table + 2)) - 1; l <= r;) {
-        const int m = (l + r) >> 1;
-        const size_t range = table + 4 + 6 * size_t(m);
-        if (glyph < static_cast<int>(f.u16(range))) r = m - 1;
-        else if (glyph > static_cast<int>(f.u16(range + 2))) l = m + 1;
-        else return static_cast<int>(f.u16(range + 4));
-    }
-    return 0;
-}
-
-// The classes of the baked glyphs in each class definition met so far: a class-based subtable
-// is read for most left glyphs, and the right glyphs' classes are the same every time.
-class RightClasses {
-public:
-    const std::vector<int>& of(const FontBytes& f, size_t table, const std::vector<int>& glyphs) {
-        for (const auto& [at, classes] : known_)
-            if (at == table) return classes;
-        std::vector<int> classes(glyphs.size());
-        for (size_t b = 0; b < glyphs.size(); ++b) classes[b] = glyphClass(f, table, glyphs[b]);
-        return known_.emplace_back(table, std::move(classes)).second;
-    }
-
-private:
-    std::vector<std::pair<size_t, std::vector<int>>> known_;
+struct BakedPair {
+    uint16_t left, right;  // places in the baked set
+    int16_t advance;
 };
 
-// Fills `row` with what stb_truetype's GPOS kerning gives for `left` before each of `glyphs`,
-// walking the tables once for the whole row instead of once a pair. The rule it reads by: the
-// first pair-adjustment subtable that covers the left glyph decides the pair, except that a
-// pair list that lacks the right glyph passes that pair on to the next subtable; a subtable
-// in a form it does not read (anything but an x advance on the first glyph) decides 0.
-void gposRow(const FontBytes& f, size_t gpos, int left, const std::vector<int>& glyphs, RightClasses& rightClasses,
-             std::vector<int16_t>& row) {
-    std::fill(row.begin(), row.end(), int16_t(0));
-    if (f.u16(gpos) != 1 || f.u16(gpos + 2) != 0) return;
-    std::vector<bool> open(glyphs.size(), true);  // pairs not decided yet
-    const size_t lookups = gpos + f.u16(gpos + 8);
-    for (unsigned i = 0, n = f.u16(lookups); i < n; ++i) {
-        const size_t lookup = lookups + f.u16(lookups + 2 + 2 * size_t(i));
-        if (f.u16(lookup) != 2) continue;
-        for (unsigned s = 0, subtables = f.u16(lookup + 4); s < subtables; ++s) {
-            const size_t table = lookup + f.u16(lookup + 6 + 2 * size_t(s));
-            const int coverage = coverageIndex(f, table + f.u16(table + 2), left);
-            if (coverage < 0) continue;
-            const unsigned format = f.u16(table);
-            if ((format != 1 && format != 2) || f.u16(table + 4) != 4 || f.u16(table + 6) != 0) return;
-            if (format == 2) {
-                const int leftClass = glyphClass(f, table + f.u16(table + 8), left);
-                const int leftCount = static_cast<int>(f.u16(table + 12)), rightCount = static_cast<int>(f.u16(table + 14));
-                if (leftClass < 0 || leftClass >= leftCount) return;
-                const std::vector<int>& classes = rightClasses.of(f, table + f.u16(table + 10), glyphs);
-                const size_t values = table + 16 + 2 * size_t(leftClass) * size_t(rightCount);
-                for (size_t b = 0; b < glyphs.size(); ++b)
-                    if (open[b] && classes[b] >= 0 && classes[b] < rightCount)
-                        row[b] = static_cast<int16_t>(f.s16(values + 2 * size_t(classes[b])));
-                return;
-            }
-            if (coverage >= static_cast<int>(f.u16(table + 8))) return;
-            const size_t pairs = table + f.u16(table + 10 + 2 * size_t(coverage));
-            const int pairCount = static_cast<int>(f.u16(pairs));
-            for (size_t b = 0; b < glyphs.size(); ++b) {
-                if (!open[b]) continue;
-                for (int l = 0, r = pairCount - 1; l <= r;) {
-                    const int m = (l + r) >> 1;
-                    const size_t pair = pairs + 2 + 4 * size_t(m);
-                    const int right = static_cast<int>(f.u16(pair));
-                    if (glyphs[b] < right) r = m - 1;
-                    else if (glyphs[b] > right) l = m + 1;
-                    else {
-                        row[b] = static_cast<int16_t>(f.s16(pair + 2));
-                        open[b] = false;
-                        break;
-                    }
-                }
-            }
-        }
+// The listed pairs between baked glyphs, by their places in the baked set, grouped by left place
+// and in listing order within a group. A glyph may stand in more than one place of the set
+// (every code point the font lacks is its glyph 0).
+std::vector<BakedPair> bakedPairs(const std::vector<stbtt_kerningentry>& listed, const std::vector<int>& glyphs,
+                                  int glyphCount, std::vector<uint32_t>& rowStart) {
+    // Each font glyph's first place in the set, and each place's next place of the same glyph.
+    std::vector<int32_t> first(static_cast<size_t>(std::max(glyphCount, 0)), -1), next(glyphs.size(), -1);
+    for (size_t i = glyphs.size(); i-- > 0;) {
+        if (glyphs[i] < 0 || glyphs[i] >= glyphCount) continue;
+        next[i] = std::exchange(first[static_cast<size_t>(glyphs[i])], static_cast<int32_t>(i));
     }
+    auto firstPlace = [&](int glyph) { return glyph < glyphCount ? first[static_cast<size_t>(glyph)] : -1; };
+    std::vector<BakedPair> found;
+    std::vector<uint32_t> rowSize(glyphs.size() + 1, 0);
+    for (const stbtt_kerningentry& e : listed) {
+        if (e.advance == 0) continue;
+        for (int32_t l = firstPlace(e.glyph1); l >= 0; l = next[static_cast<size_t>(l)])
+            for (int32_t r = firstPlace(e.glyph2); r >= 0; r = next[static_cast<size_t>(r)]) {
+                found.push_back({static_cast<uint16_t>(l), static_cast<uint16_t>(r), static_cast<int16_t>(e.advance)});
+                ++rowSize[static_cast<size_t>(l) + 1];
+            }
+    }
+    // Grouped by left place in one pass; rowStart[i] is where group i begins.
+    rowStart.assign(glyphs.size() + 1, 0);
+    for (size_t i = 1; i < rowStart.size(); ++i) rowStart[i] = rowStart[i - 1] + rowSize[i];
+    std::vector<BakedPair> grouped(found.size());
+    std::copy(rowStart.begin(), rowStart.end() - 1, rowSize.begin());
+    for (const BakedPair& p : found) grouped[rowSize[p.left]++] = p;
+    return grouped;
 }
 
 }  // namespace
 
 FontKerning::FontKerning(const stbtt_fontinfo& font, const std::vector<unsigned char>& file, const std::vector<int>& glyphs) {
     if (glyphs.size() > 0xFFFF) throw std::length_error("a baked glyph set of more than 65535 glyphs");
-    const FontBytes bytes{file};
-    std::vector<int16_t> row(glyphs.size());
-    RightClasses rightClasses;
     rowStart_.reserve(glyphs.size() + 1);
-    for (int left : glyphs) {
-        if (font.gpos) {
-            gposRow(bytes, static_cast<size_t>(font.gpos), left, glyphs, rightClasses, row);
-        } else {
-            // An old-style 'kern' table (or none): stb's lookup is one binary search a pair.
+    const std::vector<stbtt_kerningentry> listed = listedPairs(font, file.size());
+    if (!listed.empty()) {
+        std::vector<uint32_t> groupStart;
+        std::vector<BakedPair> pairs = bakedPairs(listed, glyphs, font.numGlyphs, groupStart);
+        rights_.reserve(pairs.size());
+        advances_.reserve(pairs.size());
+        for (size_t left = 0; left < glyphs.size(); ++left) {
+            // A few pairs a row: sorted by the right place in their listing order, so that of a
+            // pair listed twice the first listing stands.
+            const auto from = pairs.begin() + groupStart[left], to = pairs.begin() + groupStart[left + 1];
+            for (auto p = from; p != to; ++p)  // insertion: stable, and no buffer for so few
+                for (auto q = p; q != from && (q - 1)->right > q->right; --q) std::iter_swap(q - 1, q);
+            const size_t rowFirst = rights_.size();
+            for (auto p = from; p != to; ++p) {
+                if (rights_.size() > rowFirst && rights_.back() == p->right) continue;
+                rights_.push_back(p->right);
+                advances_.push_back(p->advance);
+            }
+            rowStart_.push_back(static_cast<uint32_t>(rights_.size()));
+        }
+    } else if (font.gpos) {
+        // Kerning kept in GPOS alone: stb's per-pair lookup, which reads it.
+        std::vector<int16_t> row(glyphs.size());
+        for (int left : glyphs) {
             for (size_t b = 0; b < glyphs.size(); ++b)
                 row[b] = static_cast<int16_t>(stbtt_GetGlyphKernAdvance(&font, left, glyphs[b]));
+            addRow(row);
         }
-        addRow(row);
+        rights_.shrink_to_fit();
+        advances_.shrink_to_fit();
+    } else {
+        // No kerning stb can read: every row is empty.
+        rowStart_.assign(glyphs.size() + 1, 0);
     }
-    rights_.shrink_to_fit();
-    advances_.shrink_to_fit();
 }
 
 void FontKerning::addRow(const std::vector<int16_t>& row) {

@@ -1,7 +1,10 @@
 #pragma once
 // The kerning between the glyphs a font atlas bakes, read out of the font once at bake time so
 // that laying text out needs no font file. Glyphs are named by their place in the baked set;
-// advances are in font units, exactly what stb_truetype's own lookup gives for the pair.
+// advances are in font units. A font with a 'kern' table that stb_truetype lists (the shipped
+// one) is read from that list, well under a millisecond; any other font through stb_truetype's
+// per-pair lookup (which reads GPOS), some ten milliseconds for the baked set. A font that keeps
+// its kerning in both tables is taken at its 'kern' table.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

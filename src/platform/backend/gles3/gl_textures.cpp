@@ -12,6 +12,7 @@
 #include <stb/stb_image.h>
 
 #include "platform/backend/gles3/first_frame_prefetch.h"
+#include "platform/core/data_file.h"
 
 namespace sh::gles3 {
 
@@ -86,6 +87,30 @@ unsigned char* mapBlock(size_t bytes) {
 unsigned char* mapBlock(size_t bytes) { return static_cast<unsigned char*>(std::malloc(bytes)); }
 #endif
 
+// stb_image's RGBA pixels of a data file (opened as every data file is: a regular file only),
+// or null with pic.error saying why.
+unsigned char* loadRgba(const std::string& file, DecodedPicture& pic) {
+    FilePtr f;
+    try {
+        f = openDataFile(file);
+    } catch (const DataError& e) {
+        pic.error = e.what();
+        return nullptr;
+    }
+    if (!f) {
+        pic.error = "the file is missing";
+        return nullptr;
+    }
+    int n = 0;
+    unsigned char* pixels = stbi_load_from_file(f.get(), &pic.width, &pic.height, &n, 4);
+    if (!pixels) {
+        // stb_image leaves some failures without a reason (an empty one, or none at all).
+        const char* why = stbi_failure_reason();
+        pic.error = why && *why ? why : "stb_image cannot decode it";
+    }
+    return pixels;
+}
+
 // The picture, or the error naming its file when it did not decode.
 DecodedPicture decoded(const Texture& t, DecodedPicture pic) {
     if (!pic.pixels) throw DataError(t.file + ": texture \"" + t.name + "\" cannot be decoded (" + pic.error + ")");
@@ -157,24 +182,16 @@ void PixelsFree::operator()(unsigned char* p) const {
 
 DecodedPicture decodePicture(const std::string& file) {
     DecodedPicture pic;
-    int n = 0;
-    pic.pixels.reset(stbi_load(file.c_str(), &pic.width, &pic.height, &n, 4));
-    if (!pic.pixels) {
-        pic.error = stbi_failure_reason();
-        return pic;
-    }
+    pic.pixels.reset(loadRgba(file, pic));
+    if (!pic.pixels) return pic;
     premultiplyAndFlip(pic.pixels.get(), pic.width, pic.height);
     return pic;
 }
 
 DecodedPicture decodePictureWithMipmaps(const std::string& file) {
     DecodedPicture pic;
-    int n = 0;
-    PixelBuffer stb(stbi_load(file.c_str(), &pic.width, &pic.height, &n, 4));
-    if (!stb) {
-        pic.error = stbi_failure_reason();
-        return pic;
-    }
+    PixelBuffer stb(loadRgba(file, pic));
+    if (!stb) return pic;
     // stb_image's buffer stays with this thread's allocator, which reuses it for the next
     // picture; the block holds level 0 converted (top row last) and the levels below it.
     const size_t row = static_cast<size_t>(pic.width) * 4, bytes = row * static_cast<size_t>(pic.height);

@@ -1,0 +1,150 @@
+// "Tap to move" (stored "tapToMove") in the game scene: a tap on a dispenser
+// or an item picks it up and it rides on the hand; a tap on a target puts it
+// there with every rule of a release at that point; a tap on empty floor puts
+// it back. Dragging still works, and the setting is off by default.
+#include "front_end/main_menu_script.h"
+#include "kitchen/kitchen_support.h"
+#include "kitchen/tap_hand.h"
+#include "platform/ui/ui.h"
+
+namespace sh::test {
+namespace {
+
+const Vec3 kFloor(3, -1, 0);
+
+class TapToMove : public KitchenTest {
+protected:
+    void SetUp() override { open(true); }
+    void open(bool tapToMove) {
+        e = makeEngine();
+        e->settings().setInt(keys::kGuideDone, 1);
+        if (tapToMove) e->settings().setInt(keys::kTapToMove, 1);
+        loadGameScene(*e, "Game-vx");
+        runFrames(*e, 1);
+    }
+    // A finger that goes down and lifts at one point, and the frame that sees it lifted.
+    void tap(Vec3 p) {
+        touchDown(*e, p.x, p.y);
+        e->runFrame();
+        touchUp(*e);
+        e->runFrame();
+        e->runFrame();
+    }
+    // The tap that lets a carried item go: one frame more, in which it lands.
+    void tapToPut(Vec3 p) {
+        tap(p);
+        e->runFrame();
+    }
+    GameObject* lastObject() {
+        GameObject* last = nullptr;
+        e->world().forEach([&](GameObject& o) { last = &o; });
+        return last;
+    }
+    Renderer* hand() { return obj("TapHand")->get<Renderer>(); }
+};
+
+TEST_F(TapToMove, OffByDefaultATapLetsTheItemGoAtOnce) {
+    open(false);
+    EXPECT_FALSE(TapHand::on());
+    tap(obj("Dispenser-BottomBun")->position());
+    EXPECT_FALSE(IngredientsController::itemIsInHand);
+    EXPECT_EQ(count("Ingredient1"), 0) << "let go where it came out, over nothing";
+    EXPECT_EQ(count("Puff"), 1);
+    EXPECT_FALSE(hand()->enabled());
+}
+
+TEST_F(TapToMove, ATapPicksUpTheItemItRidesOnTheHandATapOnThePlatePutsItThere) {
+    ASSERT_TRUE(TapHand::on());
+    tap(obj("Dispenser-BottomBun")->position());
+    GameObject* bun = lastObject();
+    ASSERT_EQ(bun->name(), "Ingredient1");
+    runFrames(*e, 30);
+    EXPECT_TRUE(IngredientsController::itemIsInHand) << "held with no finger on the screen";
+    EXPECT_TRUE(TapHand::carrying());
+    EXPECT_TRUE(hand()->enabled()) << "the hand shows";
+    EXPECT_LT(distance(obj("TapHand")->position(), bun->position()), 1.0f) << "on what it carries";
+    tapToPut(plate()->position());
+    EXPECT_EQ(MainGameController::deliveryQueueItems, 1);
+    EXPECT_EQ(MainGameController::deliveryQueueItemsContent, std::vector<int>{1});
+    EXPECT_EQ(bun->parent(), plate());
+    EXPECT_FALSE(IngredientsController::itemIsInHand);
+    e->runFrame();
+    EXPECT_FALSE(hand()->enabled());
+    EXPECT_EQ(count("Puff"), 0);
+}
+
+TEST_F(TapToMove, ATapOnEmptyFloorPutsTheItemBack) {
+    const Vec3 dispenser = obj("Dispenser-TopBun")->position();
+    tap(dispenser);
+    const ObjRef bun = lastObject()->ref();
+    tapToPut(kFloor);
+    EXPECT_FALSE(IngredientsController::itemIsInHand);
+    EXPECT_EQ(count("Puff"), 0) << "put back, not wasted";
+    ASSERT_TRUE(bun) << "it goes back before it is gone";
+    runFrames(*e, 20);
+    EXPECT_FALSE(bun);
+    EXPECT_EQ(MainGameController::deliveryQueueItems, 0);
+    runFrames(*e, 50);  // past the dispenser's cooldown
+    tap(dispenser);
+    EXPECT_TRUE(IngredientsController::itemIsInHand) << "the dispenser gives again";
+}
+
+TEST_F(TapToMove, DraggingStillWorks) {
+    takeFrom("Dispenser-BottomBun");
+    moveTo(plate()->position());
+    release();
+    EXPECT_EQ(MainGameController::deliveryQueueItems, 1);
+    EXPECT_FALSE(IngredientsController::itemIsInHand);
+    EXPECT_FALSE(TapHand::carrying());
+}
+
+TEST_F(TapToMove, ARawPattyGoesOnTheGrillAndCookedBackToThePlateByTaps) {
+    tap(obj("Dispenser-Patty")->position());
+    tapToPut(grill()->position());
+    ASSERT_TRUE(grillCtl()->isOn) << "cooking";
+    runFrames(*e, 160);  // its 3 s
+    ASSERT_TRUE(grillCtl()->isWarm) << "cooked";
+    tap(ProductMover::grillSpot(*grill()));
+    EXPECT_TRUE(TapHand::carrying());
+    tapToPut(plate()->position());
+    EXPECT_EQ(MainGameController::deliveryQueueItemsContent, std::vector<int>{2});
+    EXPECT_TRUE(grillCtl()->isEmpty);
+}
+
+TEST_F(TapToMove, ThePlateTappedToTheBinIsEmptiedThereAtItsCost) {
+    tap(obj("Dispenser-BottomBun")->position());
+    tapToPut(plate()->position());
+    runFrames(*e, 20);
+    const int before = MainGameController::totalMoneyMade;
+    tap(plate()->position());
+    EXPECT_TRUE(TapHand::carrying()) << "the plate rides on the hand";
+    tapToPut(bin()->position());
+    EXPECT_EQ(MainGameController::deliveryQueueItems, 0);
+    EXPECT_EQ(MainGameController::totalMoneyMade, before - MainGameController::globalTrashLoss);
+    EXPECT_TRUE(near(plate()->position(), plate()->get<PlateController>()->initialPosition));
+}
+
+TEST(TapToMoveSetting, TheSettingsPanelTurnsItOnAndOffAndTheStoreKeepsIt) {
+    auto e = makeEngine();
+    loadGameScene(*e, "Menu-vx");
+    runFrames(*e, 2);
+    auto* label = byName(*e, "SettingPanel")->findChild("Btn-TapToMove")->findChild("Label")->get<UiText>();
+    EXPECT_EQ(label->text, "Tap to move: Off");
+    EXPECT_FALSE(e->settings().has(keys::kTapToMove));
+    byName(*e, "SettingPanel")->findChild("Btn-TapToMove")->get<UiButton>()->click();
+    EXPECT_EQ(e->settings().getInt(keys::kTapToMove), 1);
+    EXPECT_EQ(label->text, "Tap to move: On");
+    loadGameScene(*e, "Game-vx");
+    EXPECT_TRUE(TapHand::on());
+    loadGameScene(*e, "Menu-vx");
+    runFrames(*e, 2);
+    label = byName(*e, "SettingPanel")->findChild("Btn-TapToMove")->findChild("Label")->get<UiText>();
+    EXPECT_EQ(label->text, "Tap to move: On") << "shown as stored";
+    byName(*e, "SettingPanel")->findChild("Btn-TapToMove")->get<UiButton>()->click();
+    EXPECT_EQ(e->settings().getInt(keys::kTapToMove), 0);
+    loadGameScene(*e, "Game-vx");
+    EXPECT_FALSE(TapHand::on());
+}
+
+}  // namespace
+}  // namespace sh::test
