@@ -29,8 +29,10 @@ struct PlayerFolder {
         setenv("XDG_DATA_HOME", dir.c_str(), 1);
     }
     ~PlayerFolder() {
-        if (old) setenv("XDG_DATA_HOME", old->c_str(), 1);
-        else unsetenv("XDG_DATA_HOME");
+        if (old)
+            setenv("XDG_DATA_HOME", old->c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
     }
 };
 
@@ -39,14 +41,23 @@ TEST(Replay, RecordedBotSessionPlaysBackToTheSameLogAndDumps) {
     const std::string rec = test::tempPath("replay-rec.txt"), store = test::tempPath("replay-rec.db");
     fs::remove(store);
     const std::string dumpAt = "1,700,1500";
-    const auto recorded = test::runGame(
-        {"--headless", "--scene", "Game-vx", "--seed", "3", "--frames", "1500", "--bot", "--settings", store, "--set",
-         "guideDone=i:1", "--set", "musicvolume=f:0.3", "--set", "gameMode=s:FREE", "--record", rec, "--log",
-         test::tempPath("replay-a.log"), "--dump", test::tempPath("replay-a.json"), "--dump-at", dumpAt});
+    const auto recorded = test::runGame({"--headless", "--scene",
+                                         "Game-vx",    "--seed",
+                                         "3",          "--frames",
+                                         "1500",       "--bot",
+                                         "--settings", store,
+                                         "--set",      "guideDone=i:1",
+                                         "--set",      "musicvolume=f:0.3",
+                                         "--set",      "gameMode=s:FREE",
+                                         "--record",   rec,
+                                         "--log",      test::tempPath("replay-a.log"),
+                                         "--dump",     test::tempPath("replay-a.json"),
+                                         "--dump-at",  dumpAt});
     ASSERT_EQ(recorded.status, 0) << recorded.err;
     const std::string script = test::readFile(rec);
-    ASSERT_EQ(script.rfind("# stackhouse replay {\"version\": \"stackhouse 0.1.0\", \"seed\": 3, \"scene\": \"Game-vx\"", 0),
-              0u)
+    ASSERT_EQ(
+        script.rfind("# stackhouse replay {\"version\": \"stackhouse 0.1.0\", \"seed\": 3, \"scene\": \"Game-vx\"", 0),
+        0u)
         << script.substr(0, 300);
     EXPECT_NE(script.find("\"musicvolume\": {\"type\": \"float\", \"value\": 0.3}"), std::string::npos);
     EXPECT_NE(script.find("\n1 time 20000us\n"), std::string::npos);
@@ -64,8 +75,9 @@ TEST(Replay, RecordedBotSessionPlaysBackToTheSameLogAndDumps) {
     for (const Replay& r : replays) {
         SCOPED_TRACE(r.name);
         const std::string b = test::tempPath(std::string("replay-b-") + r.name);
-        std::vector<std::string> args = {"--headless", "--frames",  "1500", "--input", rec, "--log", b + ".log",
-                                         "--dump",     b + ".json", "--dump-at", dumpAt, "--record", b + ".txt"};
+        std::vector<std::string> args = {"--headless", "--frames", "1500",    "--input",   rec,
+                                         "--log",      b + ".log", "--dump",  b + ".json", "--dump-at",
+                                         dumpAt,       "--record", b + ".txt"};
         args.insert(args.end(), r.extra.begin(), r.extra.end());
         const auto played = test::runGame(args);
         ASSERT_EQ(played.status, 0) << played.err;

@@ -41,15 +41,17 @@ TEST(WindowReplay, BotSessionInAWindowReplaysHeadlessToTheSameLogAndDumps) {
     int events = 0;
     std::istringstream lines(script);
     for (std::string l; std::getline(lines, l);) {
-        if (auto at = l.find(" time "); at != std::string::npos) steps.insert(l.substr(at));
-        else if (l[0] != '#') ++events;
+        if (auto at = l.find(" time "); at != std::string::npos)
+            steps.insert(l.substr(at));
+        else if (l[0] != '#')
+            ++events;
     }
     EXPECT_GT(steps.size(), 1u);
     EXPECT_GT(events, 0);
 
-    const auto played = runGame({"--headless", "--frames", "3000", "--input", rec, "--log",
-                                 tempPath("window-replay-b.log"), "--dump", tempPath("window-replay-b.json"),
-                                 "--dump-at", dumpAt});
+    const auto played =
+        runGame({"--headless", "--frames", "3000", "--input", rec, "--log", tempPath("window-replay-b.log"), "--dump",
+                 tempPath("window-replay-b.json"), "--dump-at", dumpAt});
     ASSERT_EQ(played.status, 0) << played.err;
     EXPECT_EQ(readFile(tempPath("window-replay-b.log")), log);
     EXPECT_EQ(readFile(tempPath("window-replay-b.json")), readFile(tempPath("window-replay-a.json")));

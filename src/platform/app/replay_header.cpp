@@ -73,7 +73,8 @@ struct HeaderReader {
         return *v;
     }
     long long whole(const json& v, const std::string& what, long long lo, long long hi) const {
-        if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(hi)) ||
+        if (!v.is_number_integer() ||
+            (v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(hi)) ||
             v.get<long long>() < lo || v.get<long long>() > hi)
             fail(what + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
         return v.get<long long>();
@@ -120,7 +121,8 @@ ReplayStart readReplayHeader(const json& header, const std::string& file) {
     if (!network.is_boolean()) r.fail("\"network\" must be true or false");
     s.network = network.get<bool>();
     for (const char* flag : {"window", "bot"})
-        if (const json* v = r.find(flag); v && !v->is_boolean()) r.fail(std::string("\"") + flag + "\" must be true or false");
+        if (const json* v = r.find(flag); v && !v->is_boolean())
+            r.fail(std::string("\"") + flag + "\" must be true or false");
     s.window = header.value("window", false);
     s.bot = header.value("bot", false);
     if (const json* ads = r.find("ads")) {
@@ -129,7 +131,8 @@ ReplayStart readReplayHeader(const json& header, const std::string& file) {
     }
     const json& settings = r.need("settings");
     if (!settings.is_object()) r.fail("\"settings\" must be an object of stored settings");
-    for (auto it = settings.begin(); it != settings.end(); ++it) s.settings.push_back(readSetting(r, it.key(), it.value()));
+    for (auto it = settings.begin(); it != settings.end(); ++it)
+        s.settings.push_back(readSetting(r, it.key(), it.value()));
     return s;
 }
 
@@ -137,19 +140,26 @@ std::vector<std::string> applyReplayStart(ReplayStart& s, const std::string& fil
     std::vector<std::string> warnings;
     auto differs = [&](const std::string& what, const std::string& recorded, const std::string& played) {
         if (recorded != played)
-            warnings.push_back(printable(file) + ": recorded with " + what + " " + recorded + ", played with " + played +
-                               ": the replay may not match");
+            warnings.push_back(printable(file) + ": recorded with " + what + " " + recorded + ", played with " +
+                               played + ": the replay may not match");
     };
-    if (o.seedGiven) differs("--seed", std::to_string(s.seed), std::to_string(o.seed));
-    else o.seed = s.seed;
-    if (o.scene) differs("--scene", s.scene, *o.scene);
-    else o.scene = s.scene, s.sceneTaken = true;
+    if (o.seedGiven)
+        differs("--seed", std::to_string(s.seed), std::to_string(o.seed));
+    else
+        o.seed = s.seed;
+    if (o.scene)
+        differs("--scene", s.scene, *o.scene);
+    else
+        o.scene = s.scene, s.sceneTaken = true;
     if (o.sizeGiven)
         differs("the screen", std::to_string(s.width) + "x" + std::to_string(s.height),
                 std::to_string(o.width) + "x" + std::to_string(o.height));
-    else o.width = s.width, o.height = s.height;
-    if (o.network) differs("--network", s.network ? "on" : "off", *o.network ? "on" : "off");
-    else o.network = s.network;
+    else
+        o.width = s.width, o.height = s.height;
+    if (o.network)
+        differs("--network", s.network ? "on" : "off", *o.network ? "on" : "off");
+    else
+        o.network = s.network;
     return warnings;
 }
 
