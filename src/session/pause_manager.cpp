@@ -6,6 +6,7 @@
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
+#include "platform/system/app_services.h"
 #include "session/main_game_controller.h"
 
 namespace sh {
@@ -71,6 +72,8 @@ void PauseManager::touchManager() {
         leave("Menu-vx");
     } else if (name == "Btn-Restart") {
         leave(nullptr);
+    } else if (name == "Btn-SaveReplay") {
+        engine().app().saveReplay();
     } else if (name == "End-Restart") {
         leave(nullptr);
     } else if (name == "End-Next") {
@@ -118,7 +121,19 @@ void PauseManager::pause(bool withAd) {
     engine().time().setTimeScale(0);
     engine().audio().setMasterVolume(0);
     if (GameObject* p = pausePlane.get()) p->setActive(true);
+    offerReplay();
     currentPage = Page::PAUSE;
+}
+
+void PauseManager::offerReplay() {
+    GameObject* panel = pausePlane.get();
+    if (!panel || saveReplay_.get() || !engine().app().canSaveReplay()) return;
+    GameObject* button = engine().instantiate(TemplateRef{engine().assets().getTemplate("SaveReplayButton")});
+    if (!button) return;
+    const Vec3 at = button->position() - panel->position();  // the template's place on the panel
+    button->setParent(panel, false);
+    button->setLocalPosition(at);
+    saveReplay_ = button->ref();
 }
 
 void PauseManager::UnPauseGame() {

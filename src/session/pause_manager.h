@@ -8,6 +8,9 @@
 // Losing focus (the app hidden or minimised) pauses a running game by itself:
 // the pause panel without an ad, the sounds held where they stand; the game
 // waits there for the player's own resume, which lets the sounds go on.
+// While the session is being recorded where the platform can hand the recording
+// to the player (the browser's ?record=1), the pause panel offers "Save replay"
+// (data/templates/SaveReplayButton.json), made the first time the panel shows.
 #include <string>
 
 #include "platform/core/game_object.h"
@@ -43,7 +46,9 @@ private:
     void resumeIfPaused();
     void fullScreenAd();
     void leave(const char* scene);  // null: the current scene again
+    void offerReplay();
     bool soundsHeld_ = false;       // the auto-pause holds the scene's sounds until the resume
+    ObjRef saveReplay_;
 };
 
 }  // namespace sh

@@ -58,7 +58,8 @@ const char* usageText() {
            "                  [--dump-at FRAME[,FRAME...]] [--screenshot FILE] [--screenshot-at FRAME]\n"
            "                  [--width W --height H] [--fullscreen] [--set KEY=i:N|f:X|s:TEXT]...\n"
            "                  [--print-settings] [--network on|off] [--ads FILE] [--data DIR]\n"
-           "                  [--bot] [--bot-pace novice|casual|expert] [--help] [--version]\n";
+           "                  [--bot] [--bot-pace novice|casual|expert] [--record FILE]\n"
+           "                  [--help] [--version]\n";
 }
 
 Options parseOptions(const std::vector<std::string>& args) {
@@ -76,7 +77,10 @@ Options parseOptions(const std::vector<std::string>& args) {
         else if (a == "--fixed-dt") {
             o.fixedDt = parseReal(a, value());
             if (o.fixedDt <= 0 || o.fixedDt > 1) throw UsageError("--fixed-dt needs a step above 0 and at most 1 second");
-        } else if (a == "--seed") o.seed = static_cast<unsigned long long>(parseInt(a, value(), 0, INT64_MAX));
+        } else if (a == "--seed") {
+            o.seed = static_cast<unsigned long long>(parseInt(a, value(), 0, INT64_MAX));
+            o.seedGiven = true;
+        }
         else if (a == "--input") o.input = value();
         else if (a == "--settings") o.settings = value();
         else if (a == "--log") o.log = value();
@@ -110,6 +114,7 @@ Options parseOptions(const std::vector<std::string>& args) {
                 throw UsageError("--bot-pace needs novice, casual or expert, not \"" + v + "\"");
             o.botPace = v;
         }
+        else if (a == "--record") o.record = value();
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
         else throw UsageError("unknown option \"" + a + "\" (see --help)");

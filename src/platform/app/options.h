@@ -4,7 +4,7 @@
 //   [--input FILE] [--settings PATH] [--log FILE] [--dump FILE] [--dump-at F[,F...]]
 //   [--screenshot FILE] [--screenshot-at FRAME] [--width W --height H] [--fullscreen]
 //   [--set KEY=i:N|f:X|s:TEXT]... [--print-settings] [--network on|off] [--ads FILE]
-//   [--data DIR] [--bot] [--bot-pace novice|casual|expert] [--help] [--version]
+//   [--data DIR] [--bot] [--bot-pace novice|casual|expert] [--record FILE] [--help] [--version]
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -26,6 +26,8 @@ struct Options {
     std::optional<long long> frames;
     double fixedDt = 0.02;
     unsigned long long seed = 0;
+    bool seedGiven = false;
+    std::optional<std::string> record;  // the session's input script is written here
     std::optional<std::string> input, settings, log, dump, screenshot, ads, dataDir;
     std::vector<long long> dumpAt;
     std::optional<long long> screenshotAt;

@@ -15,6 +15,9 @@
 //   AppServices::UrlOpener          (system/app_services.h) opens a link (without one, the
 //                                   desktop starts xdg-open)
 //   AppServices::ScreenKeeper       keeps the screen awake while the game asks it to
+//   AppServices::setReplaySaver     (optional) hands a recorded replay to the player (the
+//                                   browser's download); without one a recording goes only to
+//                                   its --record file
 //   system_calls                    (system/system_calls.h) processes and the network, linked
 //                                   in: the POSIX ones, or the port's own
 // and what it calls on the engine: Input::push with each event (input/input.h; the first finger

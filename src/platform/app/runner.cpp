@@ -10,11 +10,14 @@
 #include "platform/ads/local_ad_service.h"
 #include "platform/app/options.h"
 #include "platform/app/platform.h"
+#include "platform/app/replay_header.h"
 #include "platform/core/dump.h"
 #include "platform/core/json_file.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/screen.h"
 #include "platform/engine/engine.h"
+#include "platform/input/input_recorder.h"
 #include "platform/input/input_script.h"
 #include "platform/render/render.h"
 #include "platform/settings/memory_settings_store.h"
@@ -32,25 +35,7 @@ int fail(const std::string& msg) {
     return 2;
 }
 
-// Keys and texts that are not UTF-8 (written by another program) print with those bytes
-// escaped as \xNN: JSON holds only UTF-8.
-void printSettings(SettingsStore& store) {
-    std::string text = "{";
-    bool first = true;
-    for (const auto& e : store.entries()) {
-        if (!first) text += ", ";
-        first = false;
-        text += nlohmann::json(utf8Escaped(e.key)).dump() + ": {\"type\": ";
-        if (auto* i = std::get_if<int32_t>(&e.value))
-            text += "\"int\", \"value\": " + std::to_string(*i);
-        else if (auto* f = std::get_if<float>(&e.value))
-            text += "\"float\", \"value\": " + formatFloat(*f);
-        else
-            text += "\"string\", \"value\": " + nlohmann::json(utf8Escaped(std::get<std::string>(e.value))).dump();
-        text += "}";
-    }
-    std::printf("%s}\n", text.c_str());
-}
+void printSettings(SettingsStore& store) { std::printf("%s\n", settingsJsonText(store.entries()).c_str()); }
 
 EngineConfig engineConfig(const Options& o, const std::string& dataDir) {
     EngineConfig cfg;
@@ -67,11 +52,22 @@ EngineConfig engineConfig(const Options& o, const std::string& dataDir) {
 
 // Opens the store (--settings or the platform's place) and writes the --set values. A
 // --bot run without --settings plays on a copy in memory of the player's store: a demo
-// never changes what a person has stored.
-void openSettings(Engine& engine, const Options& o) {
+// never changes what a person has stored. A replay without --settings starts from the
+// settings its header names, in memory: it never reads or changes the player's store.
+void openSettings(Engine& engine, const Options& o, const ReplayStart* replay) {
     auto warn = [&](const std::string& w) { engine.log().warning(w); };
-    std::unique_ptr<SettingsStore> store = openPlatformStore(o.settings, warn);
-    if (o.bot && !o.settings) store = MemorySettingsStore::copyOf(*store);
+    std::unique_ptr<SettingsStore> store;
+    if (replay && !o.settings) {
+        store = std::make_unique<MemorySettingsStore>();
+        for (const auto& e : replay->settings) {
+            if (auto* i = std::get_if<int32_t>(&e.value)) store->setInt(e.key, *i);
+            else if (auto* f = std::get_if<float>(&e.value)) store->setFloat(e.key, *f);
+            else store->setString(e.key, std::get<std::string>(e.value));
+        }
+    } else {
+        store = openPlatformStore(o.settings, warn);
+        if (o.bot && !o.settings) store = MemorySettingsStore::copyOf(*store);
+    }
     engine.setSettings(std::move(store));
     for (const SettingAssignment& s : o.sets) {
         if (s.type == 'i') engine.settings().setInt(s.key, s.intValue);
@@ -99,7 +95,13 @@ bool writeDumps(const std::string& file, const std::vector<std::string>& dumps) 
 // the browser drives (after runFromCommandLine has returned) still finds it.
 class GameRun {
 public:
-    GameRun(const Options& o, const std::string& dataDir) : o_(o), engine_(engineConfig(o, dataDir)) {}
+    GameRun(const Options& o, const std::string& dataDir, std::optional<InputScript> script,
+            std::optional<ReplayStart> replay, std::vector<std::string> replayWarnings)
+        : o_(o),
+          engine_(engineConfig(o, dataDir)),
+          script_(std::move(script)),
+          replay_(std::move(replay)),
+          replayWarnings_(std::move(replayWarnings)) {}
 
     // Everything before the first frame; an exit status when the run ends here.
     std::optional<int> prepare();
@@ -113,11 +115,16 @@ public:
 
 private:
     bool step();
+    // --record: the header, the file and the taps on the input and the network check.
+    std::optional<int> startRecording();
 
     const Options o_;
     int failed_ = 0;
+    std::unique_ptr<InputRecorder> recorder_;  // outlives the engine, whose parts it taps
     Engine engine_;
     std::optional<InputScript> script_;
+    std::optional<ReplayStart> replay_;
+    std::vector<std::string> replayWarnings_;
     std::vector<std::string> dumps_;
     std::set<long long> dumpAt_;
     long long dumpedFrame_ = 0;
@@ -181,19 +188,21 @@ std::optional<int> GameRun::prepare() {
 std::optional<int> GameRun::loadFirstScene() {
     const Options& o = o_;
     Engine& engine = engine_;
-    openSettings(engine, o);
+    openSettings(engine, o, replay_ ? &*replay_ : nullptr);
     if (o.printSettings) {
         engine.settings().flush();
         printSettings(engine.settings());
         return 0;
     }
+    for (const std::string& w : replayWarnings_) engine.log().warning(w);
     engine.app().setNetworkOverride(o.network);
-    if (o.ads) {
-        engine.overrideBuildSetting("localAds", readJsonFile(*o.ads));
+    if (o.ads || (replay_ && replay_->ads)) {
+        engine.overrideBuildSetting("localAds", o.ads ? readJsonFile(*o.ads) : *replay_->ads);
         LocalAdService::install(engine);  // in place of the one made from data/build.json
     }
+    if (o.record)
+        if (auto status = startRecording()) return status;
 
-    if (o.input) script_ = InputScript::load(*o.input);
     if (script_) engine.addInputFeedHook([this] { script_->feed(engine_, engine_.frameCount()); });
 
     // Without --dump-at the dump is of the last frame that runs: frame --frames, or the
@@ -210,9 +219,40 @@ std::optional<int> GameRun::loadFirstScene() {
         });
 
     ComponentRegistry::instance().runStartupHooks(engine);
+    // After every other feed (the script's, the bot's): the frame's input is all in.
+    if (recorder_)
+        engine.addInputFeedHook([this] {
+            recorder_->frame(engine_.frameCount(), engine_.time().stepMicros(), engine_.screen().width(),
+                             engine_.screen().height());
+        });
     const auto& order = engine.scenes().buildOrder();
     if (order.empty() && !o.scene) return fail("data/build.json lists no scenes");
+    if (replay_ && replay_->sceneTaken && !engine.scenes().inBuild(*o.scene))
+        return fail(*o.input + ":1: the replay header's \"scene\" names no scene of this build: \"" + *o.scene + "\"");
     engine.scenes().loadNow(o.scene ? *o.scene : order.front());
+    return std::nullopt;
+}
+
+std::optional<int> GameRun::startRecording() {
+    Engine& engine = engine_;
+    const auto& order = engine.scenes().buildOrder();
+    ReplayStart start;
+    start.version = kVersion;
+    start.seed = o_.seed;
+    start.scene = o_.scene ? *o_.scene : order.empty() ? "" : order.front();
+    start.width = o_.width;
+    start.height = o_.height;
+    start.network = engine.app().networkReachable();
+    start.window = !o_.headless;
+    start.bot = o_.bot;
+    if (o_.ads || (replay_ && replay_->ads)) start.ads = engine.buildSettings()["localAds"];
+    start.settings = engine.settings().entries();
+    recorder_ = std::make_unique<InputRecorder>(replayHeaderLine(start), start.width, start.height, start.network);
+    if (!recorder_->openFile(*o_.record)) return fail("--record: cannot write " + *o_.record);
+    InputRecorder* rec = recorder_.get();
+    engine.input().setTap([rec](const InputEvent& e) { rec->take(e); });
+    engine.app().setNetworkWatch([this, rec](bool up) { rec->network(engine_.frameCount(), up); });
+    engine.app().setReplaySource([rec] { return rec->text(); });
     return std::nullopt;
 }
 
@@ -234,6 +274,9 @@ bool GameRun::step() {
     if (o_.frames && engine_.frameCount() >= *o_.frames) return false;
     if (!platform_->pumpEvents()) return false;
     engine_.setRealStep(platform_->paceFrame());
+    // A replay's frames last as long as the recorded ones did.
+    if (script_)
+        if (auto us = script_->stepAt(engine_.frameCount() + 1)) engine_.setReplayStep(*us);
     // A picture is drawn offscreen only for a frame that may be kept: the one --screenshot-at
     // names or, without it, every frame (the game may quit in any of them).
     if (o_.screenshot && !shot_ && engine_.render().backend() &&
@@ -259,15 +302,30 @@ int GameRun::finish() {
                             ", before frame " + std::to_string(*o_.screenshotAt));
     if (o_.dump && dumpAt_.empty() && dumpedFrame_ != ran && ran > 0) dumps_.push_back(dumpFrame(engine_));
     if (o_.dump && !writeDumps(*o_.dump, dumps_)) return fail("--dump: cannot write " + *o_.dump);
+    if (recorder_ && !recorder_->fileGood()) return fail("--record: cannot write " + *o_.record);
     return 0;
 }
 
-int run(const Options& o, const std::string& dataDir) {
+int run(Options o, const std::string& dataDir) {
     // Headless, standard error takes the log in blocks rather than a write per line (a bot's
     // hour logs some 180000 lines); warnings and errors still go out at once (Log), and
     // whatever is left goes out when the program ends.
     if (o.headless) std::setvbuf(stderr, nullptr, _IOFBF, 1 << 16);
-    auto game = std::make_shared<GameRun>(o, dataDir);
+    // A recording's header fills in what the command line leaves out (replay_header.h).
+    std::optional<InputScript> script;
+    std::optional<ReplayStart> replay;
+    std::vector<std::string> warnings;
+    if (o.input && !o.printSettings) {
+        script = InputScript::load(*o.input);
+        if (script->header()) {
+            replay = readReplayHeader(*script->header(), *o.input);
+            warnings = applyReplayStart(*replay, *o.input, o);
+            if (replay->version != kVersion)
+                warnings.push_back(printable(*o.input) + ": recorded by " + replay->version + ", played by " +
+                                   kVersion + ": the replay may not match");
+        }
+    }
+    auto game = std::make_shared<GameRun>(o, dataDir, std::move(script), std::move(replay), std::move(warnings));
     if (auto status = game->prepare()) return *status;
     // The loop may outlive this call (the browser's); the status of a run that ends there
     // is the platform's to show.

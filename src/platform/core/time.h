@@ -17,6 +17,7 @@ public:
     float unscaledDeltaTime() const { return us(stepUs_); }
     int64_t gameMicros() const { return gameUs_; }
     int64_t unscaledMicros() const { return unscaledUs_; }
+    int64_t stepMicros() const { return stepUs_; }  // this frame's step, unscaled
 
     float timeScale() const { return scale_; }
     void setTimeScale(float s) { scale_ = s < 0 ? 0 : s; }

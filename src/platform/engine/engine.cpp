@@ -256,7 +256,7 @@ void Engine::runFrame() {
     ++frame_;
     const bool wasSuspended = suspended_;
     suspended_ = std::any_of(suspendChecks_.begin(), suspendChecks_.end(), [](auto& fn) { return fn(); });
-    const int64_t step = cfg_.headless ? cfg_.fixedStepUs : realStepUs_;
+    const int64_t step = replayStepUs_ > 0 ? replayStepUs_ : cfg_.headless ? cfg_.fixedStepUs : realStepUs_;
     if (suspended_)
         time_.advanceUnscaled(step);
     else

@@ -139,6 +139,9 @@ public:
     bool suspended() const { return suspended_; }
     // Steps the frame's real length for a windowed run (ignored when headless).
     void setRealStep(int64_t us) { realStepUs_ = us; }
+    // The next frames' step as a replay recorded it, in place of the fixed step or the real
+    // clock, windowed or headless (0: none).
+    void setReplayStep(int64_t us) { replayStepUs_ = us; }
 
     // Routines and components (used by Component and the loader).
     void addRoutine(Component& owner, Routine r) override;
@@ -195,6 +198,7 @@ private:
     bool suspended_ = false;
     int64_t frame_ = 0;
     int64_t realStepUs_ = 20000;
+    int64_t replayStepUs_ = 0;
     bool quit_ = false;
     bool inRoutinePhase_ = false;
 };

@@ -23,6 +23,7 @@
 // window or tab in front) and regaining it: FocusLost / FocusGained, seen as
 // focusLost() / focusGained() in the frame they arrive.
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -43,7 +44,12 @@ struct InputEvent {
 
 class Input {
 public:
-    void push(const InputEvent& e) { queue_.push_back(e); }
+    void push(const InputEvent& e) {
+        queue_.push_back(e);
+        if (tap_) tap_(e);
+    }
+    // Sees every event pushed, as it is pushed (a recording of the session takes them here).
+    void setTap(std::function<void(const InputEvent&)> fn) { tap_ = std::move(fn); }
     // Applies the queued events: the state of the frame that starts now.
     void beginFrame();
 
@@ -85,6 +91,7 @@ private:
     void apply(const InputEvent& e, FrameSteps& s);
 
     std::vector<InputEvent> queue_;
+    std::function<void(const InputEvent&)> tap_;
     std::vector<InputEvent> waiting_;  // kept for its room: the frame loop allocates nothing
     bool fingerDown_ = false;  // a finger is on the screen after this frame's events
     bool touchActive_ = false;

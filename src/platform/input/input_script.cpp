@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,12 +13,15 @@
 #include "platform/core/services.h"
 #include "platform/core/world.h"
 #include "platform/render/render.h"
+#include "platform/system/app_services.h"
 
 namespace sh {
 
 namespace {
 
 bool parseNumber(const std::string& s, float& out) { return parseFloat(s, out); }
+
+constexpr const char* kReplayHeader = "# stackhouse replay ";
 
 }  // namespace
 
@@ -48,6 +52,15 @@ InputScript InputScript::parse(const std::string& text, const std::string& fileN
         auto fail = [&](const std::string& what) {
             throw ScriptError(printable(fileName + ":" + std::to_string(lineNo) + ": " + what));
         };
+        if (lineNo == 1 && raw.starts_with(kReplayHeader)) {
+            try {
+                script.header_ = nlohmann::json::parse(raw.substr(std::strlen(kReplayHeader)));
+            } catch (const nlohmann::json::exception& e) {
+                fail(std::string("the replay header is not readable JSON (") + e.what() + ")");
+            }
+            if (!script.header_->is_object()) fail("the replay header must be a JSON object");
+            continue;
+        }
         if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
         std::istringstream words(raw);
         std::vector<std::string> w;
@@ -62,8 +75,17 @@ InputScript InputScript::parse(const std::string& text, const std::string& fileN
         lastFrame = l.frame;
         if (w.size() < 2) fail("missing event after the frame number");
         const std::string& ev = w[1];
-        auto point = [&](size_t at) {
+        // `screenForm`: the recorded lines' "screen X Y" is allowed too.
+        auto point = [&](size_t at, bool screenForm = false) {
             Point pt;
+            if (screenForm && w.size() > at && w[at] == "screen") {
+                float x = 0, y = 0;
+                if (w.size() != at + 3 || !parseNumber(w[at + 1], x) || !parseNumber(w[at + 2], y))
+                    fail("\"screen\" needs X Y in screen pixels");
+                pt.kind = Point::Kind::Screen;
+                pt.value = Vec2(x, y);
+                return pt;
+            }
             if (w.size() > at && w[at][0] == '@') {
                 // The name runs to the end of the line ("@Main Camera").
                 pt.kind = Point::Kind::Named;
@@ -97,6 +119,7 @@ InputScript InputScript::parse(const std::string& text, const std::string& fileN
             if (!down) fail("up with no finger down");
             if (w.size() != 2) fail("\"up\" takes nothing after it");
             l.type = InputEvent::Type::TouchUp;
+            l.point.kind = Point::Kind::None;  // lifts where the finger last was
             down = false;
         } else if (ev == "key") {
             if (w.size() != 4 || (w[2] != "down" && w[2] != "up")) fail("expected \"key down NAME\" or \"key up NAME\"");
@@ -108,6 +131,55 @@ InputScript InputScript::parse(const std::string& text, const std::string& fileN
         } else if (ev == "focus") {
             if (w.size() != 3 || (w[2] != "lost" && w[2] != "gained")) fail("expected \"focus lost\" or \"focus gained\"");
             l.type = w[2] == "lost" ? InputEvent::Type::FocusLost : InputEvent::Type::FocusGained;
+        } else if (ev == "touch") {
+            // The finger as a platform reported it: a second down or a lift with no finger is
+            // passed on as it came (the input ignores them), never refused.
+            using T = InputEvent::Type;
+            const std::string what = w.size() > 2 ? w[2] : "";
+            if (what == "down" || what == "move") {
+                l.type = what == "down" ? T::TouchDown : T::TouchMove;
+                l.point = point(3, true);
+                if (what == "down") down = true;
+            } else if (what == "up" || what == "cancel") {
+                l.type = what == "up" ? T::TouchUp : T::TouchCancel;
+                if (w.size() == 3) l.point.kind = Point::Kind::None;
+                else l.point = point(3, true);
+                down = false;
+            } else {
+                fail("expected \"touch down|move POINT\" or \"touch up|cancel [POINT]\"");
+            }
+        } else if (ev == "mouse") {
+            using T = InputEvent::Type;
+            const std::string what = w.size() > 2 ? w[2] : "";
+            if (what == "down") l.type = T::MouseDown;
+            else if (what == "move") l.type = T::MouseMove;
+            else if (what == "up") l.type = T::MouseUp;
+            else fail("expected \"mouse down|move|up POINT\"");
+            l.point = point(3, true);
+        } else if (ev == "time") {
+            l.kind = Line::Kind::Time;
+            long long us = 0;
+            const std::string v = w.size() == 3 ? w[2] : "";
+            auto [tp, tec] = std::from_chars(v.data(), v.data() + v.size(), us);
+            if (w.size() != 3 || tec != std::errc() || std::string_view(tp) != "us" || us < 1 || us > 1000000)
+                fail("expected \"time Nus\": a frame's length in whole microseconds, 1 to 1000000");
+            l.stepUs = us;
+            script.steps_.emplace_back(l.frame, us);
+        } else if (ev == "screen") {
+            l.kind = Line::Kind::Screen;
+            long long sw = 0, sh = 0;
+            auto whole = [&](const std::string& v, long long& out) {
+                auto [sp, sec] = std::from_chars(v.data(), v.data() + v.size(), out);
+                return sec == std::errc() && sp == v.data() + v.size() && out >= 1 && out <= 16384;
+            };
+            if (w.size() != 4 || !whole(w[2], sw) || !whole(w[3], sh))
+                fail("expected \"screen W H\": whole pixels, 1 to 16384");
+            l.width = static_cast<int>(sw);
+            l.height = static_cast<int>(sh);
+        } else if (ev == "network") {
+            if (w.size() != 3 || (w[2] != "on" && w[2] != "off")) fail("expected \"network on\" or \"network off\"");
+            l.kind = Line::Kind::Network;
+            l.network = w[2] == "on";
         } else {
             fail("unknown event \"" + textExcerpt(ev) + "\"");
         }
@@ -118,6 +190,8 @@ InputScript InputScript::parse(const std::string& text, const std::string& fileN
 
 Vec2 InputScript::toScreen(Services& engine, const Line& l) const {
     const Point& p = l.point;
+    if (p.kind == Point::Kind::None) return Vec2(-1);  // a lift where the finger was
+    if (p.kind == Point::Kind::Screen) return p.value;
     if (p.kind == Point::Kind::Pixels) return Vec2(p.value.x, static_cast<float>(engine.screen().height()) - p.value.y);
     Camera* cam = Camera::main(engine);
     if (p.kind == Point::Kind::World) {
@@ -137,18 +211,35 @@ Vec2 InputScript::toScreen(Services& engine, const Line& l) const {
 }
 
 void InputScript::feed(Services& engine, long long frame) {
+    using T = InputEvent::Type;
     while (next_ < lines_.size() && lines_[next_].frame <= frame) {
         const Line& l = lines_[next_++];
+        if (l.kind == Line::Kind::Time) continue;  // taken before the frame began (stepAt)
+        if (l.kind == Line::Kind::Screen) {
+            engine.screen().resize(l.width, l.height);
+            continue;
+        }
+        if (l.kind == Line::Kind::Network) {
+            engine.app().setNetworkOverride(l.network);
+            continue;
+        }
         InputEvent e;
         e.type = l.type;
         e.key = l.key;
-        if (l.type == InputEvent::Type::TouchDown || l.type == InputEvent::Type::TouchMove) {
+        if (l.type == T::TouchDown || l.type == T::TouchMove || l.type == T::MouseDown || l.type == T::MouseMove ||
+            l.type == T::MouseUp) {
             e.position = toScreen(engine, l);
-        } else if (l.type == InputEvent::Type::TouchUp) {
-            e.position = Vec2(-1);  // lifts where the finger last was
+        } else if (l.type == T::TouchUp || l.type == T::TouchCancel) {
+            e.position = toScreen(engine, l);  // without a point: where the finger last was
         }
         engine.input().push(e);
     }
+}
+
+std::optional<int64_t> InputScript::stepAt(long long frame) {
+    // Frames are asked in order: the cursor only moves on.
+    while (nextStep_ < steps_.size() && steps_[nextStep_].first <= frame) step_ = steps_[nextStep_++].second;
+    return step_;
 }
 
 }  // namespace sh

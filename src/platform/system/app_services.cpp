@@ -145,9 +145,13 @@ void AppServices::waitForOpeners() { reapOpeners(true); }
 void AppServices::quit() { engine_.requestQuit(); }
 
 bool AppServices::networkReachable() const {
-    if (network_) return *network_;
-    if (headless_) return true;
-    return system_calls::networkInterfaceUp();
+    const bool up = network_ ? *network_ : headless_ || system_calls::networkInterfaceUp();
+    if (networkWatch_) networkWatch_(up);
+    return up;
+}
+
+void AppServices::saveReplay() {
+    if (canSaveReplay()) replaySaver_(replaySource_());
 }
 
 std::vector<std::string> AppServices::systemLanguages() const {

@@ -60,6 +60,16 @@ public:
     // run reads the same on every machine).
     std::vector<std::string> systemLanguages() const;
     void setNetworkOverride(std::optional<bool> on) { network_ = on; }
+    // Told every answer networkReachable gives (a recording of the session keeps them).
+    void setNetworkWatch(std::function<void(bool)> fn) { networkWatch_ = std::move(fn); }
+
+    // A replay of the session being kept (--record): its text so far, and the port's way of
+    // handing it to the player (the browser's download). The game offers "Save replay"
+    // only when both are there.
+    void setReplaySource(std::function<std::string()> fn) { replaySource_ = std::move(fn); }
+    void setReplaySaver(std::function<void(const std::string&)> fn) { replaySaver_ = std::move(fn); }
+    bool canSaveReplay() const { return replaySource_ && replaySaver_; }
+    void saveReplay();
     void keepScreenOn(bool on);
     bool screenKeptOn() const { return screenOn_; }
     // Set by a window backend: how the screen is kept awake.
@@ -82,6 +92,9 @@ private:
     bool screenOn_ = false;
     ScreenKeeper keeper_;
     UrlOpener urlOpener_;
+    std::function<void(bool)> networkWatch_;
+    std::function<std::string()> replaySource_;
+    std::function<void(const std::string&)> replaySaver_;
 };
 
 }  // namespace sh

@@ -4,8 +4,8 @@
 // page's turn-the-phone hint, which counts as the game out of sight), the
 // main loop on the browser's animation frame, emscripten's OpenAL for sound,
 // links opened with window.open, the stored settings in IndexedDB with a
-// localStorage copy (web_settings_store.h), and a closing screen when the
-// game quits (a page cannot close itself).
+// localStorage copy (web_settings_store.h), a recorded replay handed over as a
+// download, and a closing screen when the game quits (a page cannot close itself).
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -57,6 +57,17 @@ EM_JS(void, shShowClosed, (const char* title, const char* hint), {
 });
 EM_JS(void, shFirstFrame, (const char* turn, const char* language), {
     if (Module.shFirstFrame) Module.shFirstFrame(UTF8ToString(turn), UTF8ToString(language));
+});
+// A replay handed to the player: the browser downloads it as a text file.
+EM_JS(void, shDownload, (const char* name, const char* text), {
+    const url = URL.createObjectURL(new Blob([UTF8ToString(text)], {type: "text/plain"}));
+    const a = document.createElement("a");
+    a.href = url;
+    a.download = UTF8ToString(name);
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 1000);
 });
 // The page calls back into the game when it is hidden or closed (pagehide, beforeunload).
 // fn is a wasm table index of a void(void*) function.
@@ -126,6 +137,7 @@ WebPlatform::WebPlatform(Engine& engine) : engine_(engine), input_(engine.input(
         return true;
     });
     engine.app().setScreenKeeper([](bool on) { shKeepScreenOn(on ? 1 : 0); });
+    engine.app().setReplaySaver([](const std::string& text) { shDownload("stackhouse-replay.txt", text.c_str()); });
     if (engine.app().screenKeptOn()) shKeepScreenOn(1);
 
     emscripten_set_visibilitychange_callback(this, EM_TRUE, &WebPlatform::onVisibility);
@@ -166,6 +178,7 @@ WebPlatform::~WebPlatform() {
     engine_.render().setBackend(nullptr);
     engine_.audio().setBackend(nullptr);
     engine_.app().setScreenKeeper(nullptr);
+    engine_.app().setReplaySaver(nullptr);
     emscripten_webgl_destroy_context(gl_);
 }
 
