@@ -1,6 +1,7 @@
 #include "platform/backend/gles3/gles3_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -168,6 +169,7 @@ void Gles3Renderer::draw(Engine& engine) {
     glViewport(0, 0, w, h);
     glScissor(drawn_.x, drawn_.y, drawn_.w, drawn_.h);
     drawUi(engine);
+    flushBatch();
     glDisable(GL_SCISSOR_TEST);
 
     if (keep) {
@@ -287,6 +289,7 @@ void Gles3Renderer::drawScene() {
             i = end;
         }
     }
+    flushBatch();
     layers_->endFrame();
     previousKeys_.swap(keys_);
 }
@@ -400,6 +403,7 @@ size_t Gles3Renderer::runEnd(size_t first) const {
 }
 
 void Gles3Renderer::drawRun(size_t first, size_t end, const Mat4& viewProj) {
+    flushBatch();
     PixelRect rect;
     for (size_t i = first; i < end; ++i) rect = rect.unite(items_[i].rect);
     // The frame's first run lies on the bare background: its layer holds the background too.
@@ -417,6 +421,7 @@ void Gles3Renderer::drawRun(size_t first, size_t end, const Mat4& viewProj) {
         patch = &layers_->create(&keys_[first], end - first, rect, opaque, base);
         glViewport(viewport_.x - rect.x, viewport_.y - rect.y, viewport_.w, viewport_.h);
         for (size_t i = first; i < end; ++i) drawRenderer(*items_[i].renderer, viewProj);
+        flushBatch();
         glBindFramebuffer(GL_FRAMEBUFFER, target_);
         glViewport(viewport_.x, viewport_.y, viewport_.w, viewport_.h);
         glEnable(GL_SCISSOR_TEST);
@@ -433,6 +438,38 @@ void Gles3Renderer::drawRun(size_t first, size_t end, const Mat4& viewProj) {
 
 // Switches programs only when the last draw used the other one: a switch costs the driver a
 // new look at its state, and layer copies come in long runs between picture draws.
+Gles3Renderer::BatchKey Gles3Renderer::spriteKey(Texture* texture, const Sampling& sampling, bool ui) {
+    BatchKey k;
+    k.texture = texture;
+    k.repeat = sampling.repeat;
+    k.minified = sampling.minified;
+    k.leftOut = texture && sampling.minified ? levelsLeftOut(texture->width, texture->height, sampling.leastTexelsPerPixel) : 0;
+    k.ui = ui;
+    return k;
+}
+
+// Quads join the pending batch while their key is its key; another key draws the batch first
+// and starts the next one (the picture bound, the shader set for its space and mode).
+void Gles3Renderer::joinBatch(const BatchKey& key, Texture* texture, const Sampling& sampling) {
+    if (batching_ && key == batchKey_) return;
+    flushBatch();
+    useUnlit();
+    glDisable(GL_DEPTH_TEST);
+    program_->setMvp(key.ui ? uiMvp_ : viewProj_);
+    program_->setUvTransform(Vec2(1), Vec2(0));
+    program_->setAlphaOnly(key.font);
+    program_->setLit(false);
+    if (key.font) textures_->bindMipmapped(font_->texture());
+    else textures_->bind(texture, sampling);
+    batching_ = true;
+    batchKey_ = key;
+}
+
+void Gles3Renderer::flushBatch() {
+    if (batching_) batch_->flush();
+    batching_ = false;
+}
+
 void Gles3Renderer::useUnlit(bool force) {
     if (copying_ || force) program_->use();
     copying_ = false;
@@ -444,11 +481,29 @@ void Gles3Renderer::useCopy() {
 }
 
 void Gles3Renderer::drawRenderer(const Renderer& r, const Mat4& viewProj) {
-    useUnlit();
     static const Material kDefault;
     const Material* m = r.currentMaterial();
     if (!m) m = &kDefault;
     const MeshKind kind = r.meshKind();
+    const Mat4 model = r.modelMatrix(), mvp = viewProj * model;
+    Sampling sampling;
+    sampling.repeat = m->textureScale != Vec2(1) || m->textureOffset != Vec2(0);
+    if (m->texture) {
+        const Squeeze sq = squeeze(kind, mvp, *m);
+        sampling.minified = sq.most > kMinifiedFrom;
+        sampling.leastTexelsPerPixel = sq.least;
+    }
+    if (!closedMesh(kind) && m->unlit) {
+        // A flat unlit picture is a quad of the batch: its corners placed in the world here.
+        joinBatch(spriteKey(m->texture, sampling, false), m->texture, sampling);
+        const MeshData& mesh = builtinMesh(kind);
+        std::array<Vec3, 4> corners;
+        for (size_t i = 0; i < 4; ++i) corners[i] = Vec3(model * Vec4(mesh.positions[i], 1));
+        batch_->add(corners, m->textureOffset, m->textureScale + m->textureOffset, m->color);
+        return;
+    }
+    flushBatch();
+    useUnlit();
     if (closedMesh(kind)) {
         // Only closed meshes read depth, and most frames have none: the depth buffer is cleared
         // before the frame's first one. With stencil alongside, the driver fills whole values
@@ -459,19 +514,11 @@ void Gles3Renderer::drawRenderer(const Renderer& r, const Mat4& viewProj) {
     } else {
         glDisable(GL_DEPTH_TEST);
     }
-    const Mat4 model = r.modelMatrix(), mvp = viewProj * model;
     program_->setMvp(mvp);
     program_->setModel(model);
     program_->setUvTransform(m->textureScale, m->textureOffset);
     program_->setAlphaOnly(false);
     program_->setLit(!m->unlit);
-    Sampling sampling;
-    sampling.repeat = m->textureScale != Vec2(1) || m->textureOffset != Vec2(0);
-    if (m->texture) {
-        const Squeeze sq = squeeze(kind, mvp, *m);
-        sampling.minified = sq.most > kMinifiedFrom;
-        sampling.leastTexelsPerPixel = sq.least;
-    }
     textures_->bind(m->texture, sampling);
     glVertexAttrib4f(kAttribColor, m->color.r, m->color.g, m->color.b, m->color.a);
     meshes_->draw(kind);
@@ -506,20 +553,16 @@ Gles3Renderer::Squeeze Gles3Renderer::squeeze(MeshKind kind, const Mat4& mvp, co
 
 void Gles3Renderer::drawText(const TextMesh& t, const Mat4& viewProj, const Vec3& right, const Vec3& up) {
     // Faces the camera: laid out along the camera's right and up, scaled by the object.
-    useUnlit();
-    glDisable(GL_DEPTH_TEST);
+    (void)viewProj;
+    BatchKey key;
+    key.font = true;
+    joinBatch(key, nullptr, Sampling{});
     const WorldTextAxes axes = worldTextAxes(*font_, t, right, up);
     glyphs_.clear();
     font_->layout(t.text, parseTextAlign(t.alignment), glyphs_);
     for (const GlyphQuad& g : glyphs_)
         batch_->add({axes.at(g.p0.x, g.p0.y), axes.at(g.p1.x, g.p0.y), axes.at(g.p1.x, g.p1.y), axes.at(g.p0.x, g.p1.y)},
                     g.uv0, g.uv1, t.color);
-    program_->setMvp(viewProj);
-    program_->setUvTransform(Vec2(1), Vec2(0));
-    program_->setAlphaOnly(true);
-    program_->setLit(false);
-    textures_->bindMipmapped(font_->texture());
-    batch_->flush();
 }
 
 bool Gles3Renderer::screenshot(const std::string& file, std::string& error) {

@@ -43,6 +43,7 @@ class TextureCache;
 class MeshBuffers;
 class QuadBatch;
 class FirstFramePrefetch;
+struct Sampling;
 
 // Where a renderer's draw falls in the frame: back to front by its distance along the view,
 // then by sortingOrder, then in creation order.
@@ -111,6 +112,18 @@ private:
     PixelRect boxAround(float x0, float y0, float x1, float y1) const;
     size_t runEnd(size_t first) const;
     void drawRun(size_t first, size_t end, const Mat4& viewProj);
+    // Quads drawn in one call while they share a picture, sampler, shader mode and space.
+    struct BatchKey {
+        const Texture* texture = nullptr;
+        bool font = false;  // the font atlas (read as coverage) instead of `texture`
+        bool repeat = false, minified = false;
+        int leftOut = 0;
+        bool ui = false;  // window pixels instead of the scene's view
+        bool operator==(const BatchKey&) const = default;
+    };
+    void joinBatch(const BatchKey& key, Texture* texture, const Sampling& sampling);
+    void flushBatch();
+    static BatchKey spriteKey(Texture* texture, const Sampling& sampling, bool ui);
     void useUnlit(bool force = false);
     void useCopy();
     void drawText(const TextMesh& t, const Mat4& viewProj, const Vec3& right, const Vec3& up);
@@ -154,6 +167,9 @@ private:
     Mat4 viewProj_{1};
     Vec3 camRight_{1, 0, 0}, camUp_{0, 1, 0};
     FrameStats stats_;
+    bool batching_ = false;  // batch_ holds quads of batchKey_
+    BatchKey batchKey_;
+    Mat4 uiMvp_{1};
 };
 
 }  // namespace sh::gles3

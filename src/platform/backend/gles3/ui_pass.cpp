@@ -90,10 +90,7 @@ PixelRect Gles3Renderer::uiRect(Engine& engine, UiElement& el, uint64_t& key) {
 
 void Gles3Renderer::drawUi(Engine& engine) {
     const float w = static_cast<float>(engine.screen().width()), h = static_cast<float>(engine.screen().height());
-    useUnlit();
-    program_->setMvp(glm::ortho(0.0f, w, 0.0f, h, -1.0f, 1.0f));
-    program_->setUvTransform(Vec2(1), Vec2(0));
-    program_->setLit(false);
+    uiMvp_ = glm::ortho(0.0f, w, 0.0f, h, -1.0f, 1.0f);
     const auto& list = engine.ui().drawList();
     for (size_t i = 0; i < list.size(); ++i) {
         UiElement& el = *list[i];
@@ -127,7 +124,6 @@ void Gles3Renderer::drawUiElement(Engine& engine, UiElement& el) {
 }
 
 void Gles3Renderer::drawUiRect(const Vec4& rect, Texture* texture, const Color& color) {
-    program_->setAlphaOnly(false);
     Sampling sampling;
     if (texture) {
         textures_->prepare(texture);  // decodes the picture, so its size is known
@@ -136,23 +132,23 @@ void Gles3Renderer::drawUiRect(const Vec4& rect, Texture* texture, const Color& 
         sampling.leastTexelsPerPixel = std::max(static_cast<float>(texture->width) / rect.z,
                                                 static_cast<float>(texture->height) / rect.w);
     }
-    textures_->bind(texture, sampling);
+    joinBatch(spriteKey(texture, sampling, true), texture, sampling);
     batch_->addRect(rect, Vec2(0), Vec2(1), color);
-    batch_->flush();
 }
 
 void Gles3Renderer::drawUiText(const std::string& text, float fontPx, const std::string& alignment, const Vec4& rect,
                                const Color& color) {
     if (text.empty()) return;
+    BatchKey key;
+    key.font = true;
+    key.ui = true;
+    joinBatch(key, nullptr, Sampling{});
     glyphs_.clear();
     const TextPlacement at = layoutUiText(*font_, text, fontPx, parseTextAlign(alignment), rect, glyphs_);
     const float s = at.scale, ox = at.origin.x, oy = at.origin.y;
     for (const GlyphQuad& g : glyphs_)
         batch_->addRect(Vec4(ox + g.p0.x * s, oy + g.p0.y * s, (g.p1.x - g.p0.x) * s, (g.p1.y - g.p0.y) * s), g.uv0,
                         g.uv1, color);
-    program_->setAlphaOnly(true);
-    textures_->bindMipmapped(font_->texture());
-    batch_->flush();
 }
 
 }  // namespace sh::gles3
