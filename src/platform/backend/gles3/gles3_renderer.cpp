@@ -403,7 +403,6 @@ size_t Gles3Renderer::runEnd(size_t first) const {
 }
 
 void Gles3Renderer::drawRun(size_t first, size_t end, const Mat4& viewProj) {
-    flushBatch();
     PixelRect rect;
     for (size_t i = first; i < end; ++i) rect = rect.unite(items_[i].rect);
     // The frame's first run lies on the bare background: its layer holds the background too.
@@ -416,24 +415,27 @@ void Gles3Renderer::drawRun(size_t first, size_t end, const Mat4& viewProj) {
         if (outside) return;
     } else {
         // Drawn once into its layer: the same view, moved so that layer pixels sit on window pixels.
-        glDisable(GL_SCISSOR_TEST);
         const Color base = opaque ? Color{background_.r, background_.g, background_.b, 1} : Color{0, 0, 0, 0};
+        flushBatch();
         patch = &layers_->create(&keys_[first], end - first, rect, opaque, base);
-        glViewport(viewport_.x - rect.x, viewport_.y - rect.y, viewport_.w, viewport_.h);
+        glViewport(viewport_.x - rect.x + patch->x, viewport_.y - rect.y + patch->y, viewport_.w, viewport_.h);
         for (size_t i = first; i < end; ++i) drawRenderer(*items_[i].renderer, viewProj);
         flushBatch();
         glBindFramebuffer(GL_FRAMEBUFFER, target_);
         glViewport(viewport_.x, viewport_.y, viewport_.w, viewport_.h);
-        glEnable(GL_SCISSOR_TEST);
+        glScissor(sceneClip_.x, sceneClip_.y, sceneClip_.w, sceneClip_.h);
     }
-    glDisable(GL_DEPTH_TEST);
-    useCopy();
-    layers_->bind(*patch);
+    // Copies of consecutive layers on one page are drawn in one call.
+    BatchKey key;
+    key.layer = patch->texture;
+    joinBatch(key, nullptr, Sampling{});
     const PixelRect& r = patch->rect;
-    batch_->addRect(Vec4(r.x, r.y, r.w, r.h), Vec2(0), Vec2(1), Color{1, 1, 1, 1});
-    if (patch->opaque) glDisable(GL_BLEND);
-    batch_->flush();
-    glEnable(GL_BLEND);
+    batch_->addRect(Vec4(r.x, r.y, r.w, r.h), patch->uv0, patch->uv1, Color{1, 1, 1, 1});
+    if (patch->opaque) {
+        glDisable(GL_BLEND);
+        flushBatch();
+        glEnable(GL_BLEND);
+    }
 }
 
 // Switches programs only when the last draw used the other one: a switch costs the driver a
@@ -443,7 +445,6 @@ Gles3Renderer::BatchKey Gles3Renderer::spriteKey(Texture* texture, const Samplin
     k.texture = texture;
     k.repeat = sampling.repeat;
     k.minified = sampling.minified;
-    k.leftOut = texture && sampling.minified ? levelsLeftOut(texture->width, texture->height, sampling.leastTexelsPerPixel) : 0;
     k.ui = ui;
     return k;
 }
@@ -451,18 +452,28 @@ Gles3Renderer::BatchKey Gles3Renderer::spriteKey(Texture* texture, const Samplin
 // Quads join the pending batch while their key is its key; another key draws the batch first
 // and starts the next one (the picture bound, the shader set for its space and mode).
 void Gles3Renderer::joinBatch(const BatchKey& key, Texture* texture, const Sampling& sampling) {
-    if (batching_ && key == batchKey_) return;
+    if (batching_ && key == batchKey_) {
+        // The same picture drawn at another size may need finer detail of it (the pending
+        // quads then draw from the finer copy, which reads the same).
+        if (texture && sampling.minified) textures_->bind(texture, sampling);
+        return;
+    }
     flushBatch();
-    useUnlit();
     glDisable(GL_DEPTH_TEST);
+    batching_ = true;
+    batchKey_ = key;
+    if (key.layer) {
+        useCopy();
+        layers_->bindTexture(key.layer);
+        return;
+    }
+    useUnlit();
     program_->setMvp(key.ui ? uiMvp_ : viewProj_);
     program_->setUvTransform(Vec2(1), Vec2(0));
     program_->setAlphaOnly(key.font);
     program_->setLit(false);
     if (key.font) textures_->bindMipmapped(font_->texture());
     else textures_->bind(texture, sampling);
-    batching_ = true;
-    batchKey_ = key;
 }
 
 void Gles3Renderer::flushBatch() {

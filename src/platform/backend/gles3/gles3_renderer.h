@@ -117,8 +117,8 @@ private:
         const Texture* texture = nullptr;
         bool font = false;  // the font atlas (read as coverage) instead of `texture`
         bool repeat = false, minified = false;
-        int leftOut = 0;
         bool ui = false;  // window pixels instead of the scene's view
+        GLuint layer = 0;  // copies of still layers from this texture (the copy shader)
         bool operator==(const BatchKey&) const = default;
     };
     void joinBatch(const BatchKey& key, Texture* texture, const Sampling& sampling);

@@ -17,9 +17,18 @@ uint64_t mix(uint64_t h, const void* data, size_t n) {
     return h;
 }
 
-void release(LayerCache::Patch& p) {
-    glDeleteFramebuffers(1, &p.fbo);
-    glDeleteTextures(1, &p.texture);
+// A colour texture of w x h with a frame buffer drawing into it; false when the driver refuses.
+bool makeTarget(int w, int h, GLuint& fbo, GLuint& texture) {
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &texture);
+    return false;
 }
 
 }  // namespace
@@ -84,26 +93,72 @@ LayerCache::Patch& LayerCache::create(const DrawKey* keys, size_t count, const P
     p->rect = rect;
     p->opaque = opaque;
     p->used = true;
-    glGenTextures(1, &p->texture);
-    glBindTexture(GL_TEXTURE_2D, p->texture);
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, rect.w, rect.h);
-    glGenFramebuffers(1, &p->fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, p->fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, p->texture, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        release(*p);
+    if (!opaque && rect.w <= kPageSize / 2 && rect.h <= kPageSize / 2) {
+        for (size_t i = 0; i <= pages_.size() && i < static_cast<size_t>(kMaxPages); ++i) {
+            if (i == pages_.size()) {
+                Page page;
+                if (!makeTarget(kPageSize, kPageSize, page.fbo, page.texture)) break;
+                pages_.push_back(std::move(page));
+            }
+            Page& page = pages_[i];
+            if (!place(page, rect.w, rect.h, p->x, p->y)) continue;
+            ++page.live;
+            p->page = static_cast<int>(i);
+            p->fbo = page.fbo;
+            p->texture = page.texture;
+            const float size = static_cast<float>(kPageSize);
+            p->uv0 = Vec2(static_cast<float>(p->x), static_cast<float>(p->y)) / size;
+            p->uv1 = Vec2(static_cast<float>(p->x + rect.w), static_cast<float>(p->y + rect.h)) / size;
+            break;
+        }
+    }
+    if (p->page < 0 && !makeTarget(rect.w, rect.h, p->fbo, p->texture))
         throw std::runtime_error("the GL driver refuses a layer of " + std::to_string(rect.w) + "x" +
                                  std::to_string(rect.h));
-    }
+    glBindFramebuffer(GL_FRAMEBUFFER, p->fbo);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(p->x, p->y, rect.w, rect.h);
     glClearColor(base.r, base.g, base.b, base.a);
     glClear(GL_COLOR_BUFFER_BIT);
     patches_.push_back(std::move(p));
     return *patches_.back();
 }
 
-void LayerCache::bind(const Patch& p) const {
+// Shelves: the first with room whose height fits the patch without wasting over a third of
+// it, else a new one below the last. A texel apart, so linear reads never mix two patches.
+bool LayerCache::place(Page& page, int w, int h, int& x, int& y) {
+    const int need = h + 1;
+    for (Shelf& s : page.shelves)
+        if (s.h >= need && s.h * 2 <= need * 3 && s.x + w + 1 <= kPageSize) {
+            x = s.x;
+            y = s.y;
+            s.x += w + 1;
+            return true;
+        }
+    if (page.top + need > kPageSize) return false;
+    page.shelves.push_back({page.top, need, w + 1});
+    x = 0;
+    y = page.top;
+    page.top += need;
+    return true;
+}
+
+void LayerCache::release(Patch& p) {
+    if (p.page < 0) {
+        glDeleteFramebuffers(1, &p.fbo);
+        glDeleteTextures(1, &p.texture);
+        return;
+    }
+    Page& page = pages_[static_cast<size_t>(p.page)];
+    if (--page.live == 0) {
+        page.shelves.clear();
+        page.top = 0;
+    }
+}
+
+void LayerCache::bindTexture(GLuint texture) const {
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, p.texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
     glBindSampler(0, nearest_);
 }
 
@@ -123,6 +178,11 @@ void LayerCache::endFrame() {
 void LayerCache::clear() {
     for (auto& p : patches_) release(*p);
     patches_.clear();
+    for (Page& page : pages_) {
+        glDeleteFramebuffers(1, &page.fbo);
+        glDeleteTextures(1, &page.texture);
+    }
+    pages_.clear();
 }
 
 }  // namespace sh::gles3

@@ -9,6 +9,12 @@
 // sampled again, mipmaps and all. A run that opens the frame is drawn over the
 // camera's background in its layer, so that layer covers its rectangle and is
 // copied without blending. Patches not used in a frame are freed at its end.
+//
+// Small transparent patches share pages: textures of kPageSize squared where
+// patches are placed on shelves, a texel apart, so that the copies of
+// consecutive patches of one page are drawn in one call. A page whose patches
+// are all gone starts empty again; a patch that finds no room (or is large,
+// or opaque) gets a texture of its own.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -50,10 +56,14 @@ public:
     struct Patch {
         std::vector<DrawKey> keys;
         PixelRect rect;
-        GLuint fbo = 0, texture = 0;
+        GLuint fbo = 0, texture = 0;  // its own, or its page's
+        int page = -1;                // -1: a texture of its own
+        int x = 0, y = 0;             // where its texels start in the texture
+        Vec2 uv0{0}, uv1{1};          // its texels, as texture coordinates
         bool opaque = false;  // drawn over the background: copied, not blended
         bool used = false;
     };
+    static constexpr int kPageSize = 1024, kMaxPages = 4;
 
     LayerCache();
     ~LayerCache();
@@ -62,17 +72,30 @@ public:
 
     // The patch of this run of draws, or null when there is none yet.
     Patch* find(const DrawKey* keys, size_t count, bool opaque);
-    // A new patch for the run, its frame buffer bound and cleared to `base`: the background
-    // for an opaque patch, transparent black otherwise.
+    // A new patch for the run, its frame buffer bound, the scissor on its texels and those
+    // cleared to `base`: the background for an opaque patch, transparent black otherwise.
     Patch& create(const DrawKey* keys, size_t count, const PixelRect& rect, bool opaque, const Color& base);
     // Binds the patch's picture with the sampler that copies texels to pixels one to one.
-    void bind(const Patch& p) const;
+    void bind(const Patch& p) const { bindTexture(p.texture); }
+    void bindTexture(GLuint texture) const;
     // Frees the patches this frame did not use.
     void endFrame();
     void clear();
 
 private:
+    struct Shelf {
+        int y, h, x;  // x: where its free room starts
+    };
+    struct Page {
+        GLuint fbo = 0, texture = 0;
+        std::vector<Shelf> shelves;
+        int top = 0;   // where the next shelf starts
+        int live = 0;  // patches placed on it
+    };
+    bool place(Page& page, int w, int h, int& x, int& y);
+    void release(Patch& p);
     std::vector<std::unique_ptr<Patch>> patches_;
+    std::vector<Page> pages_;
     GLuint nearest_ = 0;
 };
 
