@@ -416,8 +416,9 @@ void Gles3Renderer::drawRun(size_t first, size_t end, const Mat4& viewProj) {
     } else {
         // Drawn once into its layer: the same view, moved so that layer pixels sit on window pixels.
         const Color base = opaque ? Color{background_.r, background_.g, background_.b, 1} : Color{0, 0, 0, 0};
+        const GLuint near = batching_ ? batchKey_.layer : 0;
         flushBatch();
-        patch = &layers_->create(&keys_[first], end - first, rect, opaque, base);
+        patch = &layers_->create(&keys_[first], end - first, rect, opaque, base, near);
         glViewport(viewport_.x - rect.x + patch->x, viewport_.y - rect.y + patch->y, viewport_.w, viewport_.h);
         for (size_t i = first; i < end; ++i) drawRenderer(*items_[i].renderer, viewProj);
         flushBatch();

@@ -8,6 +8,15 @@
 
 namespace sh::gles3 {
 
+struct LayerCache::Page {
+    GLuint fbo = 0, texture = 0;
+    stbrp_context packer{};
+    std::vector<stbrp_node> nodes = std::vector<stbrp_node>(kPageSize);
+    int live = 0;  // patches placed on it
+    Page() { empty(); }
+    void empty() { stbrp_init_target(&packer, kPageSize, kPageSize, nodes.data(), static_cast<int>(nodes.size())); }
+};
+
 namespace {
 
 // FNV-1a, 64-bit on every target (size_t is 32-bit under WebAssembly).
@@ -87,20 +96,26 @@ LayerCache::Patch* LayerCache::find(const DrawKey* keys, size_t count, bool opaq
 }
 
 LayerCache::Patch& LayerCache::create(const DrawKey* keys, size_t count, const PixelRect& rect, bool opaque,
-                                      const Color& base) {
+                                      const Color& base, GLuint near) {
     auto p = std::make_unique<Patch>();
     p->keys.assign(keys, keys + count);
     p->rect = rect;
     p->opaque = opaque;
     p->used = true;
     if (!opaque && rect.w <= kPageSize / 2 && rect.h <= kPageSize / 2) {
-        for (size_t i = 0; i <= pages_.size() && i < static_cast<size_t>(kMaxPages); ++i) {
+        // The page of the copy before first, then the others in order, then a new one.
+        std::vector<size_t> order;
+        for (size_t i = 0; i < pages_.size(); ++i)
+            if (pages_[i]->texture == near) order.insert(order.begin(), i);
+            else order.push_back(i);
+        if (pages_.size() < static_cast<size_t>(kMaxPages)) order.push_back(pages_.size());
+        for (size_t i : order) {
             if (i == pages_.size()) {
-                Page page;
-                if (!makeTarget(kPageSize, kPageSize, page.fbo, page.texture)) break;
+                auto page = std::make_unique<Page>();
+                if (!makeTarget(kPageSize, kPageSize, page->fbo, page->texture)) break;
                 pages_.push_back(std::move(page));
             }
-            Page& page = pages_[i];
+            Page& page = *pages_[i];
             if (!place(page, rect.w, rect.h, p->x, p->y)) continue;
             ++page.live;
             p->page = static_cast<int>(i);
@@ -124,22 +139,14 @@ LayerCache::Patch& LayerCache::create(const DrawKey* keys, size_t count, const P
     return *patches_.back();
 }
 
-// Shelves: the first with room whose height fits the patch without wasting over a third of
-// it, else a new one below the last. A texel apart, so linear reads never mix two patches.
+// A texel apart, so linear reads never mix two patches.
 bool LayerCache::place(Page& page, int w, int h, int& x, int& y) {
-    const int need = h + 1;
-    for (Shelf& s : page.shelves)
-        if (s.h >= need && s.h * 2 <= need * 3 && s.x + w + 1 <= kPageSize) {
-            x = s.x;
-            y = s.y;
-            s.x += w + 1;
-            return true;
-        }
-    if (page.top + need > kPageSize) return false;
-    page.shelves.push_back({page.top, need, w + 1});
-    x = 0;
-    y = page.top;
-    page.top += need;
+    stbrp_rect r{};
+    r.w = w + 1;
+    r.h = h + 1;
+    if (!stbrp_pack_rects(&page.packer, &r, 1) || !r.was_packed) return false;
+    x = r.x;
+    y = r.y;
     return true;
 }
 
@@ -149,11 +156,8 @@ void LayerCache::release(Patch& p) {
         glDeleteTextures(1, &p.texture);
         return;
     }
-    Page& page = pages_[static_cast<size_t>(p.page)];
-    if (--page.live == 0) {
-        page.shelves.clear();
-        page.top = 0;
-    }
+    Page& page = *pages_[static_cast<size_t>(p.page)];
+    if (--page.live == 0) page.empty();
 }
 
 void LayerCache::bindTexture(GLuint texture) const {
@@ -178,9 +182,9 @@ void LayerCache::endFrame() {
 void LayerCache::clear() {
     for (auto& p : patches_) release(*p);
     patches_.clear();
-    for (Page& page : pages_) {
-        glDeleteFramebuffers(1, &page.fbo);
-        glDeleteTextures(1, &page.texture);
+    for (auto& page : pages_) {
+        glDeleteFramebuffers(1, &page->fbo);
+        glDeleteTextures(1, &page->texture);
     }
     pages_.clear();
 }

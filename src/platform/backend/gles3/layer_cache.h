@@ -11,7 +11,7 @@
 // copied without blending. Patches not used in a frame are freed at its end.
 //
 // Small transparent patches share pages: textures of kPageSize squared where
-// patches are placed on shelves, a texel apart, so that the copies of
+// patches are packed as they come (stb_rect_pack's skyline), a texel apart, so that the copies of
 // consecutive patches of one page are drawn in one call. A page whose patches
 // are all gone starts empty again; a patch that finds no room (or is large,
 // or opaque) gets a texture of its own.
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <GLES3/gl3.h>
+#include <stb/stb_rect_pack.h>
 
 #include "platform/core/assets.h"
 #include "platform/core/types.h"
@@ -74,7 +75,10 @@ public:
     Patch* find(const DrawKey* keys, size_t count, bool opaque);
     // A new patch for the run, its frame buffer bound, the scissor on its texels and those
     // cleared to `base`: the background for an opaque patch, transparent black otherwise.
-    Patch& create(const DrawKey* keys, size_t count, const PixelRect& rect, bool opaque, const Color& base);
+    // A transparent patch goes on the page of `near` (the texture of the layer copied just
+    // before it) when there is room, so that the two copies stay one draw.
+    Patch& create(const DrawKey* keys, size_t count, const PixelRect& rect, bool opaque, const Color& base,
+                  GLuint near = 0);
     // Binds the patch's picture with the sampler that copies texels to pixels one to one.
     void bind(const Patch& p) const { bindTexture(p.texture); }
     void bindTexture(GLuint texture) const;
@@ -83,19 +87,11 @@ public:
     void clear();
 
 private:
-    struct Shelf {
-        int y, h, x;  // x: where its free room starts
-    };
-    struct Page {
-        GLuint fbo = 0, texture = 0;
-        std::vector<Shelf> shelves;
-        int top = 0;   // where the next shelf starts
-        int live = 0;  // patches placed on it
-    };
+    struct Page;
     bool place(Page& page, int w, int h, int& x, int& y);
     void release(Patch& p);
     std::vector<std::unique_ptr<Patch>> patches_;
-    std::vector<Page> pages_;
+    std::vector<std::unique_ptr<Page>> pages_;  // the packer's state points into itself: never moved
     GLuint nearest_ = 0;
 };
 
