@@ -120,21 +120,8 @@ void Gles3Renderer::draw(Engine& engine) {
     meshes_->resetDraws();
     batch_->resetDraws();
 
-    // Every draw is keyed before any is made: the frame's changes decide what is drawn.
-    damage_.begin(w, h);
     Camera* cam = Camera::main(engine);
-    if (cam) {
-        placeView(*cam);
-        keyScene(engine, *cam);
-    } else {
-        if (hadView_) damage_.invalidate();
-        items_.clear();
-    }
-    hadView_ = cam != nullptr;
-    keyUi(engine);
-    const int age = keepEvery_ ? 1 : bufferAge_ ? bufferAge_() : 0;
-    drawn_ = damage_.finish(age, whole);
-    sceneClip_ = drawn_.clip(viewport_);
+    planFrame(engine, cam, whole);
 
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
     glDisable(GL_CULL_FACE);
@@ -147,24 +134,8 @@ void Gles3Renderer::draw(Engine& engine) {
     glClearDepthf(1);
     depthCleared_ = false;
     useUnlit(true);
-    // A first still layer that covers the whole view is copied over the background without
-    // blending: the background's clear under it, and the black one when the view fills the
-    // window, would only be painted over.
-    const bool covered = cam && firstRunCoversView();
-    const bool viewFillsWindow = cam && viewport_.x == 0 && viewport_.y == 0 && viewport_.w == w && viewport_.h == h;
-    if (!drawn_.empty() && !(covered && viewFillsWindow)) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    if (cam) {
-        glViewport(viewport_.x, viewport_.y, viewport_.w, viewport_.h);
-        glScissor(sceneClip_.x, sceneClip_.y, sceneClip_.w, sceneClip_.h);
-        if (!sceneClip_.empty() && !covered) {
-            glClearColor(background_.r, background_.g, background_.b, 1);
-            glClear(GL_COLOR_BUFFER_BIT);
-        }
-        drawScene();
-    }
+    clearFrame(cam != nullptr, w, h);
+    if (cam) drawScene();
     glDisable(GL_DEPTH_TEST);
     glViewport(0, 0, w, h);
     glScissor(drawn_.x, drawn_.y, drawn_.w, drawn_.h);
@@ -185,6 +156,43 @@ void Gles3Renderer::draw(Engine& engine) {
     textures_->endFrame();
     if (present_) present_();
     if (prefetch_) setPrefetch(nullptr);  // what the first frame did not draw is decoded when it is
+}
+
+// Every draw is keyed before any is made: the frame's changes decide what is drawn.
+void Gles3Renderer::planFrame(Engine& engine, Camera* cam, bool whole) {
+    damage_.begin(engine.screen().width(), engine.screen().height());
+    if (cam) {
+        placeView(*cam);
+        keyScene(engine, *cam);
+    } else {
+        if (hadView_) damage_.invalidate();
+        items_.clear();
+    }
+    hadView_ = cam != nullptr;
+    keyUi(engine);
+    const int age = keepEvery_ ? 1 : bufferAge_ ? bufferAge_() : 0;
+    drawn_ = damage_.finish(age, whole);
+    sceneClip_ = drawn_.clip(viewport_);
+}
+
+// The window black, the view its background, within what the frame draws. A first still
+// layer that covers the whole view is copied over the background without blending: the
+// background's clear under it, and the black one when the view fills the window, would only
+// be painted over. Leaves the viewport and scissor on the view.
+void Gles3Renderer::clearFrame(bool view, int w, int h) {
+    const bool covered = view && firstRunCoversView();
+    const bool viewFillsWindow = view && viewport_.x == 0 && viewport_.y == 0 && viewport_.w == w && viewport_.h == h;
+    if (!drawn_.empty() && !(covered && viewFillsWindow)) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (!view) return;
+    glViewport(viewport_.x, viewport_.y, viewport_.w, viewport_.h);
+    glScissor(sceneClip_.x, sceneClip_.y, sceneClip_.w, sceneClip_.h);
+    if (!sceneClip_.empty() && !covered) {
+        glClearColor(background_.r, background_.g, background_.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
 }
 
 // The main camera's view in the window; a new place or background changes every pixel.

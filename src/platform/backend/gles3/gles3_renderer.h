@@ -93,6 +93,8 @@ private:
     struct Item;
     void ensureTarget(int w, int h);
     void releasePicturesOutOfScene(Engine& engine);
+    void planFrame(Engine& engine, Camera* cam, bool whole);
+    void clearFrame(bool view, int w, int h);
     void placeView(Camera& cam);
     void keyScene(Engine& engine, Camera& cam);
     void keyUi(Engine& engine);
