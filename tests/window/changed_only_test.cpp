@@ -123,8 +123,9 @@ struct Windowed {
         for (int i = 0; i < n; ++i) frame();
     }
 
+    // Window events are left unread: another test's window on the shared display taking the
+    // focus would pause the game, as losing the window does, and the diner would not fill.
     void frame() {
-        desktop->pumpEvents();
         engine->setRealStep(20000);
         engine->runFrame();
     }
