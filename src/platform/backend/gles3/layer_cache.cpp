@@ -12,9 +12,14 @@ struct LayerCache::Page {
     GLuint fbo = 0, texture = 0;
     stbrp_context packer{};
     std::vector<stbrp_node> nodes = std::vector<stbrp_node>(kPageSize);
-    int live = 0;  // patches placed on it
+    int live = 0;                        // patches placed on it
+    long long placed = 0, liveArea = 0;  // texels placed since it was last empty, and still in use
     Page() { empty(); }
-    void empty() { stbrp_init_target(&packer, kPageSize, kPageSize, nodes.data(), static_cast<int>(nodes.size())); }
+    void empty() {
+        stbrp_init_target(&packer, kPageSize, kPageSize, nodes.data(), static_cast<int>(nodes.size()));
+        live = 0;
+        placed = liveArea = 0;
+    }
 };
 
 namespace {
@@ -109,22 +114,26 @@ LayerCache::Patch& LayerCache::create(const DrawKey* keys, size_t count, const P
             if (pages_[i]->texture == near) order.insert(order.begin(), i);
             else order.push_back(i);
         if (pages_.size() < static_cast<size_t>(kMaxPages)) order.push_back(pages_.size());
+        bool placed = false;
         for (size_t i : order) {
             if (i == pages_.size()) {
                 auto page = std::make_unique<Page>();
                 if (!makeTarget(kPageSize, kPageSize, page->fbo, page->texture)) break;
                 pages_.push_back(std::move(page));
             }
-            Page& page = *pages_[i];
-            if (!place(page, rect.w, rect.h, p->x, p->y)) continue;
-            ++page.live;
-            p->page = static_cast<int>(i);
-            p->fbo = page.fbo;
-            p->texture = page.texture;
-            const float size = static_cast<float>(kPageSize);
-            p->uv0 = Vec2(static_cast<float>(p->x), static_cast<float>(p->y)) / size;
-            p->uv1 = Vec2(static_cast<float>(p->x + rect.w), static_cast<float>(p->y + rect.h)) / size;
-            break;
+            if ((placed = placeOnPage(*p, i))) break;
+        }
+        // No room anywhere: the page that has lost most of what was placed on it starts again.
+        size_t worst = pages_.size();
+        for (size_t i = 0; !placed && i < pages_.size(); ++i) {
+            const Page& page = *pages_[i];
+            if ((page.placed - page.liveArea) * 3 > page.placed &&
+                (worst == pages_.size() || page.liveArea < pages_[worst]->liveArea))
+                worst = i;
+        }
+        if (!placed && worst < pages_.size()) {
+            emptyPage(worst);
+            placeOnPage(*p, worst);
         }
     }
     if (p->page < 0 && !makeTarget(rect.w, rect.h, p->fbo, p->texture))
@@ -137,6 +146,34 @@ LayerCache::Patch& LayerCache::create(const DrawKey* keys, size_t count, const P
     glClear(GL_COLOR_BUFFER_BIT);
     patches_.push_back(std::move(p));
     return *patches_.back();
+}
+
+bool LayerCache::placeOnPage(Patch& p, size_t i) {
+    Page& page = *pages_[i];
+    if (!place(page, p.rect.w, p.rect.h, p.x, p.y)) return false;
+    ++page.live;
+    page.placed += p.rect.area();
+    page.liveArea += p.rect.area();
+    p.page = static_cast<int>(i);
+    p.fbo = page.fbo;
+    p.texture = page.texture;
+    const float size = static_cast<float>(kPageSize);
+    p.uv0 = Vec2(static_cast<float>(p.x), static_cast<float>(p.y)) / size;
+    p.uv1 = Vec2(static_cast<float>(p.x + p.rect.w), static_cast<float>(p.y + p.rect.h)) / size;
+    return true;
+}
+
+// Drops the page's patches (in place, any order) and starts it empty.
+void LayerCache::emptyPage(size_t i) {
+    for (size_t k = 0; k < patches_.size();) {
+        if (patches_[k]->page == static_cast<int>(i)) {
+            patches_[k] = std::move(patches_.back());
+            patches_.pop_back();
+        } else {
+            ++k;
+        }
+    }
+    pages_[i]->empty();
 }
 
 // A texel apart, so linear reads never mix two patches.
@@ -157,6 +194,7 @@ void LayerCache::release(Patch& p) {
         return;
     }
     Page& page = *pages_[static_cast<size_t>(p.page)];
+    page.liveArea -= p.rect.area();
     if (--page.live == 0) page.empty();
 }
 

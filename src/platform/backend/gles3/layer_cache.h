@@ -13,8 +13,12 @@
 // Small transparent patches share pages: textures of kPageSize squared where
 // patches are packed as they come (stb_rect_pack's skyline), a texel apart, so that the copies of
 // consecutive patches of one page are drawn in one call. A page whose patches
-// are all gone starts empty again; a patch that finds no room (or is large,
-// or opaque) gets a texture of its own.
+// are all gone starts empty again. A page that has no room while over a third
+// of what was placed on it is gone starts empty at once: its patches are
+// dropped, and the runs they stood for make theirs again when next drawn. A
+// patch that still finds no room (or is large, or opaque) gets a texture of
+// its own. One page is the most: layers never hold much more than they did as
+// textures of their own.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -64,7 +68,7 @@ public:
         bool opaque = false;  // drawn over the background: copied, not blended
         bool used = false;
     };
-    static constexpr int kPageSize = 1024, kMaxPages = 4;
+    static constexpr int kPageSize = 1024, kMaxPages = 1;
 
     LayerCache();
     ~LayerCache();
@@ -89,6 +93,8 @@ public:
 private:
     struct Page;
     bool place(Page& page, int w, int h, int& x, int& y);
+    bool placeOnPage(Patch& p, size_t page);
+    void emptyPage(size_t page);
     void release(Patch& p);
     std::vector<std::unique_ptr<Patch>> patches_;
     std::vector<std::unique_ptr<Page>> pages_;  // the packer's state points into itself: never moved
