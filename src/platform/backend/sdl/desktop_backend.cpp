@@ -69,9 +69,6 @@ public:
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-        // The GL ES context through EGL on X11 too (as on Wayland and phones): EGL is what says
-        // how old the back buffer is, so frames redraw only what changed.
-        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
             throw std::runtime_error(sdlError("SDL cannot start its video"));
         videoUp_ = true;
@@ -279,6 +276,8 @@ void SdlDesktop::waitForBeat(int fps) {
 
 // How old the window's back buffer is, where the driver says (EGL_EXT_buffer_age); null when it
 // cannot (a GLX context, or a driver without the extension): every frame is then drawn whole.
+// X11 keeps SDL's own choice of GLX: Mesa's software EGL on X11 has no buffer age and presents
+// about 5 ms a frame slower at 1280x720 than its GLX.
 std::function<int()> SdlDesktop::backBufferAge() const {
     const EGLDisplay display = eglGetCurrentDisplay();
     if (display == EGL_NO_DISPLAY) return nullptr;
