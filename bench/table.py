@@ -7,11 +7,14 @@ heap allocations a frame. Run it through bench/table.sh (two cores, Xvfb).
 Both programs are measured the same way: the swap_timer shim (LD_PRELOAD)
 records when each frame is presented, wait4 gives the peak resident memory.
 The uncapped game frame rate comes from window_bench, which drives the real
-engine and window with the cap off. The floor draws the sprites that
-sprite_census finds in the game scene with its seats filled. Peak memory is
-also set beside the floor holding one texture for each distinct picture of the
-census at the largest size it is drawn at (an extra row; the plain floor keeps
-one texture for every sprite).
+engine and window with the cap off. The floor does the same work as the
+game's frame: it draws the sprites that sprite_census finds in a full diner
+(four customers seated, waiting), each picture at its own size and mipmapped
+where drawn small (floor --pictures). The frame is also set beside the
+present-only floor, which shows one still frame again and again: the least any
+frame can cost (floor --present-only). Peak memory is also set beside the floor
+holding one texture for every sprite (an extra row, the floor of earlier
+tables).
 """
 import argparse
 import json
@@ -89,7 +92,7 @@ def full_diner_script(tmp, frames):
     return path
 
 
-def floor_cmd(w, h, frames, fps, extra=()):
+def floor_cmd(w, h, frames, fps, extra=("--pictures",)):
     return [ARGS.floor, "--width", str(w), "--height", str(h), "--frames", str(frames), "--fps", str(fps),
             "--sprites", ARGS.sprites, *extra]
 
@@ -119,8 +122,8 @@ def allocations_per_frame():
     return run["allocsPerFrame"], int(run["allocsMax"])
 
 
-def uncapped_floor_ms(tmp, w, h):
-    _, swaps, _ = timed_run(floor_cmd(w, h, 400, 0), tmp)
+def uncapped_floor_ms(tmp, w, h, extra=("--pictures",)):
+    _, swaps, _ = timed_run(floor_cmd(w, h, 400, 0, extra), tmp)
     return statistics.mean(frame_times_ms(swaps, 50))
 
 
@@ -150,6 +153,8 @@ def main():
             g, fl = uncapped_game_ms(w, h), uncapped_floor_ms(tmp, w, h)
             rows.append(("fps uncapped %dx%d" % (w, h), "%.1f fps (%.2f ms)" % (1000 / g, g),
                          "%.1f fps (%.2f ms)" % (1000 / fl, fl), g / fl))
+            po = uncapped_floor_ms(tmp, w, h, ("--present-only",))
+            rows.append(("frame uncapped %dx%d, present-only floor" % (w, h), "%.2f ms" % g, "%.2f ms" % po, g / po))
 
         # The game's own bot serves the customers: the seats fill, patties grill, plates go out.
         cook = ("--bot",) if ARGS.cook == "bot" else ("--input", full_diner_script(tmp, ARGS.frames))
@@ -166,11 +171,10 @@ def main():
         rows.append(("start to first frame (Game-vx)", "%.1f ms" % gs, "%.1f ms" % fs, gs / fs))
         rows.append(("peak memory (Game-vx, %d frames)" % ARGS.frames, "%.1f MB" % game_mb, "%.1f MB" % floor_mb,
                      game_mb / floor_mb))
-        # The same game figure beside a floor that holds each distinct picture the game shows,
-        # at the largest size it is drawn at (no mipmaps, no font): what showing them costs.
-        _, _, pictures_mb = timed_run(floor_cmd(1280, 720, ARGS.frames, 50, ("--pictures",)), tmp)
-        rows.append(("peak memory, floor holding each distinct picture", "%.1f MB" % game_mb,
-                     "%.1f MB" % pictures_mb, game_mb / pictures_mb))
+        # The same game figure beside the floor of earlier tables: one texture for every sprite.
+        _, _, shared_mb = timed_run(floor_cmd(1280, 720, ARGS.frames, 50, ()), tmp)
+        rows.append(("peak memory, floor with one texture for all", "%.1f MB" % game_mb,
+                     "%.1f MB" % shared_mb, game_mb / shared_mb))
 
         allocs = allocations_per_frame()
         if allocs is not None:

@@ -13,10 +13,12 @@
 #include <string>
 
 #include "platform/app/platform.h"
+#include "platform/backend/gles3/gles3_renderer.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/render/render.h"
+#include "platform/settings/sqlite_settings_store.h"
 
 namespace {
 
@@ -35,14 +37,21 @@ struct WindowedGame {
     std::unique_ptr<sh::Engine> engine;
     std::unique_ptr<sh::Platform> desktop;
 
-    WindowedGame(int w, int h, const char* scene = "Sample") {
+    // `guideSeen`: a store where the first-order guide was seen (it holds back every customer
+    // but one); otherwise the default store, as before.
+    WindowedGame(int w, int h, const char* scene = "Sample", uint64_t seed = 0, bool guideSeen = false) {
         sh::EngineConfig cfg;
         cfg.dataDir = STACKHOUSE_DATA_DIR;
         cfg.headless = false;
         cfg.width = w;
         cfg.height = h;
+        cfg.seed = seed;
         engine = std::make_unique<sh::Engine>(cfg);
         engine->log().setEchoToStderr(false);
+        if (guideSeen) {
+            engine->setSettings(std::make_unique<sh::SqliteSettingsStore>(""));
+            engine->settings().setInt("guideDone", 1);
+        }
         sh::WindowConfig wc;
         wc.width = w;
         wc.height = h;
@@ -60,7 +69,21 @@ struct WindowedGame {
         engine->setRealStep(desktop->paceFrame());
         engine->runFrame();
     }
+    // Frames of the game's fixed step until frame `n`, whatever the clock says.
+    void stepTo(int n) {
+        for (int f = 0; f < n; ++f) {
+            desktop->pumpEvents();
+            desktop->paceFrame();
+            engine->setRealStep(20000);
+            engine->runFrame();
+        }
+    }
 };
+
+// A full diner: seed 2 with the guide seen seats its fourth customer, all four waiting, by
+// frame 1860 (sprite_census draws the same frame for the floor).
+constexpr uint64_t kFullDinerSeed = 2;
+constexpr int kFullDinerFrame = 1860;
 
 void BM_SampleFrameUncapped(benchmark::State& state) {
     if (!haveDisplay()) return state.SkipWithError("no X display: run under xvfb-run");
@@ -82,6 +105,38 @@ void BM_GameFrameUncapped(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GameFrameUncapped)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+
+// A full diner (four customers seated and waiting, bubbles, bars, labels, the kitchen), the
+// frames that fill it not measured.
+void BM_GameFrameFullDiner(benchmark::State& state) {
+    if (!haveDisplay()) return state.SkipWithError("no X display: run under xvfb-run");
+    WindowedGame game(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), "Game-vx", kFullDinerSeed, true);
+    game.stepTo(kFullDinerFrame);
+    for (auto _ : state) game.frame();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GameFrameFullDiner)->Args({1280, 720})->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+
+// The same, drawn into a buffer that keeps the last frame and copied to the window: what a
+// frame would cost redrawing only what changed where the driver cannot say how old its back
+// buffer is (Xvfb's software GL here), against drawing every frame whole.
+void BM_GameFrameFullDinerKeptBuffer(benchmark::State& state) {
+    if (!haveDisplay()) return state.SkipWithError("no X display: run under xvfb-run");
+    WindowedGame game(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), "Game-vx", kFullDinerSeed, true);
+    auto* gl = dynamic_cast<sh::gles3::Gles3Renderer*>(game.engine->render().backend());
+    if (!gl) return state.SkipWithError("the window's renderer is not the GL one");
+    gl->keepEveryFrame(true);
+    game.stepTo(kFullDinerFrame);
+    long long drawn = 0;
+    for (auto _ : state) {
+        game.frame();
+        drawn += gl->lastFrame().drawn.area();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["drawnShare"] = static_cast<double>(drawn) / static_cast<double>(state.iterations()) /
+                                   static_cast<double>(state.range(0) * state.range(1));
+}
+BENCHMARK(BM_GameFrameFullDinerKeptBuffer)->Args({1280, 720})->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
 // Engine, window, GL and sound set up, the scene loaded and its first frame drawn and read back.
 void BM_StartToFirstFrameInProcess(benchmark::State& state) {

@@ -7,13 +7,18 @@
 // the bare minimum", the same on a fast desktop and a slow phone.
 //
 //   floor [--width W] [--height H] [--frames N] [--fps F] [--sprites FILE] [--offscreen] [--pictures]
+//         [--present-only]
 //
 // --fps 0 (the default) draws as fast as it can; --fps 50 keeps the game's beat.
 // --offscreen draws into a frame buffer and blits it to the window, as a renderer
 // that keeps a copy of every frame must. --pictures holds one texture for each
-// distinct picture of the list (its name, the line's fifth word) at the largest
-// size it is drawn at, as any program that shows those pictures must; without
-// it, one texture serves every sprite. At the end it prints the mean frame time.
+// distinct picture of the list (its name, the line's fifth word) at its own size
+// (the sixth and seventh words; without them the largest size it is drawn at),
+// mipmapped and sampled through its mipmaps where a sprite draws it smaller, as
+// the game does: the same work as the game's frame. Without it, one texture
+// serves every sprite. --present-only draws the first frame and from then on
+// only presents it: the least any frame can cost. At the end it prints the mean
+// frame time.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -37,17 +42,18 @@ using Clock = std::chrono::steady_clock;
 struct Sprite {
     float x, y, w, h;  // fractions of the window, origin at the bottom left
     std::string picture;  // "-" or empty: none of its own
+    int ownW = 0, ownH = 0;  // the picture's own size in texels (0: not given)
 };
 
 struct Options {
     int width = 1280, height = 720, frames = 300, fps = 0;
-    bool offscreen = false, pictures = false;
+    bool offscreen = false, pictures = false, presentOnly = false;
     std::string sprites;
 };
 
 [[noreturn]] void usage(const std::string& why) {
     std::fprintf(stderr, "floor: %s\nusage: floor [--width W] [--height H] [--frames N] [--fps F] "
-                         "[--sprites FILE] [--offscreen] [--pictures]\n", why.c_str());
+                         "[--sprites FILE] [--offscreen] [--pictures] [--present-only]\n", why.c_str());
     std::exit(2);
 }
 
@@ -73,6 +79,7 @@ Options parse(int argc, char** argv) {
         else if (a == "--sprites") o.sprites = value();
         else if (a == "--offscreen") o.offscreen = true;
         else if (a == "--pictures") o.pictures = true;
+        else if (a == "--present-only") o.presentOnly = true;
         else usage("unknown argument " + a);
     }
     return o;
@@ -90,7 +97,7 @@ std::vector<Sprite> readSprites(const std::string& file) {
         std::istringstream s(line);
         Sprite sp{};
         if (!(s >> sp.x >> sp.y >> sp.w >> sp.h)) usage(file + ":" + std::to_string(n) + ": want x y w h");
-        s >> sp.picture;
+        s >> sp.picture >> sp.ownW >> sp.ownH;
         out.push_back(sp);
     }
     return out;
@@ -161,21 +168,43 @@ GLuint spriteTexture(int w = 256, int h = 256, bool exact = false) {
     return t;
 }
 
-// One texture for each sprite: with `own`, each distinct picture gets its own at the largest
-// size (in window pixels) it is drawn at; sprites without a picture, and every sprite
-// without `own`, share `shared`.
+// Texels per pixel above which the game samples a picture through its mipmaps.
+constexpr float kMinifiedFrom = 1.01f;
+
+bool minified(const Sprite& s, const Options& o) {
+    return s.ownW > 0 && (static_cast<float>(s.ownW) > s.w * static_cast<float>(o.width) * kMinifiedFrom ||
+                          static_cast<float>(s.ownH) > s.h * static_cast<float>(o.height) * kMinifiedFrom);
+}
+
+// One texture for each sprite: with `own`, each distinct picture gets its own at its own size
+// (or, where the list does not say, the largest size in window pixels it is drawn at), with
+// mipmaps when a sprite draws it smaller; sprites without a picture, and every sprite without
+// `own`, share `shared`.
 std::vector<GLuint> textureOfEach(const std::vector<Sprite>& sprites, bool own, GLuint shared, const Options& o) {
     std::vector<GLuint> out(sprites.size(), shared);
     if (!own) return out;
-    std::map<std::string, std::pair<int, int>> sizes;
+    struct Need {
+        int w = 0, h = 0;
+        bool mipmaps = false;
+    };
+    std::map<std::string, Need> needs;
     for (const Sprite& s : sprites) {
         if (s.picture.empty() || s.picture == "-") continue;
-        auto& [w, h] = sizes[s.picture];
-        w = std::max(w, static_cast<int>(std::ceil(s.w * static_cast<float>(o.width))));
-        h = std::max(h, static_cast<int>(std::ceil(s.h * static_cast<float>(o.height))));
+        Need& n = needs[s.picture];
+        if (s.ownW > 0 && s.ownH > 0) {
+            n.w = s.ownW, n.h = s.ownH;
+        } else {
+            n.w = std::max(n.w, static_cast<int>(std::ceil(s.w * static_cast<float>(o.width))));
+            n.h = std::max(n.h, static_cast<int>(std::ceil(s.h * static_cast<float>(o.height))));
+        }
+        n.mipmaps = n.mipmaps || minified(s, o);
     }
     std::map<std::string, GLuint> made;
-    for (const auto& [name, size] : sizes) made[name] = spriteTexture(std::max(1, size.first), std::max(1, size.second), true);
+    for (const auto& [name, n] : needs) {
+        const GLuint t = spriteTexture(std::max(1, n.w), std::max(1, n.h), !n.mipmaps);
+        if (n.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+        made[name] = t;
+    }
     for (size_t i = 0; i < sprites.size(); ++i)
         if (auto it = made.find(sprites[i].picture); it != made.end()) out[i] = it->second;
     return out;
@@ -232,6 +261,13 @@ int run(const Options& o) {
     const std::vector<GLuint> textures = textureOfEach(sprites, o.pictures, tex, o);
     const Target target = o.offscreen ? offscreenTarget(o.width, o.height) : Target{};
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // Sprites drawn smaller than their picture read it through its mipmaps, as the game's do.
+    GLuint trilinear = 0;
+    glGenSamplers(1, &trilinear);
+    glSamplerParameteri(trilinear, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(trilinear, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(trilinear, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(trilinear, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     const auto period = std::chrono::microseconds(o.fps > 0 ? 1000000 / o.fps : 0);
     auto deadline = Clock::now();
@@ -239,6 +275,14 @@ int run(const Options& o) {
     for (int f = 0; f < o.frames; ++f) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
+        }
+        if (o.presentOnly && f > 0) {
+            SDL_GL_SwapWindow(window);
+            if (o.fps > 0) {
+                deadline = std::max(deadline + period, Clock::now() - period);
+                std::this_thread::sleep_until(deadline);
+            }
+            continue;
         }
         glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
         glViewport(0, 0, o.width, o.height);
@@ -249,7 +293,10 @@ int run(const Options& o) {
             glBindTexture(GL_TEXTURE_2D, tex);
             for (size_t i = 0; i < sprites.size(); ++i) {
                 const Sprite& s = sprites[i];
-                if (o.pictures) glBindTexture(GL_TEXTURE_2D, textures[i]);
+                if (o.pictures) {
+                    glBindTexture(GL_TEXTURE_2D, textures[i]);
+                    glBindSampler(0, minified(s, o) ? trilinear : 0);
+                }
                 glUniform4f(rect, s.x, s.y, s.w, s.h);
                 glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
             }

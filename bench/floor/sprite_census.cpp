@@ -1,15 +1,20 @@
 // What a scene draws, as a sprite list for the floor: the scene is run
-// headless with the fixed step (the game scene long enough for its seats to
-// fill), and each drawn thing becomes one "x y w h PICTURE" line, its rectangle
-// on screen as fractions of the window and the name of the picture it shows
-// ("-" for text and plain colour): every renderer (its mesh's bounds
+// headless with the fixed step and the guide seen (the game scene, by default,
+// until four customers sit waiting: a full diner), and each drawn thing becomes
+// one "x y w h PICTURE PW PH" line, its rectangle on screen as fractions of the
+// window, the name of the picture it shows ("-" for text and plain colour) and
+// that picture's own size in texels: every renderer (its mesh's bounds
 // projected), every 3D label and every UI image, button, slider and text.
 //
 //   sprite_census [--scene NAME] [--frames N] [--seed S] > sprites.txt
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <utility>
+
+#include <stb/stb_image.h>
 
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
@@ -25,11 +30,26 @@ using namespace sh;
 
 constexpr int kWidth = 1280, kHeight = 720;
 
+// A picture's own size, read from its file's header (the null renderer decodes nothing).
+std::pair<int, int> ownSize(const Texture& t) {
+    static std::map<std::string, std::pair<int, int>> known;
+    auto it = known.find(t.file);
+    if (it != known.end()) return it->second;
+    int w = 0, h = 0, n = 0;
+    if (!stbi_info(t.file.c_str(), &w, &h, &n)) w = h = 0;
+    return known[t.file] = {w, h};
+}
+
 void emit(float x0, float y0, float x1, float y1, const Texture* picture, int& count) {
     x0 = std::clamp(x0, 0.0f, 1.0f), x1 = std::clamp(x1, 0.0f, 1.0f);
     y0 = std::clamp(y0, 0.0f, 1.0f), y1 = std::clamp(y1, 0.0f, 1.0f);
     if (x1 <= x0 || y1 <= y0) return;  // off screen: not drawn as pixels
-    std::printf("%.5f %.5f %.5f %.5f %s\n", x0, y0, x1 - x0, y1 - y0, picture ? picture->name.c_str() : "-");
+    if (picture) {
+        const auto [w, h] = ownSize(*picture);
+        std::printf("%.5f %.5f %.5f %.5f %s %d %d\n", x0, y0, x1 - x0, y1 - y0, picture->name.c_str(), w, h);
+    } else {
+        std::printf("%.5f %.5f %.5f %.5f -\n", x0, y0, x1 - x0, y1 - y0);
+    }
     ++count;
 }
 
@@ -66,6 +86,7 @@ int census(const std::string& scene, int frames, uint64_t seed) {
     Engine e(cfg);
     e.log().setEchoToStderr(false);
     e.setSettings(std::make_unique<SqliteSettingsStore>(""));
+    e.settings().setInt("guideDone", 1);  // the first-order guide holds back every customer but one
     ComponentRegistry::instance().runStartupHooks(e);
     e.scenes().loadNow(scene);
     for (int i = 0; i < frames; ++i) e.runFrame();
@@ -97,9 +118,10 @@ int census(const std::string& scene, int frames, uint64_t seed) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Seed 2 seats its fourth customer by frame 1860 with all four still waiting.
     std::string scene = "Game-vx";
-    int frames = 700;
-    uint64_t seed = 1;
+    int frames = 1860;
+    uint64_t seed = 2;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         if (a == "--scene") scene = argv[i + 1];

@@ -56,12 +56,13 @@ MeshBuffers::~MeshBuffers() {
     }
 }
 
-void MeshBuffers::draw(MeshKind kind) const {
+void MeshBuffers::draw(MeshKind kind) {
     const Gpu& g = meshes_[static_cast<size_t>(kind)];
     // The arrays stay bound after the draw (every draw binds its own): a change of binding makes
     // the driver look at its vertex state again, and a run of batch draws keeps one binding.
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, nullptr);
+    ++draws_;
 }
 
 QuadBatch::QuadBatch() {
@@ -105,6 +106,7 @@ void QuadBatch::flush() {
                  GL_STREAM_DRAW);
     glVertexAttrib3f(kAttribNormal, 0, 0, -1);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    ++draws_;
     vertices_.clear();
 }
 

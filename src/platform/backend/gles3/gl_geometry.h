@@ -18,7 +18,10 @@ public:
     MeshBuffers(const MeshBuffers&) = delete;
     MeshBuffers& operator=(const MeshBuffers&) = delete;
     // Draws the mesh with the current program; colour comes from the constant colour attribute.
-    void draw(MeshKind kind) const;
+    void draw(MeshKind kind);
+    // Draw calls made since the last reset.
+    int draws() const { return draws_; }
+    void resetDraws() { draws_ = 0; }
 
 private:
     struct Gpu {
@@ -26,6 +29,7 @@ private:
         GLsizei count = 0;
     };
     std::array<Gpu, 6> meshes_{};
+    int draws_ = 0;
 };
 
 class QuadBatch {
@@ -41,6 +45,9 @@ public:
     bool empty() const { return vertices_.empty(); }
     // Draws what was added and empties the batch.
     void flush();
+    // Draw calls made since the last reset.
+    int draws() const { return draws_; }
+    void resetDraws() { draws_ = 0; }
 
 private:
     struct Vertex {
@@ -50,6 +57,7 @@ private:
     };
     std::vector<Vertex> vertices_;
     GLuint vao_ = 0, vbo_ = 0;
+    int draws_ = 0;
 };
 
 }  // namespace sh::gles3

@@ -1,6 +1,7 @@
 #include "platform/backend/gles3/gles3_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -28,7 +29,8 @@ struct Gles3Renderer::Item {
     const TextMesh* text;
     bool still = false;  // drawn with the very same inputs in the previous frame
     DrawKey key{};
-    PixelRect rect{};
+    PixelRect rect{};    // the window pixels it can touch
+    uint64_t damageKey = 0;
 };
 
 namespace {
@@ -108,52 +110,39 @@ void Gles3Renderer::draw(Engine& engine) {
     const int w = engine.screen().width(), h = engine.screen().height();
     // A frame kept for a screenshot goes through the offscreen buffer, which keeps it whether
     // or not the window is visible; every other frame is drawn straight into the window.
-    const bool keep = keepNext_;
+    const bool keep = keepNext_ || keepEvery_;
+    const bool whole = keepNext_;
     keepNext_ = false;
-    if (keep) ensureTarget(w, h);
+    if (keep) {
+        if (fbo_ && (w != targetW_ || h != targetH_)) damage_.invalidate();  // a new buffer holds nothing yet
+        ensureTarget(w, h);
+    }
     target_ = keep ? fbo_ : 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, target_);
+    meshes_->resetDraws();
+    batch_->resetDraws();
 
-    glDisable(GL_SCISSOR_TEST);
+    Camera* cam = Camera::main(engine);
+    planFrame(engine, cam, whole);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_TRUE);
     glViewport(0, 0, w, h);
-    glClearColor(0, 0, 0, 1);
+    glScissor(drawn_.x, drawn_.y, drawn_.w, drawn_.h);
+    glEnable(GL_SCISSOR_TEST);
     glClearDepthf(1);
-    glClear(GL_COLOR_BUFFER_BIT);
     depthCleared_ = false;
     useUnlit(true);
-
-    if (Camera* cam = Camera::main(engine)) {
-        GLint x, y;
-        GLsizei vw, vh;
-        pixelRect(cam->viewport(), x, y, vw, vh);
-        glViewport(x, y, vw, vh);
-        const PixelRect vp{x, y, vw, vh};
-        const Color& bg = cam->background;
-        if (vp.x != viewport_.x || vp.y != viewport_.y || vp.w != viewport_.w || vp.h != viewport_.h ||
-            bg.r != background_.r || bg.g != background_.g || bg.b != background_.b)
-            layers_->clear();
-        viewport_ = vp;
-        background_ = bg;
-        // Layer copies are placed in window pixels, within this view.
-        copy_->use();
-        copy_->setMvp(glm::ortho(static_cast<float>(x), static_cast<float>(x + vw), static_cast<float>(y),
-                                 static_cast<float>(y + vh), -1.0f, 1.0f));
-        useUnlit(true);
-        viewportSize_ = Vec2(static_cast<float>(vw), static_cast<float>(vh));
-        glScissor(x, y, vw, vh);
-        glEnable(GL_SCISSOR_TEST);
-        glClearColor(bg.r, bg.g, bg.b, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        drawScene(engine, *cam);
-        glDisable(GL_SCISSOR_TEST);
-    }
+    clearFrame(cam != nullptr, w, h);
+    if (cam) drawScene();
     glDisable(GL_DEPTH_TEST);
     glViewport(0, 0, w, h);
+    glScissor(drawn_.x, drawn_.y, drawn_.w, drawn_.h);
     drawUi(engine);
+    flushBatch();
+    glDisable(GL_SCISSOR_TEST);
 
     if (keep) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
@@ -162,9 +151,71 @@ void Gles3Renderer::draw(Engine& engine) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         kept_ = true;
     }
+    stats_.drawCalls = meshes_->draws() + batch_->draws();
+    stats_.drawn = drawn_;
+    stats_.whole = drawn_.x == 0 && drawn_.y == 0 && drawn_.w == w && drawn_.h == h;
     textures_->endFrame();
     if (present_) present_();
     if (prefetch_) setPrefetch(nullptr);  // what the first frame did not draw is decoded when it is
+}
+
+// Every draw is keyed before any is made: the frame's changes decide what is drawn.
+void Gles3Renderer::planFrame(Engine& engine, Camera* cam, bool whole) {
+    damage_.begin(engine.screen().width(), engine.screen().height());
+    if (cam) {
+        placeView(*cam);
+        keyScene(engine, *cam);
+    } else {
+        if (hadView_) damage_.invalidate();
+        items_.clear();
+    }
+    hadView_ = cam != nullptr;
+    keyUi(engine);
+    const int age = keepEvery_ ? 1 : bufferAge_ ? bufferAge_() : 0;
+    drawn_ = damage_.finish(age, whole);
+    sceneClip_ = drawn_.clip(viewport_);
+}
+
+// The window black, the view its background, within what the frame draws. A first still
+// layer that covers the whole view is copied over the background without blending: the
+// background's clear under it, and the black one when the view fills the window, would only
+// be painted over. Leaves the viewport and scissor on the view.
+void Gles3Renderer::clearFrame(bool view, int w, int h) {
+    const bool covered = view && firstRunCoversView();
+    const bool viewFillsWindow = view && viewport_.x == 0 && viewport_.y == 0 && viewport_.w == w && viewport_.h == h;
+    if (!drawn_.empty() && !(covered && viewFillsWindow)) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (!view) return;
+    glViewport(viewport_.x, viewport_.y, viewport_.w, viewport_.h);
+    glScissor(sceneClip_.x, sceneClip_.y, sceneClip_.w, sceneClip_.h);
+    if (!sceneClip_.empty() && !covered) {
+        glClearColor(background_.r, background_.g, background_.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+}
+
+// The main camera's view in the window; a new place or background changes every pixel.
+void Gles3Renderer::placeView(Camera& cam) {
+    GLint x, y;
+    GLsizei vw, vh;
+    pixelRect(cam.viewport(), x, y, vw, vh);
+    const PixelRect vp{x, y, vw, vh};
+    const Color& bg = cam.background;
+    if (!hadView_ || vp.x != viewport_.x || vp.y != viewport_.y || vp.w != viewport_.w || vp.h != viewport_.h ||
+        bg.r != background_.r || bg.g != background_.g || bg.b != background_.b) {
+        layers_->clear();
+        damage_.invalidate();
+    }
+    viewport_ = vp;
+    background_ = bg;
+    viewportSize_ = Vec2(static_cast<float>(vw), static_cast<float>(vh));
+    // Layer copies are placed in window pixels, within this view.
+    copy_->use();
+    copy_->setMvp(glm::ortho(static_cast<float>(x), static_cast<float>(x + vw), static_cast<float>(y),
+                             static_cast<float>(y + vh), -1.0f, 1.0f));
+    useUnlit(true);
 }
 
 // Once another scene stands, the pictures of the last one that none of its objects (active or
@@ -193,8 +244,9 @@ void Gles3Renderer::releasePicturesOutOfScene(Engine& engine) {
     textures_->releaseAllBut(keep);
 }
 
-void Gles3Renderer::drawScene(Engine& engine, Camera& cam) {
-    const Mat4 view = cam.viewMatrix(), viewProj = cam.projectionMatrix() * view;
+void Gles3Renderer::keyScene(Engine& engine, Camera& cam) {
+    const Mat4 view = cam.viewMatrix();
+    viewProj_ = cam.projectionMatrix() * view;
     items_.clear();
     size_t seq = 0;
     engine.world().forEach([&](GameObject& o) {
@@ -209,31 +261,73 @@ void Gles3Renderer::drawScene(Engine& engine, Camera& cam) {
         });
     });
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.place < b.place; });
-    keys_.clear();
-    for (Item& it : items_) keyItem(it, viewProj);
     const Quat camRot = cam.gameObject().rotation();
-    const Vec3 right = camRot * Vec3(1, 0, 0), up = camRot * Vec3(0, 1, 0);
+    camRight_ = camRot * Vec3(1, 0, 0);
+    camUp_ = camRot * Vec3(0, 1, 0);
+    keys_.clear();
+    for (Item& it : items_) {
+        keyItem(it, viewProj_);
+        damage_.add(it.damageKey, it.rect);
+    }
+}
+
+// Whether the frame opens with a run of still draws whose layer covers the whole view.
+bool Gles3Renderer::firstRunCoversView() const {
+    if (items_.empty() || !items_[0].still) return false;
+    const size_t end = runEnd(0);
+    if (end == 0) return false;
+    PixelRect rect;
+    for (size_t i = 0; i < end; ++i) rect = rect.unite(items_[i].rect);
+    return rect.x == viewport_.x && rect.y == viewport_.y && rect.w == viewport_.w && rect.h == viewport_.h;
+}
+
+void Gles3Renderer::drawScene() {
     for (size_t i = 0; i < items_.size();) {
         const size_t end = runEnd(i);
         if (end == i) {
             const Item& it = items_[i++];
-            if (it.renderer) drawRenderer(*it.renderer, viewProj);
-            else drawText(*it.text, viewProj, right, up);
+            if (sceneClip_.clip(it.rect).empty()) {
+                // Outside what this frame draws: its pixels stand as they were.
+                if (it.renderer) textures_->shownByLayer(it.key.texture, false);
+                continue;
+            }
+            if (it.renderer) drawRenderer(*it.renderer, viewProj_);
+            else drawText(*it.text, viewProj_, camRight_, camUp_);
         } else {
-            drawRun(i, end, viewProj);
+            drawRun(i, end, viewProj_);
             i = end;
         }
     }
+    flushBatch();
     layers_->endFrame();
     previousKeys_.swap(keys_);
 }
 
-// A draw is still when the previous frame made one with the very same inputs.
+// A draw is still when the previous frame made one with the very same inputs. Every draw
+// gets a key for the frame's damage, and the window rectangle it can touch.
 void Gles3Renderer::keyItem(Item& it, const Mat4& viewProj) {
     it.still = false;
     it.key = DrawKey{};
+    it.rect = viewport_;  // where a draw cannot be placed, it may touch the whole view
     keys_.push_back(it.key);
-    if (!it.renderer || closedMesh(it.renderer->meshKind())) return;
+    if (it.text) {
+        const TextMesh& t = *it.text;
+        const WorldTextAxes axes = worldTextAxes(*font_, t, camRight_, camUp_);
+        glyphs_.clear();
+        font_->layout(t.text, parseTextAlign(t.alignment), glyphs_);
+        Vec2 lo(1e30f), hi(-1e30f);
+        for (const GlyphQuad& g : glyphs_) lo = glm::min(lo, glm::min(g.p0, g.p1)), hi = glm::max(hi, glm::max(g.p0, g.p1));
+        const Mat4 toWorld(Vec4(axes.x * (hi.x - lo.x), 0), Vec4(axes.y * (hi.y - lo.y), 0), Vec4(0, 0, 0, 0),
+                           Vec4(axes.at((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f), 1));
+        if (glyphs_.empty()) it.rect = PixelRect{};
+        else if (!screenRect(MeshKind::Quad, viewProj * toWorld, it.rect)) it.rect = viewport_;
+        else it.rect = grownByOutline(it.rect);
+        KeyHash k;
+        k.add(&t).add(t.color).add(t.characterSize).add(axes.origin).add(axes.x).add(axes.y).add(viewProj);
+        k.bytes(t.text.data(), t.text.size()).bytes(t.alignment.data(), t.alignment.size());
+        it.damageKey = k.value();
+        return;
+    }
     const Renderer& r = *it.renderer;
     static const Material kDefault;
     const Material* m = r.currentMaterial();
@@ -248,9 +342,37 @@ void Gles3Renderer::keyItem(Item& it, const Mat4& viewProj) {
     k.mesh = static_cast<int>(r.meshKind());
     k.lit = !m->unlit;
     k.seal();
+    it.damageKey = KeyHash().add(k.hash).add(k.lit).add(k.model).value();
+    if (closedMesh(r.meshKind())) {
+        if (!closedRect(k.mvp, it.rect)) it.rect = viewport_;
+        return;  // closed meshes are never still: their layers would lose depth
+    }
     keys_.back() = k;
-    if (!screenRect(r.meshKind(), k.mvp, it.rect) || it.rect.empty()) return;
+    if (!screenRect(r.meshKind(), k.mvp, it.rect)) {
+        it.rect = viewport_;
+        return;
+    }
+    if (it.rect.empty()) return;
     it.still = std::find(previousKeys_.begin(), previousKeys_.end(), k) != previousKeys_.end();
+}
+
+// The window pixels a closed mesh can touch: its unit box's eight corners, projected.
+bool Gles3Renderer::closedRect(const Mat4& mvp, PixelRect& out) const {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (int i = 0; i < 8; ++i) {
+        const Vec4 c = mvp * Vec4((i & 1) - 0.5f, ((i >> 1) & 1) - 0.5f, ((i >> 2) & 1) - 0.5f, 1);
+        if (c.w <= 0) return false;
+        const Vec2 p = (Vec2(c) / c.w * 0.5f + 0.5f) * viewportSize_;
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    out = boxAround(x0, y0, x1, y1);
+    return true;
+}
+
+PixelRect Gles3Renderer::boxAround(float x0, float y0, float x1, float y1) const {
+    const PixelRect box{static_cast<int>(std::floor(x0)) - 1 + viewport_.x, static_cast<int>(std::floor(y0)) - 1 + viewport_.y,
+                        static_cast<int>(std::ceil(x1) - std::floor(x0)) + 2, static_cast<int>(std::ceil(y1) - std::floor(y0)) + 2};
+    return box.clip(viewport_);
 }
 
 // The window pixels a flat mesh can touch (a pixel more all round), within the camera's view.
@@ -263,9 +385,7 @@ bool Gles3Renderer::screenRect(MeshKind kind, const Mat4& mvp, PixelRect& out) c
         const Vec2 p = (Vec2(c) / c.w * 0.5f + 0.5f) * viewportSize_;
         x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     }
-    const PixelRect box{static_cast<int>(std::floor(x0)) - 1 + viewport_.x, static_cast<int>(std::floor(y0)) - 1 + viewport_.y,
-                        static_cast<int>(std::ceil(x1) - std::floor(x0)) + 2, static_cast<int>(std::ceil(y1) - std::floor(y0)) + 2};
-    out = box.clip(viewport_);
+    out = boxAround(x0, y0, x1, y1);
     return true;
 }
 
@@ -298,31 +418,80 @@ void Gles3Renderer::drawRun(size_t first, size_t end, const Mat4& viewProj) {
     // The frame's first run lies on the bare background: its layer holds the background too.
     const bool opaque = first == 0;
     LayerCache::Patch* patch = layers_->find(&keys_[first], end - first, opaque);
-    if (patch) {
-        for (size_t i = first; i < end; ++i) textures_->shownByLayer(items_[i].key.texture, opaque);
+    const bool outside = sceneClip_.clip(rect).empty();
+    if (patch || outside) {
+        // Outside what this frame draws, a run keeps its layer (if it has one) for later frames.
+        for (size_t i = first; i < end; ++i) textures_->shownByLayer(items_[i].key.texture, opaque && patch);
+        if (outside) return;
     } else {
         // Drawn once into its layer: the same view, moved so that layer pixels sit on window pixels.
-        glDisable(GL_SCISSOR_TEST);
         const Color base = opaque ? Color{background_.r, background_.g, background_.b, 1} : Color{0, 0, 0, 0};
-        patch = &layers_->create(&keys_[first], end - first, rect, opaque, base);
-        glViewport(viewport_.x - rect.x, viewport_.y - rect.y, viewport_.w, viewport_.h);
+        const GLuint near = batching_ ? batchKey_.layer : 0;
+        flushBatch();
+        patch = &layers_->create(&keys_[first], end - first, rect, opaque, base, near);
+        glViewport(viewport_.x - rect.x + patch->x, viewport_.y - rect.y + patch->y, viewport_.w, viewport_.h);
         for (size_t i = first; i < end; ++i) drawRenderer(*items_[i].renderer, viewProj);
+        flushBatch();
         glBindFramebuffer(GL_FRAMEBUFFER, target_);
         glViewport(viewport_.x, viewport_.y, viewport_.w, viewport_.h);
-        glEnable(GL_SCISSOR_TEST);
+        glScissor(sceneClip_.x, sceneClip_.y, sceneClip_.w, sceneClip_.h);
     }
-    glDisable(GL_DEPTH_TEST);
-    useCopy();
-    layers_->bind(*patch);
+    // Copies of consecutive layers on one page are drawn in one call.
+    BatchKey key;
+    key.layer = patch->texture;
+    joinBatch(key, nullptr, Sampling{});
     const PixelRect& r = patch->rect;
-    batch_->addRect(Vec4(r.x, r.y, r.w, r.h), Vec2(0), Vec2(1), Color{1, 1, 1, 1});
-    if (patch->opaque) glDisable(GL_BLEND);
-    batch_->flush();
-    glEnable(GL_BLEND);
+    batch_->addRect(Vec4(r.x, r.y, r.w, r.h), patch->uv0, patch->uv1, Color{1, 1, 1, 1});
+    if (patch->opaque) {
+        glDisable(GL_BLEND);
+        flushBatch();
+        glEnable(GL_BLEND);
+    }
 }
 
 // Switches programs only when the last draw used the other one: a switch costs the driver a
 // new look at its state, and layer copies come in long runs between picture draws.
+Gles3Renderer::BatchKey Gles3Renderer::spriteKey(Texture* texture, const Sampling& sampling, bool ui) {
+    BatchKey k;
+    k.texture = texture;
+    k.repeat = sampling.repeat;
+    k.minified = sampling.minified;
+    k.ui = ui;
+    return k;
+}
+
+// Quads join the pending batch while their key is its key; another key draws the batch first
+// and starts the next one (the picture bound, the shader set for its space and mode).
+void Gles3Renderer::joinBatch(const BatchKey& key, Texture* texture, const Sampling& sampling) {
+    if (batching_ && key == batchKey_) {
+        // The same picture drawn at another size may need finer detail of it (the pending
+        // quads then draw from the finer copy, which reads the same).
+        if (texture && sampling.minified) textures_->bind(texture, sampling);
+        return;
+    }
+    flushBatch();
+    glDisable(GL_DEPTH_TEST);
+    batching_ = true;
+    batchKey_ = key;
+    if (key.layer) {
+        useCopy();
+        layers_->bindTexture(key.layer);
+        return;
+    }
+    useUnlit();
+    program_->setMvp(key.ui ? uiMvp_ : viewProj_);
+    program_->setUvTransform(Vec2(1), Vec2(0));
+    program_->setAlphaOnly(key.font);
+    program_->setLit(false);
+    if (key.font) textures_->bindMipmapped(font_->texture());
+    else textures_->bind(texture, sampling);
+}
+
+void Gles3Renderer::flushBatch() {
+    if (batching_) batch_->flush();
+    batching_ = false;
+}
+
 void Gles3Renderer::useUnlit(bool force) {
     if (copying_ || force) program_->use();
     copying_ = false;
@@ -334,11 +503,29 @@ void Gles3Renderer::useCopy() {
 }
 
 void Gles3Renderer::drawRenderer(const Renderer& r, const Mat4& viewProj) {
-    useUnlit();
     static const Material kDefault;
     const Material* m = r.currentMaterial();
     if (!m) m = &kDefault;
     const MeshKind kind = r.meshKind();
+    const Mat4 model = r.modelMatrix(), mvp = viewProj * model;
+    Sampling sampling;
+    sampling.repeat = m->textureScale != Vec2(1) || m->textureOffset != Vec2(0);
+    if (m->texture) {
+        const Squeeze sq = squeeze(kind, mvp, *m);
+        sampling.minified = sq.most > kMinifiedFrom;
+        sampling.leastTexelsPerPixel = sq.least;
+    }
+    if (!closedMesh(kind) && m->unlit) {
+        // A flat unlit picture is a quad of the batch: its corners placed in the world here.
+        joinBatch(spriteKey(m->texture, sampling, false), m->texture, sampling);
+        const MeshData& mesh = builtinMesh(kind);
+        std::array<Vec3, 4> corners;
+        for (size_t i = 0; i < 4; ++i) corners[i] = Vec3(model * Vec4(mesh.positions[i], 1));
+        batch_->add(corners, m->textureOffset, m->textureScale + m->textureOffset, m->color);
+        return;
+    }
+    flushBatch();
+    useUnlit();
     if (closedMesh(kind)) {
         // Only closed meshes read depth, and most frames have none: the depth buffer is cleared
         // before the frame's first one. With stencil alongside, the driver fills whole values
@@ -349,19 +536,11 @@ void Gles3Renderer::drawRenderer(const Renderer& r, const Mat4& viewProj) {
     } else {
         glDisable(GL_DEPTH_TEST);
     }
-    const Mat4 model = r.modelMatrix(), mvp = viewProj * model;
     program_->setMvp(mvp);
     program_->setModel(model);
     program_->setUvTransform(m->textureScale, m->textureOffset);
     program_->setAlphaOnly(false);
     program_->setLit(!m->unlit);
-    Sampling sampling;
-    sampling.repeat = m->textureScale != Vec2(1) || m->textureOffset != Vec2(0);
-    if (m->texture) {
-        const Squeeze sq = squeeze(kind, mvp, *m);
-        sampling.minified = sq.most > kMinifiedFrom;
-        sampling.leastTexelsPerPixel = sq.least;
-    }
     textures_->bind(m->texture, sampling);
     glVertexAttrib4f(kAttribColor, m->color.r, m->color.g, m->color.b, m->color.a);
     meshes_->draw(kind);
@@ -396,8 +575,9 @@ Gles3Renderer::Squeeze Gles3Renderer::squeeze(MeshKind kind, const Mat4& mvp, co
 
 void Gles3Renderer::drawText(const TextMesh& t, const Mat4& viewProj, const Vec3& right, const Vec3& up) {
     // Faces the camera: laid out along the camera's right and up, scaled by the object.
-    useUnlit();
-    glDisable(GL_DEPTH_TEST);
+    BatchKey key;
+    key.font = true;
+    joinBatch(key, nullptr, Sampling{});
     const WorldTextAxes axes = worldTextAxes(*font_, t, right, up);
     glyphs_.clear();
     font_->layout(t.text, parseTextAlign(t.alignment), glyphs_);
@@ -417,12 +597,6 @@ void Gles3Renderer::drawText(const TextMesh& t, const Mat4& viewProj, const Vec3
         for (const auto& d : kOutlineDirections) add((axes.x * d[0] + axes.y * d[1]) * units, outline);
     }
     add(Vec3(0), t.color);
-    program_->setMvp(viewProj);
-    program_->setUvTransform(Vec2(1), Vec2(0));
-    program_->setAlphaOnly(true);
-    program_->setLit(false);
-    textures_->bindMipmapped(font_->texture());
-    batch_->flush();
 }
 
 bool Gles3Renderer::screenshot(const std::string& file, std::string& error) {

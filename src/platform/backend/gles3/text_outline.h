@@ -20,6 +20,16 @@ Color outlineColor(const Color& text);
 // The outline's width in pixels for a line `linePx` pixels tall.
 float outlineWidthPx(float linePx);
 
+// The widest outline outlineWidthPx gives, and a label's damage rectangle grown by it (and a
+// pixel of the glyphs' soft edge), so a frame that redraws only what changed redraws it whole.
+inline constexpr int kMaxOutlinePx = 4;
+template <typename Rect>
+Rect grownByOutline(Rect r) {
+    if (r.w <= 0 || r.h <= 0) return r;
+    constexpr int grow = kMaxOutlinePx + 1;
+    return {r.x - grow, r.y - grow, r.w + 2 * grow, r.h + 2 * grow};
+}
+
 // The eight directions the glyphs are moved by (unit length in x and y).
 inline constexpr float kOutlineDirections[8][2] = {{1, 0},         {0.7071f, 0.7071f},  {0, 1},  {-0.7071f, 0.7071f},
                                                    {-1, 0},        {-0.7071f, -0.7071f}, {0, -1}, {0.7071f, -0.7071f}};

@@ -11,6 +11,8 @@
 // period. paceFrame, at the start of the next frame, only measures.
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -19,6 +21,8 @@
 #include <malloc.h>
 #endif
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
@@ -101,6 +105,7 @@ private:
     int frameRate() const;
     void waitForBeat(int fps);
     void present();
+    std::function<int()> backBufferAge() const;
 
     Engine& engine_;
     SDL_Window* window_ = nullptr;
@@ -160,6 +165,7 @@ void SdlDesktop::openWindow(const WindowConfig& cfg) {
     if (cfg.fullscreen) placeWithoutWindowManager(true);
     syncSize();
     auto renderer = std::make_unique<gles3::Gles3Renderer>(engine_, [this] { present(); });
+    renderer->setBufferAge(backBufferAge());
     renderer->setPrefetch(std::move(prefetch_));
     engine_.render().setBackend(std::move(renderer));
 }
@@ -266,6 +272,22 @@ void SdlDesktop::waitForBeat(int fps) {
     const auto period = std::chrono::microseconds(1000000 / fps);
     deadline_ = std::max(deadline_ + period, Clock::now() - period);
     std::this_thread::sleep_until(deadline_);
+}
+
+// How old the window's back buffer is, where the driver says (EGL_EXT_buffer_age); null when it
+// cannot (a GLX context, or a driver without the extension): every frame is then drawn whole.
+// X11 keeps SDL's own choice of GLX: Mesa's software EGL on X11 has no buffer age and presents
+// about 5 ms a frame slower at 1280x720 than its GLX.
+std::function<int()> SdlDesktop::backBufferAge() const {
+    const EGLDisplay display = eglGetCurrentDisplay();
+    if (display == EGL_NO_DISPLAY) return nullptr;
+    const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+    if (!extensions || !std::strstr(extensions, "EGL_EXT_buffer_age")) return nullptr;
+    return [display] {
+        EGLint age = 0;
+        if (!eglQuerySurface(display, eglGetCurrentSurface(EGL_DRAW), EGL_BUFFER_AGE_EXT, &age)) return 0;
+        return static_cast<int>(age);
+    };
 }
 
 void SdlDesktop::present() {

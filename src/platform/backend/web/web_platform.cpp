@@ -163,14 +163,18 @@ void WebPlatform::openCanvas() {
     attrs.stencil = EM_FALSE;
     attrs.antialias = EM_FALSE;
     attrs.premultipliedAlpha = EM_FALSE;
-    attrs.preserveDrawingBuffer = EM_FALSE;
+    // The canvas keeps the last frame (its back buffer is always one frame old), so a frame
+    // redraws only what changed since; a resize clears it, and the renderer then draws it whole.
+    attrs.preserveDrawingBuffer = EM_TRUE;
     attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
     gl_ = emscripten_webgl_create_context(kCanvas, &attrs);
     if (gl_ <= 0) throw std::runtime_error("this browser gives no WebGL2 context");
     emscripten_webgl_make_context_current(gl_);
     syncSize();
     // The browser shows the canvas when the animation frame returns: nothing to present.
-    engine_.render().setBackend(std::make_unique<gles3::Gles3Renderer>(engine_, [] {}));
+    auto renderer = std::make_unique<gles3::Gles3Renderer>(engine_, [] {});
+    renderer->setBufferAge([] { return 1; });
+    engine_.render().setBackend(std::move(renderer));
 }
 
 WebPlatform::~WebPlatform() {
