@@ -148,9 +148,8 @@ public:
     void setBackend(std::unique_ptr<RenderBackend> b) { backend_ = std::move(b); }
     RenderBackend* backend() const { return backend_.get(); }
     void draw() {
-        if (!backend_) return;
         if (Camera* c = mainCamera_.get(engine_)) c->coverView();
-        backend_->draw(engine_.engine());
+        if (backend_) backend_->draw(engine_.engine());
     }
     // Which camera is main, remembered between the many calls of a frame (Camera::main).
     MainCameraCache& mainCamera() { return mainCamera_; }
