@@ -175,12 +175,17 @@ TEST(TouchTargets, AWidePhoneShowsTheDinerToItsEdges) {
         EXPECT_LE(left, 0.5f) << name << " reaches the left edge";
         EXPECT_GE(right, 2599.5f) << name << " reaches the right edge";
     }
+    // The pause button keeps its distance from the right edge, the money from the left.
+    EXPECT_NEAR(test::byName(*e, "PauseBtn")->position().x, 9.2f + 2.5f, 1e-4);
+    EXPECT_NEAR(test::byName(*e, "MoneyLabel")->position().x, -7.0f - 2.5f, 1e-4);
+    EXPECT_NEAR(test::byName(*e, "ClockLabel")->position().x, 0, 1e-6);
     EXPECT_NEAR(e->ui().canvasWidth(), 720.0f * 2600 / 1170, 1e-2);
     EXPECT_NEAR(e->ui().canvasToScreen(Vec2(e->ui().canvasWidth() / 2, 360)).x, 1300, 1e-2);
     // Back at 16:9 the diner is as laid out.
     e->screen().resize(1280, 720);
     e->runFrame();
     EXPECT_FLOAT_EQ(test::byName(*e, "Floor")->localScale().x, 20);
+    EXPECT_NEAR(test::byName(*e, "PauseBtn")->position().x, 9.2f, 1e-4);
     EXPECT_FLOAT_EQ(e->ui().canvasWidth(), 1280);
 }
 
