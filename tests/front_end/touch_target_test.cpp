@@ -128,25 +128,65 @@ void checkScene(Engine& e, const std::string& scene, std::vector<std::string>& f
     }
 }
 
-std::unique_ptr<Engine> phone() {
+// A landscape phone 390 CSS pixels high: 844 wide by default (19.5:9), 866.67 at 20:9.
+std::unique_ptr<Engine> phone(int deviceWidth = kCssW * kDeviceRatio) {
     test::EngineOptions o;
-    o.width = kCssW * kDeviceRatio;
+    o.width = deviceWidth;
     o.height = kCssH * kDeviceRatio;
     return test::makeEngine(o);
 }
 
 TEST(TouchTargets, EveryPickableOfEverySceneTakesA44CssPixelSquareOnALandscapePhone) {
-    std::vector<std::string> faults;
-    int checked = 0;
-    for (const std::string& scene : shippedScenes()) {
-        auto e = phone();
-        e->settings().setInt(keys::kUserLevelAdvance, 30);  // every map tile open
-        test::loadGameScene(*e, scene);
-        e->runFrame();
-        checkScene(*e, scene, faults, checked);
+    // 19.5:9 and 20:9: the view widens with the screen, and what is at its sides moves out.
+    for (const int width : {kCssW * kDeviceRatio, 2600}) {
+        SCOPED_TRACE("screen " + std::to_string(width) + "x" + std::to_string(kCssH * kDeviceRatio));
+        std::vector<std::string> faults;
+        int checked = 0;
+        for (const std::string& scene : shippedScenes()) {
+            auto e = phone(width);
+            e->settings().setInt(keys::kUserLevelAdvance, 30);  // every map tile open
+            test::loadGameScene(*e, scene);
+            e->runFrame();
+            checkScene(*e, scene, faults, checked);
+        }
+        for (const std::string& f : faults) ADD_FAILURE() << f;
+        EXPECT_GT(checked, 40);
     }
-    for (const std::string& f : faults) ADD_FAILURE() << f;
-    EXPECT_GT(checked, 40);
+}
+
+// A 20:9 phone shows the diner across its whole screen: no bars, and the wall, the counter and
+// the floor reach both edges; the UI canvas is as wide, so a panel's centre stays the screen's.
+TEST(TouchTargets, AWidePhoneShowsTheDinerToItsEdges) {
+    auto e = phone(2600);
+    e->settings().setInt(keys::kGuideDone, 1);
+    test::loadGameScene(*e, "Game-vx");
+    test::runFrames(*e, 2);
+    Camera* cam = Camera::main(*e);
+    ASSERT_TRUE(cam);
+    const Vec4 vp = cam->viewport();
+    EXPECT_NEAR(vp.x, 0, 1e-3);
+    EXPECT_NEAR(vp.z, 2600, 1e-3);
+    EXPECT_NEAR(vp.w, 1170, 1e-3);
+    for (const char* name : {"Floor", "Wall", "Counter"}) {
+        GameObject* o = test::byName(*e, name);
+        ASSERT_TRUE(o) << name;
+        const float left = cam->worldToScreenPoint(Vec3(o->worldMatrix() * Vec4(-0.5f, 0, 0, 1))).x;
+        const float right = cam->worldToScreenPoint(Vec3(o->worldMatrix() * Vec4(0.5f, 0, 0, 1))).x;
+        EXPECT_LE(left, 0.5f) << name << " reaches the left edge";
+        EXPECT_GE(right, 2599.5f) << name << " reaches the right edge";
+    }
+    // The pause button keeps its distance from the right edge, the money from the left.
+    EXPECT_NEAR(test::byName(*e, "PauseBtn")->position().x, 9.2f + 2.5f, 1e-4);
+    EXPECT_NEAR(test::byName(*e, "MoneyLabel")->position().x, -7.0f - 2.5f, 1e-4);
+    EXPECT_NEAR(test::byName(*e, "ClockLabel")->position().x, 0, 1e-6);
+    EXPECT_NEAR(e->ui().canvasWidth(), 720.0f * 2600 / 1170, 1e-2);
+    EXPECT_NEAR(e->ui().canvasToScreen(Vec2(e->ui().canvasWidth() / 2, 360)).x, 1300, 1e-2);
+    // Back at 16:9 the diner is as laid out.
+    e->screen().resize(1280, 720);
+    e->runFrame();
+    EXPECT_FLOAT_EQ(test::byName(*e, "Floor")->localScale().x, 20);
+    EXPECT_NEAR(test::byName(*e, "PauseBtn")->position().x, 9.2f, 1e-4);
+    EXPECT_FLOAT_EQ(e->ui().canvasWidth(), 1280);
 }
 
 // Items once laid down: a patty on the grill, a bun on the plate, fries waiting for a customer.

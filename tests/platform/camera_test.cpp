@@ -33,13 +33,16 @@ void expectNear(const Vec3& a, const Vec3& b, float tol, const std::string& what
 TEST(PlatformCamera, OrthographicViewKeepsItsAspectAndInverts) {
     struct Case {
         int w, h;
-        Vec4 viewport;  // x, y, width, height of the 16:9 view in the window
+        Vec4 viewport;  // x, y, width, height of the view in the window
+        float shown = 16.0f / 9.0f;  // the aspect the view shows
     };
     const Case cases[] = {
         {1280, 720, {0, 0, 1280, 720}},       // exact fit
         {1920, 1080, {0, 0, 1920, 1080}},     // larger, same aspect
         {800, 600, {0, 75, 800, 450}},        // taller: bars above and below
-        {2000, 720, {360, 0, 1280, 720}},     // wider: bars left and right
+        {1560, 720, {0, 0, 1560, 720}, 19.5f / 9},  // a wider phone: more world at the sides
+        {1600, 720, {0, 0, 1600, 720}, 20.0f / 9},  // as wide as a view goes
+        {2000, 720, {200, 0, 1600, 720}, 20.0f / 9},  // wider still: bars left and right
         {720, 1280, {0, 437.5f, 720, 405}},   // a phone held upright
     };
     for (const Case& c : cases) {
@@ -57,8 +60,9 @@ TEST(PlatformCamera, OrthographicViewKeepsItsAspectAndInverts) {
         EXPECT_NEAR(vp.y, c.viewport.y, 1e-3);
         EXPECT_NEAR(vp.z, c.viewport.z, 1e-3);
         EXPECT_NEAR(vp.w, c.viewport.w, 1e-3);
-        // The view spans y -5..5 and x -5*16/9..5*16/9 at any size: its corners land on the viewport's.
-        const float halfW = 5 * 16.0f / 9.0f;
+        // The view spans y -5..5 and x -5*A..5*A (A the shown aspect): its corners land on the viewport's.
+        EXPECT_NEAR(cam->viewAspect(), c.shown, 1e-5);
+        const float halfW = 5 * c.shown;
         expectNear(cam->worldToScreenPoint(Vec3(-halfW, -5, 0)), Vec3(vp.x, vp.y, 10), 1e-2f, "bottom-left");
         expectNear(cam->worldToScreenPoint(Vec3(halfW, 5, 0)), Vec3(vp.x + vp.z, vp.y + vp.w, 10), 1e-2f, "top-right");
         for (const Vec3 p : {Vec3(0, 0, 0), Vec3(3.25f, -1.5f, 0), Vec3(-7, 4.5f, 2), Vec3(8.5f, -4.9f, -0.5f)}) {

@@ -1,5 +1,6 @@
 #include "platform/render/render.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -142,13 +143,47 @@ Camera* MainCameraCache::get(Services& e) {
     return camera_;
 }
 
+float Camera::viewAspect() const {
+    const Screen& s = services().screen();
+    const float w = static_cast<float>(s.width()), h = static_cast<float>(s.height());
+    if (w / h <= aspect) return aspect;
+    return std::min(w / h, std::max(aspect, kWidestAspect));
+}
+
+void Camera::coverView() {
+    const float want = viewAspect() / aspect;
+    if (want == covered_ || !orthographic) return;
+    const float step = want / covered_;
+    const Vec3 eye = gameObject().position();
+    // What spanned the view before this step, within a hair.
+    const float spanned = 2 * orthographicSize * aspect * covered_ * 0.999f;
+    services().world().forEach([&](GameObject& o) {
+        if (o.destroyed() || !o.children().empty()) return;  // a holder would widen what it holds
+        Renderer* r = o.get<Renderer>();
+        if (!r || r->meshKind() != MeshKind::Quad) return;
+        const Vec3 w = o.lossyScale() * r->meshScale;
+        if (std::abs(w.x) < spanned || std::abs(o.position().x - eye.x) > spanned * 0.01f) return;
+        Vec3 s = o.localScale();
+        s.x *= step;
+        o.setLocalScale(s);
+        // The art keeps its size on screen and repeats past its edges, about its centre.
+        Material& m = r->material();
+        const float was = m.textureScale.x;
+        m.textureScale.x *= step;
+        m.textureOffset.x -= (m.textureScale.x - was) * 0.5f;
+    });
+    covered_ = want;
+}
+
 Vec4 Camera::viewport() const {
     const Screen& s = services().screen();
     const float w = static_cast<float>(s.width()), h = static_cast<float>(s.height());
-    if (w / h > aspect) {  // wider window: bars left and right
-        const float vw = h * aspect;
+    const float shown = viewAspect();
+    if (w / h > shown) {  // wider still: bars left and right
+        const float vw = h * shown;
         return Vec4((w - vw) * 0.5f, 0, vw, h);
     }
+    if (shown > aspect) return Vec4(0, 0, w, h);  // wider than laid out: the whole window
     const float vh = w / aspect;
     return Vec4(0, (h - vh) * 0.5f, w, vh);
 }
@@ -165,7 +200,7 @@ Mat4 Camera::projectionMatrix() const {
     // Maps view space (x right, y up, z forward) to clip space with depth in -1..1.
     Mat4 p(0);
     if (orthographic) {
-        const float t = orthographicSize, r = orthographicSize * aspect;
+        const float t = orthographicSize, r = orthographicSize * viewAspect();
         p[0][0] = 1 / r;
         p[1][1] = 1 / t;
         p[2][2] = 2 / (farClip - nearClip);
@@ -173,7 +208,7 @@ Mat4 Camera::projectionMatrix() const {
         p[3][3] = 1;
     } else {
         const float f = 1.0f / std::tan(glm::radians(fieldOfView) * 0.5f);
-        p[0][0] = f / aspect;
+        p[0][0] = f / viewAspect();
         p[1][1] = f;
         p[2][2] = (farClip + nearClip) / (farClip - nearClip);
         p[2][3] = 1;
@@ -189,10 +224,10 @@ Vec3 Camera::screenToWorldPoint(const Vec3& screen) const {
     const Mat4 camToWorld = glm::inverse(viewMatrix());
     Vec3 view;
     if (orthographic) {
-        view = Vec3(nx * orthographicSize * aspect, ny * orthographicSize, screen.z);
+        view = Vec3(nx * orthographicSize * viewAspect(), ny * orthographicSize, screen.z);
     } else {
         const float th = std::tan(glm::radians(fieldOfView) * 0.5f);
-        view = Vec3(nx * th * aspect * screen.z, ny * th * screen.z, screen.z);
+        view = Vec3(nx * th * viewAspect() * screen.z, ny * th * screen.z, screen.z);
     }
     return Vec3(camToWorld * Vec4(view, 1));
 }
@@ -202,13 +237,13 @@ Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
     const Vec3 view = Vec3(viewMatrix() * Vec4(world, 1));
     float nx, ny;
     if (orthographic) {
-        nx = view.x / (orthographicSize * aspect);
+        nx = view.x / (orthographicSize * viewAspect());
         ny = view.y / orthographicSize;
     } else {
         // A point in the camera's own plane has no screen position: keep it finite.
         const float th = std::tan(glm::radians(fieldOfView) * 0.5f);
         const float z = std::abs(view.z) < 1e-6f ? std::copysign(1e-6f, view.z) : view.z;
-        nx = view.x / (z * th * aspect);
+        nx = view.x / (z * th * viewAspect());
         ny = view.y / (z * th);
     }
     return Vec3(vp.x + (nx + 1) * 0.5f * vp.z, vp.y + (ny + 1) * 0.5f * vp.w, view.z);

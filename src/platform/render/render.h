@@ -95,7 +95,10 @@ public:
     float orthographicSize = 5;  // half the view's height in world units
     float fieldOfView = 60;      // vertical, degrees
     float nearClip = 0.3f, farClip = 1000;
-    float aspect = 16.0f / 9.0f;  // kept at every window size: letterbox or pillarbox
+    // The aspect the scene is laid out for. A wider window, up to kWidestAspect, shows more
+    // of the world at the sides (no bars); a narrower one letterboxes.
+    float aspect = 16.0f / 9.0f;
+    static constexpr float kWidestAspect = 20.0f / 9.0f;
     Color background{0.1f, 0.08f, 0.07f, 1};
     int depth = 0;  // the main camera is the enabled camera with the lowest depth
 
@@ -110,12 +113,21 @@ public:
 
     // Pixel rectangle of the view inside the window (x, y from bottom-left, w, h).
     Vec4 viewport() const;
+    // The aspect actually shown: the window's, held between `aspect` and kWidestAspect.
+    float viewAspect() const;
+    // Once a frame before drawing: objects whose quad spans the whole laid-out view across
+    // (wall, floor, counter, backdrops) are widened, their art repeated past its edges, so
+    // they still span it when the view is wider. Does nothing while the view is as laid out.
+    void coverView();
     Mat4 viewMatrix() const;
     Mat4 projectionMatrix() const;
     // Screen pixels (bottom-left origin) with z = depth along the view from the camera.
     Vec3 screenToWorldPoint(const Vec3& screen) const;
     Vec3 worldToScreenPoint(const Vec3& world) const;
     Ray screenPointToRay(const Vec2& screen) const;
+
+private:
+    float covered_ = 1;  // the widening coverView last applied
 };
 
 // The remembered main camera (see Camera::main), kept by the RenderSystem.
@@ -136,6 +148,7 @@ public:
     void setBackend(std::unique_ptr<RenderBackend> b) { backend_ = std::move(b); }
     RenderBackend* backend() const { return backend_.get(); }
     void draw() {
+        if (Camera* c = mainCamera_.get(engine_)) c->coverView();
         if (backend_) backend_->draw(engine_.engine());
     }
     // Which camera is main, remembered between the many calls of a frame (Camera::main).

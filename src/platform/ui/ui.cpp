@@ -15,9 +15,9 @@ namespace sh {
 namespace {
 constexpr float kCanvasW = 1280, kCanvasH = 720;
 
-// The canvas rectangle in screen pixels: the largest 1280:720 rectangle centred
-// in the main camera's view (the whole window when there is no camera), so the
-// UI letterboxes with the view and x and y scale alike.
+// The canvas rectangle in screen pixels: the largest rectangle of 1280:720 up to
+// 20:9 centred in the main camera's view (the whole window when there is no
+// camera), so the UI letterboxes with the view and x and y scale alike.
 Vec4 canvasRectOf(Services& e) {
     Vec4 vp;
     if (Camera* c = Camera::main(e))
@@ -26,7 +26,8 @@ Vec4 canvasRectOf(Services& e) {
         vp = Vec4(0, 0, static_cast<float>(e.screen().width()), static_cast<float>(e.screen().height()));
     const float aspect = kCanvasW / kCanvasH;
     if (vp.z / vp.w > aspect) {
-        const float w = vp.w * aspect;
+        if (vp.z / vp.w <= Camera::kWidestAspect) return vp;
+        const float w = vp.w * Camera::kWidestAspect;
         return Vec4(vp.x + (vp.z - w) * 0.5f, vp.y, w, vp.w);
     }
     const float h = vp.z / aspect;
@@ -93,7 +94,7 @@ void UiElement::onDisable() { services().ui().remove(this); }
 
 Vec2 UiElement::canvasCenter() const {
     if (const UiElement* p = uiParentOf(*this)) return p->canvasCenter() + offset;
-    return Vec2(anchor.x * kCanvasW, anchor.y * kCanvasH) + offset;
+    return Vec2(anchor.x * services().ui().canvasWidth(), anchor.y * kCanvasH) + offset;
 }
 
 int UiElement::drawOrder() const {
@@ -106,7 +107,9 @@ Vec4 UiElement::screenRect() const {
     UiSystem& ui = services().ui();
     const float s = ui.scale();
     const Vec2 c = ui.canvasToScreen(canvasCenter());
-    return Vec4(c.x - size.x * s * 0.5f, c.y - size.y * s * 0.5f, size.x * s, size.y * s);
+    float wide = size.x;
+    if (wide >= kCanvasW && !uiParentOf(*this)) wide += ui.canvasWidth() - kCanvasW;  // a backdrop
+    return Vec4(c.x - wide * s * 0.5f, c.y - size.y * s * 0.5f, wide * s, size.y * s);
 }
 
 bool UiElement::contains(const Vec2& p) const {
@@ -228,9 +231,14 @@ void UiSystem::remove(UiElement* el) { elements_.erase(std::remove(elements_.beg
 
 float UiSystem::scale() const { return canvasRectOf(engine_).w / kCanvasH; }
 
+float UiSystem::canvasWidth() const {
+    const Vec4 r = canvasRectOf(engine_);
+    return r.z / r.w > kCanvasW / kCanvasH ? kCanvasH * r.z / r.w : kCanvasW;
+}
+
 Vec2 UiSystem::canvasToScreen(const Vec2& canvas) const {
     const Vec4 r = canvasRectOf(engine_);
-    return Vec2(r.x + canvas.x / kCanvasW * r.z, r.y + canvas.y / kCanvasH * r.w);
+    return Vec2(r.x + canvas.x / canvasWidth() * r.z, r.y + canvas.y / kCanvasH * r.w);
 }
 
 const std::vector<UiElement*>& UiSystem::drawList() const {

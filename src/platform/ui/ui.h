@@ -5,7 +5,9 @@
 //
 // Layout: an element's centre is its parent element's centre (or, at the top,
 // the canvas point `anchor`, 0..1 from the bottom-left) plus `offset`, in
-// canvas units; `size` is its width and height. Children draw over their
+// canvas units; `size` is its width and height. On a view wider than 16:9 the canvas
+// is as high and wider (see UiSystem::canvasWidth), and a top-level element as wide as
+// the 1280 canvas grows with it to cover the whole width. Children draw over their
 // parent; among siblings a higher `order` draws on top and is hit first (equal
 // orders: the later created on top). An inactive object hides its UI children.
 //
@@ -141,6 +143,9 @@ public:
     const std::vector<UiElement*>& drawList() const;
     // Pixels per canvas unit for the current window.
     float scale() const;
+    // The canvas's width in canvas units: 1280, more on a view wider than 16:9 (a phone's
+    // screen), where anchors at 0 and 1 follow the screen's edges.
+    float canvasWidth() const;
     Vec2 canvasToScreen(const Vec2& canvas) const;
 
 private:
