@@ -199,7 +199,7 @@ struct LabelCheck {
     // The web build's recorder adds "Save replay" to the pause panel; it is placed here the way the
     // pause manager places it, so its label is measured with the panel's.
     void addSaveReplayButton() {
-        GameObject* panel = e->world().findByName("PausePanel");
+        GameObject* panel = e->world().findByPath("PausePanel");
         ASSERT_NE(panel, nullptr);
         GameObject* button = e->instantiate(TemplateRef{e->assets().getTemplate("SaveReplayButton")});
         ASSERT_NE(button, nullptr);
