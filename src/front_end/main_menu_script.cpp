@@ -71,7 +71,7 @@ void MainMenuScript::start() {
         s.setFloat(keys::kMusicVolume, 1.0f);
     showStoredVolumes();
     applyStoredEffectsVolume(engine());
-    if (UiText* label = tapToMoveLabel.component()) label->setText(tapToMoveText(s.getInt(keys::kTapToMove) == 1));
+    if (UiText* label = tapToMoveLabel.component()) label->setText(tapToMoveText(engine().texts(), s.getInt(keys::kTapToMove) == 1));
 }
 
 // Both sliders show what is stored, when the scene starts and when the settings panel opens.
@@ -167,7 +167,7 @@ void MainMenuScript::taptomovebtn() {
     SettingsStore& s = engine().settings();
     const bool on = s.getInt(keys::kTapToMove) != 1;
     s.setInt(keys::kTapToMove, on ? 1 : 0);
-    if (UiText* label = tapToMoveLabel.component()) label->setText(tapToMoveText(on));
+    if (UiText* label = tapToMoveLabel.component()) label->setText(tapToMoveText(engine().texts(), on));
 }
 
 void MainMenuScript::settingbtn_ok() {

@@ -11,6 +11,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/core/text_table.h"
 
 namespace sh {
 
@@ -54,7 +55,9 @@ public:
     void howtoplaybtn();
     // Turns "Tap to move" (stored "tapToMove") on or off.
     void taptomovebtn();
-    static const char* tapToMoveText(bool on) { return on ? "Tap to move: On" : "Tap to move: Off"; }
+    static const std::string& tapToMoveText(const TextTable& texts, bool on) {
+        return texts.text(on ? "tapToMove.on" : "tapToMove.off");
+    }
 
     // The store pages, from the build settings ("" when a setting is missing).
     std::string appPageUrl() const;

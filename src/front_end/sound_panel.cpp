@@ -13,8 +13,8 @@ namespace sh {
 
 namespace {
 constexpr float kUnmuteDefault = 1.0f;
-constexpr const char* kMuteText = "Mute";
-constexpr const char* kUnmuteText = "Unmute";
+constexpr const char* kMuteTextId = "sound.mute";
+constexpr const char* kUnmuteTextId = "sound.unmute";
 }  // namespace
 
 void SoundPanel::fields(FieldVisitor& f) {
@@ -78,12 +78,13 @@ void SoundPanel::applyMoves() {
 }
 
 void SoundPanel::showValues() {
-    auto show = [](Ref<UiSlider>& slider, Ref<UiText>& value, Ref<UiText>& mute) {
+    const TextTable& texts = engine().texts();
+    auto show = [&texts](Ref<UiSlider>& slider, Ref<UiText>& value, Ref<UiText>& mute) {
         UiSlider* sl = slider.component();
         if (!sl) return;
         if (UiText* t = value.component(); t && t->text != percentText(sl->value)) t->setText(percentText(sl->value));
         if (UiText* t = mute.component()) {
-            const char* words = sl->value > 0 ? kMuteText : kUnmuteText;
+            const std::string& words = texts.text(sl->value > 0 ? kMuteTextId : kUnmuteTextId);
             if (t->text != words) t->setText(words);
         }
     };

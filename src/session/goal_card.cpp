@@ -21,12 +21,11 @@ void GoalCard::validate(Validation& v) {
     if (!(showSeconds > 0)) v.fail("showSeconds", "must be above 0");
 }
 
-std::string GoalCard::goalText(int level, int goal, int seconds) {
+std::string GoalCard::goalText(const TextTable& texts, int level, int goal, int seconds) {
     const int s = seconds < 0 ? 0 : seconds;
     std::string secs = std::to_string(s % 60);
     if (secs.size() < 2) secs.insert(0, 1, '0');
-    return "Level " + std::to_string(level) + ": earn $" + std::to_string(goal) + " in " + std::to_string(s / 60) + ":" +
-           secs;
+    return texts.format("goal.card", {std::to_string(level), std::to_string(goal), std::to_string(s / 60) + ":" + secs});
 }
 
 void GoalCard::start() {
@@ -39,7 +38,7 @@ void GoalCard::start() {
     }
     SettingsStore& s = engine().settings();
     if (TextMesh* t = label.component())
-        t->setText(goalText(s.getInt(keys::kCareerLevelId), s.getInt(keys::kCareerGoalBallance),
+        t->setText(goalText(engine().texts(), s.getInt(keys::kCareerLevelId), s.getInt(keys::kCareerGoalBallance),
                             s.getInt(keys::kCareerAvailableTime)));
     c->setActive(true);
     startRoutine(showForAWhile());

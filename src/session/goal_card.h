@@ -8,6 +8,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/core/text_table.h"
 
 namespace sh {
 
@@ -25,7 +26,7 @@ public:
     void start() override;
 
     // "Level N: earn $G in M:SS".
-    static std::string goalText(int level, int goal, int seconds);
+    static std::string goalText(const TextTable& texts, int level, int goal, int seconds);
 
 private:
     Routine showForAWhile();

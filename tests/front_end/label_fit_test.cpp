@@ -187,12 +187,25 @@ struct LabelCheck {
         e->settings().setInt(keys::kUserLevelAdvance, 30);
         test::loadGameScene(*e, scene);
         e->runFrame();
+        if (scene == "Game-vx") addSaveReplayButton();
         cam = Camera::main(*e);
         if (cam) {
             const Quat rot = cam->gameObject().rotation();
             right = rot * Vec3(1, 0, 0);
             up = rot * Vec3(0, 1, 0);
         }
+    }
+
+    // The web build's recorder adds "Save replay" to the pause panel; it is placed here the way the
+    // pause manager places it, so its label is measured with the panel's.
+    void addSaveReplayButton() {
+        GameObject* panel = e->world().findByPath("PausePanel");
+        ASSERT_NE(panel, nullptr);
+        GameObject* button = e->instantiate(TemplateRef{e->assets().getTemplate("SaveReplayButton")});
+        ASSERT_NE(button, nullptr);
+        const Vec3 at = button->position() - panel->position();
+        button->setParent(panel, false);
+        button->setLocalPosition(at);
     }
 
     // The screen rectangle of a box of `size` around `center` in the object's space, seen face on.

@@ -306,6 +306,37 @@ TEST(Languages, TheEndPanelSpeaksTheLanguage) {
     EXPECT_EQ(labelText(*e, "HUD/GoalCaption"), "Obiettivo");
 }
 
+// The texts the settings panel, the pause panel and the goal card write in code, in German:
+// music at 0 on a fresh store, so its button offers the sound back.
+TEST(Languages, TextsWrittenInCodeSpeakTheLanguage) {
+    auto e = test::makeEngine();
+    SettingsStore& s = e->settings();
+    s.setString(Engine::kLanguageKey, "de");
+    test::loadGameScene(*e, "Menu-vx");
+    test::runFrames(*e, 2);
+    test::tapObject(*e, test::byName(*e, "Btn-Settings"));
+    test::runFrames(*e, 2);
+    EXPECT_EQ(labelText(*e, "SettingPanel/Btn-MuteMusic/Label"), "Ton an");
+    EXPECT_EQ(labelText(*e, "SettingPanel/Btn-MuteEffects/Label"), "Stumm");
+    EXPECT_EQ(labelText(*e, "SettingPanel/Btn-TapToMove/Label"), "Tippen zum Bewegen: Aus");
+    test::tapObject(*e, test::byName(*e, "Btn-TapToMove"));
+    test::runFrames(*e, 2);
+    EXPECT_EQ(labelText(*e, "SettingPanel/Btn-TapToMove/Label"), "Tippen zum Bewegen: An");
+
+    s.setInt(keys::kGuideDone, 1);
+    s.setString(keys::kGameMode, keys::kModeCareer);
+    s.setInt(keys::kCareerLevelId, 3);
+    s.setInt(keys::kCareerGoalBallance, 80);
+    s.setInt(keys::kCareerAvailableTime, 120);
+    test::loadGameScene(*e, "Game-vx");
+    test::runFrames(*e, 2);
+    EXPECT_EQ(labelText(*e, "GoalCardHolder/GoalCard/GoalCardText"), "Level 3: $80 in 2:00 verdienen");
+    EXPECT_EQ(labelText(*e, "PausePanel/PauseSound/MusicLabel"), "Musik");
+    EXPECT_EQ(labelText(*e, "PausePanel/PauseSound/EffectsLabel"), "Effekte");
+    EXPECT_EQ(labelText(*e, "PausePanel/PauseSound/Btn-MuteEffects/Label"), "Stumm");
+    EXPECT_EQ(labelText(*e, "PausePanel/PauseSound/Btn-MuteMusic/Label"), "Ton an");
+}
+
 // Through the real binary: --set language=s:fr shows French in the dump, and a plain run
 // (headless: the system's language is not asked) is English.
 TEST(Languages, SetLanguageOnTheCommandLineShowsInTheDump) {
