@@ -210,7 +210,8 @@ void BM_CareerServingFrameAllocations(benchmark::State& state) {
         state.counters["servingFrames"] = static_cast<double>(frames);
         state.counters["warmUpAllocs"] = static_cast<double>(warmUp);
         state.counters["endFrameAllocs"] = static_cast<double>(endFrame);
-        state.counters["won"] = MainGameController::gameIsFinished && MainGameController::totalMoneyMade >= level.careerGoalBallance;
+        state.counters["won"] =
+            MainGameController::gameIsFinished && MainGameController::totalMoneyMade >= level.careerGoalBallance;
         state.PauseTiming();
         e.reset();
         state.ResumeTiming();

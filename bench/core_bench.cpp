@@ -80,7 +80,8 @@ BENCHMARK(BM_Start1000RoutinesAndFinishThem);
 
 void BM_FindWithTagAmong1000(benchmark::State& state) {
     auto e = makeEngine();
-    for (int i = 0; i < 1000; ++i) e->createObject("o")->setTag(i % 10 == 0 ? "customer" : "prop" + std::to_string(i % 7));
+    for (int i = 0; i < 1000; ++i)
+        e->createObject("o")->setTag(i % 10 == 0 ? "customer" : "prop" + std::to_string(i % 7));
     e->createObject("plate")->setTag("serverPlate");
     for (auto _ : state) benchmark::DoNotOptimize(e->findWithTag("serverPlate"));
 }
@@ -106,7 +107,8 @@ std::string largestScene(Engine& e) {
         const auto doc = nlohmann::json::parse(in, nullptr, false);
         if (doc.is_object() && doc.contains("include"))
             for (const auto& p : doc["include"])
-                size += std::filesystem::file_size(e.assets().path("scenes/parts/" + p.get<std::string>() + ".json"), ec);
+                size +=
+                    std::filesystem::file_size(e.assets().path("scenes/parts/" + p.get<std::string>() + ".json"), ec);
         if (size > bestSize) bestSize = size, best = name;
     }
     return best;

@@ -24,17 +24,18 @@ public:
 };
 
 std::string writeScene(int objects, bool withChildren) {
-    const std::string file = (std::filesystem::temp_directory_path() /
-                              ("stackhouse-load-bench-" + std::to_string(objects) + (withChildren ? "c" : "f") + ".json"))
-                                 .string();
+    const std::string file =
+        (std::filesystem::temp_directory_path() /
+         ("stackhouse-load-bench-" + std::to_string(objects) + (withChildren ? "c" : "f") + ".json"))
+            .string();
     std::ofstream out(file);
     out << "{\"objects\": [\n";
     const char* tags[] = {"customer", "prop", "seat", "", "ingredient"};
     for (int i = 0; i < objects; ++i) {
-        out << (i ? ",\n" : "") << "{\"name\": \"Obj" << i << "\", \"tag\": \"" << tags[i % 5]
-            << "\", \"position\": [" << i % 100 << ", " << i / 100 << ", 0], \"components\": [";
-        out << "{\"type\": \"LoadBenchLink\", \"fields\": {\"target\": " << (i ? "\"Obj" + std::to_string(i - 1) + "\"" : "null")
-            << "}}]";
+        out << (i ? ",\n" : "") << "{\"name\": \"Obj" << i << "\", \"tag\": \"" << tags[i % 5] << "\", \"position\": ["
+            << i % 100 << ", " << i / 100 << ", 0], \"components\": [";
+        out << "{\"type\": \"LoadBenchLink\", \"fields\": {\"target\": "
+            << (i ? "\"Obj" + std::to_string(i - 1) + "\"" : "null") << "}}]";
         if (withChildren && i % 10 == 0) out << ", \"children\": [{\"name\": \"Child\", \"tag\": \"prop\"}]";
         out << "}";
     }
@@ -62,10 +63,24 @@ void loadScene(benchmark::State& state, bool withChildren) {
 }
 
 void BM_LoadFlatScene(benchmark::State& state) { loadScene(state, false); }
-BENCHMARK(BM_LoadFlatScene)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_LoadFlatScene)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 void BM_LoadSceneWithChildren(benchmark::State& state) { loadScene(state, true); }
-BENCHMARK(BM_LoadSceneWithChildren)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_LoadSceneWithChildren)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace
 SH_REGISTER_COMPONENT(LoadBenchLink);

@@ -18,9 +18,10 @@ public:
     BenchStore() : dir_(fs::temp_directory_path() / ("settings_bench." + std::to_string(getpid()))) {
         fs::remove_all(dir_);
         store_ = std::make_unique<sh::SqliteSettingsStore>((dir_ / "settings.db").string());
-        const char* ints[] = {"coin", "PlayerMoney", "userLevelAdvance", "careerLevelID", "careerPrize",
-                              "careerGoalBallance", "careerAvailableTime", "availableProducts", "canUseCandy",
-                              "buyitem_seat", "buyitem_juke", "buyitem_flowers", "PolicyAgreed", "_RemoveAds"};
+        const char* ints[] = {"coin",         "PlayerMoney",        "userLevelAdvance",    "careerLevelID",
+                              "careerPrize",  "careerGoalBallance", "careerAvailableTime", "availableProducts",
+                              "canUseCandy",  "buyitem_seat",       "buyitem_juke",        "buyitem_flowers",
+                              "PolicyAgreed", "_RemoveAds"};
         for (const char* key : ints) store_->setInt(key, 1);
         for (int i = 0; i < 6; ++i) store_->setInt("careerProduct_" + std::to_string(i), i + 1);
         for (int i = 1; i <= 6; ++i) store_->setInt("shopItem-" + std::to_string(i), 0);

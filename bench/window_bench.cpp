@@ -104,13 +104,19 @@ void BM_GameFrameUncapped(benchmark::State& state) {
     for (auto _ : state) game.frame();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_GameFrameUncapped)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+BENCHMARK(BM_GameFrameUncapped)
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(5.0)
+    ->UseRealTime();
 
 // A full diner (four customers seated and waiting, bubbles, bars, labels, the kitchen), the
 // frames that fill it not measured.
 void BM_GameFrameFullDiner(benchmark::State& state) {
     if (!haveDisplay()) return state.SkipWithError("no X display: run under xvfb-run");
-    WindowedGame game(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), "Game-vx", kFullDinerSeed, true);
+    WindowedGame game(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), "Game-vx", kFullDinerSeed,
+                      true);
     game.stepTo(kFullDinerFrame);
     for (auto _ : state) game.frame();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -122,7 +128,8 @@ BENCHMARK(BM_GameFrameFullDiner)->Args({1280, 720})->Unit(benchmark::kMillisecon
 // buffer is (Xvfb's software GL here), against drawing every frame whole.
 void BM_GameFrameFullDinerKeptBuffer(benchmark::State& state) {
     if (!haveDisplay()) return state.SkipWithError("no X display: run under xvfb-run");
-    WindowedGame game(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), "Game-vx", kFullDinerSeed, true);
+    WindowedGame game(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), "Game-vx", kFullDinerSeed,
+                      true);
     auto* gl = dynamic_cast<sh::gles3::Gles3Renderer*>(game.engine->render().backend());
     if (!gl) return state.SkipWithError("the window's renderer is not the GL one");
     gl->keepEveryFrame(true);
@@ -136,7 +143,11 @@ void BM_GameFrameFullDinerKeptBuffer(benchmark::State& state) {
     state.counters["drawnShare"] = static_cast<double>(drawn) / static_cast<double>(state.iterations()) /
                                    static_cast<double>(state.range(0) * state.range(1));
 }
-BENCHMARK(BM_GameFrameFullDinerKeptBuffer)->Args({1280, 720})->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+BENCHMARK(BM_GameFrameFullDinerKeptBuffer)
+    ->Args({1280, 720})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(5.0)
+    ->UseRealTime();
 
 // Engine, window, GL and sound set up, the scene loaded and its first frame drawn and read back.
 void BM_StartToFirstFrameInProcess(benchmark::State& state) {

@@ -21,9 +21,9 @@
 // frame time.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -40,8 +40,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Sprite {
-    float x, y, w, h;  // fractions of the window, origin at the bottom left
-    std::string picture;  // "-" or empty: none of its own
+    float x, y, w, h;        // fractions of the window, origin at the bottom left
+    std::string picture;     // "-" or empty: none of its own
     int ownW = 0, ownH = 0;  // the picture's own size in texels (0: not given)
 };
 
@@ -52,8 +52,10 @@ struct Options {
 };
 
 [[noreturn]] void usage(const std::string& why) {
-    std::fprintf(stderr, "floor: %s\nusage: floor [--width W] [--height H] [--frames N] [--fps F] "
-                         "[--sprites FILE] [--offscreen] [--pictures] [--present-only]\n", why.c_str());
+    std::fprintf(stderr,
+                 "floor: %s\nusage: floor [--width W] [--height H] [--frames N] [--fps F] "
+                 "[--sprites FILE] [--offscreen] [--pictures] [--present-only]\n",
+                 why.c_str());
     std::exit(2);
 }
 
@@ -72,15 +74,24 @@ Options parse(int argc, char** argv) {
             if (i + 1 >= argc) usage(a + " needs a value");
             return argv[++i];
         };
-        if (a == "--width") o.width = number(a, value(), 1);
-        else if (a == "--height") o.height = number(a, value(), 1);
-        else if (a == "--frames") o.frames = number(a, value(), 1);
-        else if (a == "--fps") o.fps = number(a, value(), 0);
-        else if (a == "--sprites") o.sprites = value();
-        else if (a == "--offscreen") o.offscreen = true;
-        else if (a == "--pictures") o.pictures = true;
-        else if (a == "--present-only") o.presentOnly = true;
-        else usage("unknown argument " + a);
+        if (a == "--width")
+            o.width = number(a, value(), 1);
+        else if (a == "--height")
+            o.height = number(a, value(), 1);
+        else if (a == "--frames")
+            o.frames = number(a, value(), 1);
+        else if (a == "--fps")
+            o.fps = number(a, value(), 0);
+        else if (a == "--sprites")
+            o.sprites = value();
+        else if (a == "--offscreen")
+            o.offscreen = true;
+        else if (a == "--pictures")
+            o.pictures = true;
+        else if (a == "--present-only")
+            o.presentOnly = true;
+        else
+            usage("unknown argument " + a);
     }
     return o;
 }
@@ -237,8 +248,8 @@ SDL_Window* openWindow(const Options& o, SDL_GLContext& gl) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_Window* w = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
-                                     SDL_WINDOW_OPENGL);
+    SDL_Window* w =
+        SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, SDL_WINDOW_OPENGL);
     if (!w) throw std::runtime_error(std::string("no window: ") + SDL_GetError());
     gl = SDL_GL_CreateContext(w);
     if (!gl) throw std::runtime_error(std::string("no GL ES 3.0 context: ") + SDL_GetError());
@@ -274,8 +285,7 @@ int run(const Options& o) {
     const auto start = deadline;
     for (int f = 0; f < o.frames; ++f) {
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-        }
+        while (SDL_PollEvent(&ev)) {}
         if (o.presentOnly && f > 0) {
             SDL_GL_SwapWindow(window);
             if (o.fps > 0) {

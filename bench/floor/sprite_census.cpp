@@ -124,9 +124,12 @@ int main(int argc, char** argv) {
     uint64_t seed = 2;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
-        if (a == "--scene") scene = argv[i + 1];
-        else if (a == "--frames") frames = std::atoi(argv[i + 1]);
-        else if (a == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
+        if (a == "--scene")
+            scene = argv[i + 1];
+        else if (a == "--frames")
+            frames = std::atoi(argv[i + 1]);
+        else if (a == "--seed")
+            seed = std::strtoull(argv[i + 1], nullptr, 10);
         else {
             std::fprintf(stderr, "sprite_census: unknown argument %s\n", argv[i]);
             return 2;

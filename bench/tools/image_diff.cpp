@@ -33,9 +33,12 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         if (i + 1 >= argc) bad(a + " needs a value");
         char* end = nullptr;
-        if (a == "--tolerance") tolerance = static_cast<int>(std::strtol(argv[++i], &end, 10));
-        else if (a == "--max-share") maxShare = std::strtod(argv[++i], &end);
-        else bad("unknown argument " + a);
+        if (a == "--tolerance")
+            tolerance = static_cast<int>(std::strtol(argv[++i], &end, 10));
+        else if (a == "--max-share")
+            maxShare = std::strtod(argv[++i], &end);
+        else
+            bad("unknown argument " + a);
         if (*end || tolerance < 0 || tolerance > 255 || maxShare < 0 || maxShare > 1) bad("bad value for " + a);
     }
     int w1 = 0, h1 = 0, n1 = 0, w2 = 0, h2 = 0, n2 = 0;

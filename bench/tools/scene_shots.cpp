@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (const char* scene : {"Privacy", "Splash", "Menu-vx", "mode", "LevelSelection-vx", "Game-vx", "Shop-vx",
                               "Shop-ui", "BuyCoinPack-vx", "KorvelSDK"}) {
-        const std::set<long long> frames = std::string(scene) == "Game-vx" ? std::set<long long>{3, 300, 700}
-                                                                           : std::set<long long>{3, 300};
+        const std::set<long long> frames =
+            std::string(scene) == "Game-vx" ? std::set<long long>{3, 300, 700} : std::set<long long>{3, 300};
         try {
             ok = shoot(scene, frames, dir, changedOnly) && ok;
         } catch (const std::exception& e) {

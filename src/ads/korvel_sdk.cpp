@@ -79,8 +79,10 @@ void KorvelSDK::methods(MethodTable& m) {
 void KorvelSDK::validate(Validation& v) {
     const int p = static_cast<int>(bannerPosition);
     if (p < 0 || p > 6)
-        v.fail("bannerPosition", "must be 0..6 (top, bottom, top-left, top-right, bottom-left, bottom-right, "
-                                 "centre), not " + std::to_string(p));
+        v.fail("bannerPosition",
+               "must be 0..6 (top, bottom, top-left, top-right, bottom-left, bottom-right, "
+               "centre), not " +
+                   std::to_string(p));
 }
 
 // ---- life ----
@@ -133,8 +135,8 @@ void KorvelSDK::start() {
 
 void KorvelSDK::onDestroy() {
     // No handler stays behind on the application's rewarded video.
-    if (rewardBasedVideo && engine().ads().network() && &engine().ads().network()->rewardBasedVideo() == rewardBasedVideo &&
-        rewardedTokens_.size() == 7) {
+    if (rewardBasedVideo && engine().ads().network() &&
+        &engine().ads().network()->rewardBasedVideo() == rewardBasedVideo && rewardedTokens_.size() == 7) {
         RewardBasedVideoAd& v = *rewardBasedVideo;
         v.onAdLoaded.remove(rewardedTokens_[0]);
         v.onAdFailedToLoad.remove(rewardedTokens_[1]);
@@ -175,8 +177,8 @@ void KorvelSDK::Admob_Rewarded_Start() {
         v.onAdStarted.add([&log] { log.info("HandleRewardBasedVideoStarted event received"); }),
         v.onAdRewarded.add([this](const AdReward& reward) {
             wallet::add(engine().settings(), kRewardMoney);
-            engine().log().info("HandleRewardBasedVideoRewarded event received for " + numberText(reward.amount) +
-                                " " + reward.type);
+            engine().log().info("HandleRewardBasedVideoRewarded event received for " + numberText(reward.amount) + " " +
+                                reward.type);
             FireRewardedVideoEvent(true);
         }),
         v.onAdClosed.add([this] {
@@ -347,8 +349,8 @@ std::string mailtoAddress(const std::string& address) {
 }  // namespace
 
 void KorvelSDK::SendEmail() {
-    const std::string url = "mailto:" + mailtoAddress(engine().buildString("contactAddress")) + "?subject=" +
-                            MyEscapeURL(bundleIdentifier) + "&body=" + MyEscapeURL("Regarding Game\n");
+    const std::string url = "mailto:" + mailtoAddress(engine().buildString("contactAddress")) +
+                            "?subject=" + MyEscapeURL(bundleIdentifier) + "&body=" + MyEscapeURL("Regarding Game\n");
     openAndLog(url, nullptr);
 }
 

@@ -12,7 +12,9 @@ namespace {
 constexpr int kRewardCoins = 200;
 }
 
-void Rewarder_Ad::methods(MethodTable& m) { m("ShowRewardedAd", [this] { ShowRewardedAd(); }); }
+void Rewarder_Ad::methods(MethodTable& m) {
+    m("ShowRewardedAd", [this] { ShowRewardedAd(); });
+}
 
 void Rewarder_Ad::onEnable() {
     KorvelSDK* k = KorvelSDK::get();

@@ -50,7 +50,8 @@ void Vexa_Ads::update() {
     VideoAdClient* video = engine().ads().video();
     const bool rewarded = video && video->isReady(placementIdRewarded);
     const bool plain = video && video->isReady(placementIdVexa);
-    if (UiText* t = rew_status.component()) t->setText(rewarded ? "Rewarded Ad Available" : "Rewarded Ad NOT Available");
+    if (UiText* t = rew_status.component())
+        t->setText(rewarded ? "Rewarded Ad Available" : "Rewarded Ad NOT Available");
     if (UiText* t = va_status.component()) t->setText(plain ? "Video Ad Available" : "Video NOT Ad Available");
 }
 

@@ -79,8 +79,7 @@ void Hands::step(Engine& e) {
         case 5:
             push(e, T::TouchUp, Vec2(-1));  // lifts where the finger is
             break;
-        default:
-            break;
+        default: break;
     }
     if (++frame_ == kDragFrames) kind_ = Kind::None;
 }
@@ -97,17 +96,14 @@ void Hands::stepCarry(Engine& e) {
             }
             push(e, T::TouchDown, at);
             break;
-        case 1:
-            push(e, T::TouchUp, Vec2(-1));
-            break;
+        case 1: push(e, T::TouchUp, Vec2(-1)); break;
         case 3:
             if (onScreen(e, to_, at)) push(e, T::TouchDown, at);
             break;
         case 4:
             if (fingerDown_) push(e, T::TouchUp, Vec2(-1));
             break;
-        default:
-            break;
+        default: break;
     }
     if (++frame_ == kCarryFrames) kind_ = Kind::None;
 }

@@ -24,7 +24,9 @@ bool endsWith(std::string_view s, std::string_view end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
-bool isPatty(std::string_view l) { return l == looks::kRawPatty || l == looks::kCookedPatty || l == looks::kBurntPatty; }
+bool isPatty(std::string_view l) {
+    return l == looks::kRawPatty || l == looks::kCookedPatty || l == looks::kBurntPatty;
+}
 
 // Keeps the first n entries sorted by height, lowest first (a handful at most).
 template <size_t N>
@@ -124,7 +126,8 @@ bool Kitchen::find(Engine& e) {
     pausePanel = w.findByPath("PausePanel");
     w.forEachWithTag(kIngredientTag, [&](GameObject& o) {
         GameObject* tray = o.findChild(kTray);
-        if (tray && ingredientCount < kMaxIngredients) ingredients[ingredientCount++] = {o.ref(), std::string(lookOf(*tray))};
+        if (tray && ingredientCount < kMaxIngredients)
+            ingredients[ingredientCount++] = {o.ref(), std::string(lookOf(*tray))};
     });
     w.forEachWithTag(kSideTag, [&](GameObject& o) {
         if (sideCount < kMaxSides) sides[sideCount++] = {o.ref(), std::string(lookOf(o))};
@@ -151,7 +154,8 @@ void look(Engine& e, Kitchen& k, Sight& s) {
     if (GameObject* p = k.endPanel.get()) s.sessionOver = p->activeInHierarchy();
     if (GameObject* p = k.pausePanel.get()) s.paused = p->activeInHierarchy();
     e.world().forEachWithTag(kCustomerTag, [&](GameObject& o) {
-        if (s.customerCount < Sight::kMaxCustomers && readCustomer(o, k, s.customers[s.customerCount])) ++s.customerCount;
+        if (s.customerCount < Sight::kMaxCustomers && readCustomer(o, k, s.customers[s.customerCount]))
+            ++s.customerCount;
     });
     readPlate(k, s);
     readMachines(k, s);

@@ -47,7 +47,7 @@ std::string_view lookOf(const GameObject& o);
 
 struct Dispenser {
     ObjRef at;
-    std::string look;              // the picture it shows
+    std::string look;                    // the picture it shows
     int64_t lastTakeUs = INT64_MIN / 2;  // game time of the bot's last take (its cooldown)
 };
 

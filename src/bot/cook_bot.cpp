@@ -5,11 +5,11 @@
 
 #include "front_end/settings_keys.h"
 #include "platform/core/registry.h"
-#include "platform/physics/physics.h"
 #include "platform/core/scene_manager.h"
-#include "platform/settings/settings_store.h"
 #include "platform/engine/engine.h"
+#include "platform/physics/physics.h"
 #include "platform/render/render.h"
+#include "platform/settings/settings_store.h"
 #include "platform/ui/ui.h"
 
 namespace sh::bot {
@@ -138,7 +138,8 @@ bool CookBot::adInTheWay() {
 
 void CookBot::frontEnd() {
     const std::string& scene = e_.scenes().activeName();
-    const bool tapped = (scene == kMenuScene && tapButton(kPlayButton)) || (scene == kModeScene && tapButton(kFreePlayButton));
+    const bool tapped =
+        (scene == kMenuScene && tapButton(kPlayButton)) || (scene == kModeScene && tapButton(kFreePlayButton));
     rest(tapped ? kAfterTapFrames : kIdleGlanceFrames);
 }
 
@@ -192,7 +193,8 @@ bool CookBot::plateFits(const SeenCustomer& c) const {
 const SeenCustomer* CookBot::chooseCustomer(bool& binThePlate) {
     const Sight& s = sight_;
     for (int i = 0; i < s.customerCount; ++i)
-        if (s.customers[i].who == target_ && plateFits(s.customers[i]) && attended(s.customers[i])) return &s.customers[i];
+        if (s.customers[i].who == target_ && plateFits(s.customers[i]) && attended(s.customers[i]))
+            return &s.customers[i];
     const SeenCustomer* best = nullptr;
     bool anyInMind = false;
     for (int i = 0; i < s.customerCount; ++i) {
@@ -217,7 +219,8 @@ void CookBot::makeBurger(const SeenCustomer& c) {
     if (c.side == looks::kFullCup && !s.cup && startCoffee()) return;
     bool pattyAhead = false;
     for (int i = k; i < c.layers; ++i) pattyAhead = pattyAhead || c.burger[i] == looks::kRawPatty;
-    if (pattyAhead && !s.grillItem && take(kitchen_.ingredientShowing(looks::kRawPatty), grill->position(), widthOf(grill)))
+    if (pattyAhead && !s.grillItem &&
+        take(kitchen_.ingredientShowing(looks::kRawPatty), grill->position(), widthOf(grill)))
         return;
     if (c.burger[k] != looks::kRawPatty) {
         take(kitchen_.ingredientShowing(c.burger[k]), plate->position(), widthOf(plate));
@@ -327,7 +330,8 @@ bool CookBot::handCandy() {
     const SeenCustomer* who = nullptr;
     for (int i = 0; i < sight_.customerCount; ++i) {
         const SeenCustomer& c = sight_.customers[i];
-        if (c.patience < kCandyPatience && c.who != candied_ && attended(c) && (!who || c.patience < who->patience)) who = &c;
+        if (c.patience < kCandyPatience && c.who != candied_ && attended(c) && (!who || c.patience < who->patience))
+            who = &c;
     }
     if (!who) return false;
     candied_ = who->who;

@@ -91,7 +91,7 @@ private:
     static constexpr int kMaxNoticed = Sight::kMaxCustomers;
     std::array<ObjRef, kMaxNoticed> noticed_{};  // seated customers, the first noticed first
     int noticedCount_ = 0;
-    std::array<ObjRef, kMaxNoticed> read_{};     // whose order has been read
+    std::array<ObjRef, kMaxNoticed> read_{};  // whose order has been read
     int readCount_ = 0;
     ObjRef candied_;  // the customer last handed a candy
     ObjRef candyJar_, candyStock_;

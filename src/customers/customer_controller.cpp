@@ -85,7 +85,8 @@ void CustomerController::validate(Validation& v) {
     if (!patienceBarBG) v.fail("patienceBarBG", "needs the patience bar's background");
     if (!money3dText) v.fail("money3dText", "needs the floating money text template");
     for (size_t i = 0; i < helperIngredientDummies.size(); ++i)
-        if (!helperIngredientDummies[i]) v.fail("helperIngredientDummies", "entry " + std::to_string(i) + " names no object");
+        if (!helperIngredientDummies[i])
+            v.fail("helperIngredientDummies", "entry " + std::to_string(i) + " names no object");
     if (availableSideReqs.empty()) v.fail("availableSideReqs", "needs at least one side-order template");
     if (availableProducts.empty()) v.fail("availableProducts", "needs at least one product template");
     if (customerNeeds < 0 || customerNeeds >= static_cast<int>(availableProducts.size()))
@@ -95,7 +96,8 @@ void CustomerController::validate(Validation& v) {
     for (const TemplateRef& product : availableProducts) {
         ProductManager record;
         if (!product || !ProductManager::readTemplate(engine(), *product.ptr, record)) {
-            v.fail("availableProducts", "template \"" + (product ? product->name : std::string("?")) + "\" has no ProductManager");
+            v.fail("availableProducts",
+                   "template \"" + (product ? product->name : std::string("?")) + "\" has no ProductManager");
             continue;
         }
         if (record.totalIngredients > static_cast<int>(helperIngredientDummies.size()))
@@ -105,8 +107,9 @@ void CustomerController::validate(Validation& v) {
         for (int i = 0; i < record.totalIngredients && i < static_cast<int>(record.ingredientsIDs.size()); ++i) {
             const int id = record.ingredientsIDs[i];
             if (id < 1 || id > ingredientCount)
-                v.fail("availableIngredients", "product \"" + product->name + "\" uses ingredient id " + std::to_string(id) +
-                                                   ", outside 1 to " + std::to_string(ingredientCount));
+                v.fail("availableIngredients", "product \"" + product->name + "\" uses ingredient id " +
+                                                   std::to_string(id) + ", outside 1 to " +
+                                                   std::to_string(ingredientCount));
         }
     }
 }
@@ -159,7 +162,8 @@ void CustomerController::Init() {
     // Room for the tallest order there is room to show: a recycled customer keeps it.
     productIngredientsIDs.reserve(std::max(helperIngredientDummies.size(), static_cast<size_t>(productIngredients)));
     if (product)
-        productIngredientsIDs.assign(product->ingredientsIDs.begin(), product->ingredientsIDs.begin() + productIngredients);
+        productIngredientsIDs.assign(product->ingredientsIDs.begin(),
+                                     product->ingredientsIDs.begin() + productIngredients);
     buildIngredientIcons();
 }
 
@@ -196,7 +200,8 @@ void CustomerController::takeGuidedOrder() {
     for (int position = 0; position < offered; ++position) {
         const int index = career ? store.getInt(keys::careerProduct(position)) - 1 : position;
         ProductManager record;
-        if (index < 0 || index >= menuSize || !ProductManager::readTemplate(engine(), *availableProducts[index].ptr, record))
+        if (index < 0 || index >= menuSize ||
+            !ProductManager::readTemplate(engine(), *availableProducts[index].ptr, record))
             continue;  // a broken level entry: chooseProduct has said so
         if (fewest == 0 || record.totalIngredients < fewest) {
             fewest = record.totalIngredients;
@@ -216,7 +221,8 @@ void CustomerController::logOrder() {
     engine().log().info(order);
     if (customerSideReq != -1) {
         TextLine<> side;
-        side << customerName << " also likes a " << ProductManager::productName(*availableSideReqs[customerSideReq].ptr);
+        side << customerName << " also likes a "
+             << ProductManager::productName(*availableSideReqs[customerSideReq].ptr);
         engine().log().info(side);
     }
 }
@@ -231,8 +237,9 @@ void CustomerController::buildProductPicture() {
 }
 
 void CustomerController::buildSidePicture() {
-    GameObject* side = engine().instantiate(availableSideReqs[customerSideReq],
-                                            positionDummy->position() + Vec3(0.0f, -0.65f, 0.0f), Vec3(0.0f, 180.0f, 0.0f));
+    GameObject* side =
+        engine().instantiate(availableSideReqs[customerSideReq], positionDummy->position() + Vec3(0.0f, -0.65f, 0.0f),
+                             Vec3(0.0f, 180.0f, 0.0f));
     sideReq = side;
     Vec3 raised = productImage->position();
     raised.y += 0.4f;
@@ -327,7 +334,8 @@ Routine CustomerController::patienceBar() {
 void CustomerController::updateCustomerMood() {
     if (!isLeaving) moodIndex = currentCustomerPatience <= 0.5f * customerPatience ? 1 : 0;
     if (Renderer* r = get<Renderer>())
-        if (moodIndex >= 0 && moodIndex < static_cast<int>(customerMoods.size())) r->setSharedMaterial(customerMoods[moodIndex]);
+        if (moodIndex >= 0 && moodIndex < static_cast<int>(customerMoods.size()))
+            r->setSharedMaterial(customerMoods[moodIndex]);
 }
 
 void CustomerController::fillCustomerPatience() {

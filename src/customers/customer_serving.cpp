@@ -110,7 +110,8 @@ void CustomerController::OrderIsIncorrect() {
     engine().log().info("Order is not correct.");
     moodIndex = 3;
     // Said over the customer, where the payment would have shown.
-    if (GameObject* text = engine().instantiate(money3dText, gameObject().position() + Vec3(0.0f, 0.0f, -0.8f), Vec3(0.0f)))
+    if (GameObject* text =
+            engine().instantiate(money3dText, gameObject().position() + Vec3(0.0f, 0.0f, -0.8f), Vec3(0.0f)))
         if (auto* floating = text->get<TextMeshController>())
             floating->myText = engine().texts().text("game.wrongOrder");
     playSfx(orderIsNotOkSfx);
@@ -154,7 +155,8 @@ void CustomerController::settle() {
     if (store.getInt(keys::shopItem(3)) == 1) shopBonus += 8;
     ProductManager record;
     const ProductManager* product = productImage ? productImage->get<ProductManager>() : nullptr;
-    if (!product && ProductManager::readTemplate(engine(), *availableProducts[customerNeeds].ptr, record)) product = &record;
+    if (!product && ProductManager::readTemplate(engine(), *availableProducts[customerNeeds].ptr, record))
+        product = &record;
     const int price = product ? product->price : record.price;
     // A late customer pays less than the price, but never less than nothing.
     const int amount = std::max(0, patienceBonus + shopBonus + price);
@@ -164,7 +166,8 @@ void CustomerController::settle() {
     line << "FinalMoney: " << amount;
     engine().log().info(line);
     if (text)
-        if (TextMeshController* floating = text->get<TextMeshController>()) floating->myText = "$" + std::to_string(amount);
+        if (TextMeshController* floating = text->get<TextMeshController>())
+            floating->myText = "$" + std::to_string(amount);
     playSfx(orderIsOkSfx);
     startRoutine(leave());
 }

@@ -23,7 +23,8 @@ bool ProductManager::readTemplate(Engine& e, const Template& t, ProductManager& 
 
 std::string_view ProductManager::productName(const Template& t) {
     if (t.root.is_object())
-        if (auto it = t.root.find("name"); it != t.root.end() && it->is_string()) return it->get_ref<const std::string&>();
+        if (auto it = t.root.find("name"); it != t.root.end() && it->is_string())
+            return it->get_ref<const std::string&>();
     return t.name;
 }
 

@@ -51,7 +51,8 @@ void CareerLevelSetup::fields(FieldVisitor& f) {
 void CareerLevelSetup::validate(Validation& v) {
     if (levelID < 1) v.fail("levelID", "level ids count from 1, got " + std::to_string(levelID));
     if (levelPrize < 0) v.fail("levelPrize", "must not be negative, got " + std::to_string(levelPrize));
-    if (careerGoalBallance < 1) v.fail("careerGoalBallance", "must be at least 1, got " + std::to_string(careerGoalBallance));
+    if (careerGoalBallance < 1)
+        v.fail("careerGoalBallance", "must be at least 1, got " + std::to_string(careerGoalBallance));
     if (careerAvailableTime < 1)
         v.fail("careerAvailableTime", "must be at least 1 s, got " + std::to_string(careerAvailableTime));
     if (availableProducts.empty()) v.fail("availableProducts", "a level needs at least one product");

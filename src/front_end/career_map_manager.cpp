@@ -10,8 +10,8 @@
 #include "platform/audio/audio.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/screen.h"
-#include "platform/input/input.h"
 #include "platform/engine/engine.h"
+#include "platform/input/input.h"
 #include "platform/render/render.h"
 #include "platform/settings/settings_store.h"
 #include "platform/system/app_services.h"
@@ -154,7 +154,9 @@ bool CareerMapManager::turnPage(int dir, const ObjRef& arrow) {
 
 void CareerMapManager::playSfx(ClipRef _sfx) { playIfIdle(get<AudioSource>(), _sfx); }
 
-void CareerMapManager::writeLevel(const CareerLevelSetup& level) { storeCareerLevel(engine().settings(), level.level()); }
+void CareerMapManager::writeLevel(const CareerLevelSetup& level) {
+    storeCareerLevel(engine().settings(), level.level());
+}
 
 Routine CareerMapManager::tapManager() {
     Vec2 point;
@@ -229,6 +231,7 @@ Routine CareerMapManager::startHolderTransition(int dir, float speed, float amou
 }
 
 SH_REGISTER_COMPONENT(CareerMapManager);
-SH_REGISTER_SHARED(CareerMapManager, [](FieldVisitor& f) { f("userLevelAdvance", CareerMapManager::userLevelAdvance); });
+SH_REGISTER_SHARED(CareerMapManager,
+                   [](FieldVisitor& f) { f("userLevelAdvance", CareerMapManager::userLevelAdvance); });
 
 }  // namespace sh

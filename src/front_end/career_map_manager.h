@@ -44,9 +44,9 @@ public:
     float buttonAnimationSpeed = 9;
     PickHit hitInfo;  // the last pick
     Ray ray;
-    std::vector<ObjRef> pageDots;        // one per page, in page order
-    std::vector<MaterialRef> dotLooks;   // 0 another page, 1 the page shown
-    Ref<TextMesh> messageLabel;          // what a tap on a locked level is told
+    std::vector<ObjRef> pageDots;       // one per page, in page order
+    std::vector<MaterialRef> dotLooks;  // 0 another page, 1 the page shown
+    Ref<TextMesh> messageLabel;         // what a tap on a locked level is told
 
     void fields(FieldVisitor& f) override;
     void validate(Validation& v) override;

@@ -11,7 +11,8 @@ namespace sh {
 std::string starSharesProblem(float two, float three) {
     // Written so that NaN fails too.
     if (!(two >= 0 && two <= 1)) return "the two-star share " + formatFloat(two) + " is not a share from 0 to 1";
-    if (!(three >= 0 && three <= 1)) return "the three-star share " + formatFloat(three) + " is not a share from 0 to 1";
+    if (!(three >= 0 && three <= 1))
+        return "the three-star share " + formatFloat(three) + " is not a share from 0 to 1";
     if (three < two)
         return "the three-star share " + formatFloat(three) + " is below the two-star share " + formatFloat(two);
     return "";

@@ -71,7 +71,8 @@ void MainMenuScript::start() {
         s.setFloat(keys::kMusicVolume, 1.0f);
     showStoredVolumes();
     applyStoredEffectsVolume(engine());
-    if (UiText* label = tapToMoveLabel.component()) label->setText(tapToMoveText(engine().texts(), s.getInt(keys::kTapToMove) == 1));
+    if (UiText* label = tapToMoveLabel.component())
+        label->setText(tapToMoveText(engine().texts(), s.getInt(keys::kTapToMove) == 1));
 }
 
 // Both sliders show what is stored, when the scene starts and when the settings panel opens.
@@ -133,8 +134,9 @@ std::string MainMenuScript::developerPageUrl() const {
 
 void MainMenuScript::openStorePage(const std::string& url) {
     if (url.empty()) {
-        engine().log().warning("data/build.json needs \"storeBaseUrl\", \"appStoreId\" and \"developerStoreId\" "
-                               "for the store pages; nothing opened");
+        engine().log().warning(
+            "data/build.json needs \"storeBaseUrl\", \"appStoreId\" and \"developerStoreId\" "
+            "for the store pages; nothing opened");
         return;
     }
     engine().app().openUrl(url);

@@ -1,5 +1,5 @@
-#include "effects/side_shake.h"
 #include "front_end/shop_controller.h"
+#include "effects/side_shake.h"
 
 #include "effects/eased_scale.h"
 #include "front_end/settings_keys.h"
@@ -71,8 +71,10 @@ void ShopController::start() {
     AudioSource* music = MainMenuSound.component();
     if (!music) return;
     const int sound = engine().settings().getInt(keys::kSound);
-    if (sound == 2) music->setVolume(0.0f);
-    else if (sound == 1) music->setVolume(1.0f);
+    if (sound == 2)
+        music->setVolume(0.0f);
+    else if (sound == 1)
+        music->setVolume(1.0f);
 }
 
 void ShopController::update() {

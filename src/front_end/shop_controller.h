@@ -55,7 +55,9 @@ public:
         f("saveName", saveName);
         f("messageLabel", messageLabel);
     }
-    void methods(MethodTable& m) override { m("OpenClassicShop", [this] { OpenClassicShop(); }); }
+    void methods(MethodTable& m) override {
+        m("OpenClassicShop", [this] { OpenClassicShop(); });
+    }
     void validate(Validation& v) override;
     void awake() override;
     void start() override;

@@ -25,7 +25,7 @@ public:
     Ref<UiButton> seatbtn;
     Ref<UiButton> jukebtn;
     Ref<UiButton> flowersbtn;
-    Ref<UiText> messagetext;  // the shop's answer to a tap it cannot serve
+    Ref<UiText> messagetext;     // the shop's answer to a tap it cannot serve
     Ref<AudioSource> refusesfx;  // optional: sounds with the shake of an item too dear
 
     void fields(FieldVisitor& f) override {

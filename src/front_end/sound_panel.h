@@ -28,7 +28,7 @@ public:
     Ref<UiSlider> effectsSlider;
     Ref<UiText> musicValue;
     Ref<UiText> effectsValue;
-    Ref<UiText> musicMuteLabel;    // the words on the mute buttons
+    Ref<UiText> musicMuteLabel;  // the words on the mute buttons
     Ref<UiText> effectsMuteLabel;
     Ref<AudioSource> music;  // optional: the music the music slider turns up and down
     bool drivesVolumes = false;

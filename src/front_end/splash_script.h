@@ -9,7 +9,9 @@ namespace sh {
 class SplashScript : public Component {
     SH_COMPONENT(SplashScript)
 public:
-    void methods(MethodTable& m) override { m("LoadMainMenu", [this] { LoadMainMenu(); }); }
+    void methods(MethodTable& m) override {
+        m("LoadMainMenu", [this] { LoadMainMenu(); });
+    }
     void start() override;
     void LoadMainMenu();
 

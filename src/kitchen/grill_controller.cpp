@@ -29,7 +29,8 @@ void GrillController::validate(Validation& v) {
     if (!lightGO || !lightGO->get<Renderer>()) v.fail("lightGO", "must name an object with a Renderer");
     if (!gameObject().get<AudioSource>()) v.fail("frySfx", "the grill's object needs an AudioSource to play it");
     if (!dropTargetPicture(gameObject()))
-        v.failObject("the grill greys while a raw item is held over it: it needs a Renderer, on its object or on a child");
+        v.failObject(
+            "the grill greys while a raw item is held over it: it needs a Renderer, on its object or on a child");
 }
 
 void GrillController::start() {

@@ -30,7 +30,8 @@ void PlateController::fields(FieldVisitor& f) {
 void PlateController::validate(Validation& v) {
     if (!gameObject().get<AudioSource>()) v.fail("trashSfx", "the plate's object needs an AudioSource to play it");
     if (!dropTargetPicture(gameObject()))
-        v.failObject("the plate greys while an ingredient is held over it: it needs a Renderer, on its object or on a child");
+        v.failObject(
+            "the plate greys while an ingredient is held over it: it needs a Renderer, on its object or on a child");
 }
 
 void PlateController::awake() {

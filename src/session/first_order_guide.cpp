@@ -57,12 +57,18 @@ void FirstOrderGuide::fields(FieldVisitor& f) {
 }
 
 void FirstOrderGuide::validate(Validation& v) {
-    if (!hand) v.fail("hand", "names no pointing hand");
-    else if (hand->get<Collider>()) v.fail("hand", "the hand must have no collider: picks pass through the guide");
-    if (!caption) v.fail("caption", "names no text label");
-    else if (caption->get<Collider>()) v.fail("caption", "the text must have no collider");
-    if (!skipButton) v.fail("skipButton", "names no Skip control");
-    else if (!skipButton->get<Collider>()) v.fail("skipButton", "the Skip control needs a collider to be tapped");
+    if (!hand)
+        v.fail("hand", "names no pointing hand");
+    else if (hand->get<Collider>())
+        v.fail("hand", "the hand must have no collider: picks pass through the guide");
+    if (!caption)
+        v.fail("caption", "names no text label");
+    else if (caption->get<Collider>())
+        v.fail("caption", "the text must have no collider");
+    if (!skipButton)
+        v.fail("skipButton", "names no Skip control");
+    else if (!skipButton->get<Collider>())
+        v.fail("skipButton", "the Skip control needs a collider to be tapped");
 }
 
 void FirstOrderGuide::awake() {
@@ -121,7 +127,8 @@ void FirstOrderGuide::update() {
         finish();
         return;
     }
-    if (c) show(nextStep(*c));
+    if (c)
+        show(nextStep(*c));
     else if (customerLeft_)
         show({nullptr, "guide.wrongOrder"});
     else
@@ -206,8 +213,10 @@ bool FirstOrderGuide::skipTapped() const {
 }
 
 void FirstOrderGuide::show(const Target& t) {
-    if (t.object) pointedAt = t.object->name();
-    else pointedAt.clear();
+    if (t.object)
+        pointedAt = t.object->name();
+    else
+        pointedAt.clear();
     TextTable::fill(step, engine().texts().text(t.text), {t.name});
     GameObject* h = hand.get();
     if (h) {

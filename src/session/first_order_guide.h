@@ -25,16 +25,16 @@ class TextMesh;
 class FirstOrderGuide : public Component {
     SH_COMPONENT(FirstOrderGuide)
 public:
-    ObjRef hand;           // the pointing hand; its fingertip is at its lowest point
-    Ref<TextMesh> caption; // the line of text
-    ObjRef skipButton;     // named "Guide-Skip", with a collider
+    ObjRef hand;            // the pointing hand; its fingertip is at its lowest point
+    Ref<TextMesh> caption;  // the line of text
+    ObjRef skipButton;      // named "Guide-Skip", with a collider
     // Ingredient names by id - 1 and side-order names by id - 1, for the text.
     std::vector<std::string> ingredientNames;
     std::vector<std::string> sideNames;
-    Vec3 handOffset{0, 1.0f, 0};      // from the object pointed at to the hand
-    float captionY = -0.75f;          // the text's line, on the counter front
-    float captionHalfRange = 6.5f;    // the text's x follows the hand within +-this
-    float bobHeight = 0.15f;          // the hand's bob, world units
+    Vec3 handOffset{0, 1.0f, 0};    // from the object pointed at to the hand
+    float captionY = -0.75f;        // the text's line, on the counter front
+    float captionHalfRange = 6.5f;  // the text's x follows the hand within +-this
+    float bobHeight = 0.15f;        // the hand's bob, world units
     // What the guide shows now: the object pointed at ("" while it waits) and the step.
     std::string pointedAt;
     std::string step;

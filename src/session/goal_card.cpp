@@ -15,8 +15,10 @@ void GoalCard::fields(FieldVisitor& f) {
 }
 
 void GoalCard::validate(Validation& v) {
-    if (!card) v.fail("card", "names the picture to show");
-    else if (card.get() == &gameObject()) v.fail("card", "must be another object than the card's own (it hides it)");
+    if (!card)
+        v.fail("card", "names the picture to show");
+    else if (card.get() == &gameObject())
+        v.fail("card", "must be another object than the card's own (it hides it)");
     if (!label) v.fail("label", "names the TextMesh that says the goal");
     if (!(showSeconds > 0)) v.fail("showSeconds", "must be above 0");
 }
@@ -25,7 +27,8 @@ std::string GoalCard::goalText(const TextTable& texts, int level, int goal, int 
     const int s = seconds < 0 ? 0 : seconds;
     std::string secs = std::to_string(s % 60);
     if (secs.size() < 2) secs.insert(0, 1, '0');
-    return texts.format("goal.card", {std::to_string(level), std::to_string(goal), std::to_string(s / 60) + ":" + secs});
+    return texts.format("goal.card",
+                        {std::to_string(level), std::to_string(goal), std::to_string(s / 60) + ":" + secs});
 }
 
 void GoalCard::start() {

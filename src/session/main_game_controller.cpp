@@ -77,7 +77,8 @@ void MainGameController::validate(Validation& v) {
     for (size_t i = 0; i < customers.size(); ++i)
         if (!customers[i]) v.fail("customers", "entry " + std::to_string(i) + " names no template");
     if (availableSeatForCustomers.size() != seatPositions.size())
-        v.fail("seatPositions", "has " + std::to_string(seatPositions.size()) + " entries but availableSeatForCustomers has " +
+        v.fail("seatPositions", "has " + std::to_string(seatPositions.size()) +
+                                    " entries but availableSeatForCustomers has " +
                                     std::to_string(availableSeatForCustomers.size()) + "; one of each per seat");
     if (additionalItems.size() < 3)
         v.fail("additionalItems", "needs at least 3 entries (extra seat, jukebox, flowers), has " +
@@ -125,8 +126,8 @@ void MainGameController::readSessionMode() {
     gameMode = store.getString(keys::kGameMode, keys::kModeFreeplay);
     if (gameMode != keys::kModeFreeplay && gameMode != keys::kModeCareer) {
         // A mode nobody writes would leave a session without clock or end: play it as free play.
-        engine().log().warning("stored \"gameMode\" is \"" + gameMode + "\", neither \"" + keys::kModeCareer + "\" nor \"" +
-                               keys::kModeFreeplay + "\"; playing free play");
+        engine().log().warning("stored \"gameMode\" is \"" + gameMode + "\", neither \"" + keys::kModeCareer +
+                               "\" nor \"" + keys::kModeFreeplay + "\"; playing free play");
         gameMode = keys::kModeFreeplay;
     }
     if (gameMode == keys::kModeFreeplay) {

@@ -47,7 +47,7 @@ private:
     void fullScreenAd();
     void leave(const char* scene);  // null: the current scene again
     void offerReplay();
-    bool soundsHeld_ = false;       // the auto-pause holds the scene's sounds until the resume
+    bool soundsHeld_ = false;  // the auto-pause holds the scene's sounds until the resume
     ObjRef saveReplay_;
 };
 

@@ -39,18 +39,22 @@ void CandyController::fields(FieldVisitor& f) {
 }
 
 void CandyController::validate(Validation& v) {
-    if (!candyGO) v.fail("candyGO", "names no candy template");
+    if (!candyGO)
+        v.fail("candyGO", "names no candy template");
     else
         for (const char* type : {"CandyMover", "Renderer", "BoxCollider"})
             if (!SceneLoader::templateHasComponent(*candyGO.ptr, type))
                 v.fail("candyGO", "template \"" + candyGO->name + "\" needs a " + type);
-    if (!moneyText) v.fail("moneyText", "names no floating text template");
+    if (!moneyText)
+        v.fail("moneyText", "names no floating text template");
     else if (!SceneLoader::templateHasComponent(*moneyText.ptr, "TextMeshController"))
         v.fail("moneyText", "template \"" + moneyText->name + "\" needs a TextMeshController");
-    if (!ingameCandyIcon || !ingameCandyIcon->get<Renderer>()) v.fail("ingameCandyIcon", "needs an object with a Renderer");
+    if (!ingameCandyIcon || !ingameCandyIcon->get<Renderer>())
+        v.fail("ingameCandyIcon", "needs an object with a Renderer");
     if (!availableCandyText || !availableCandyText->get<TextMesh>())
         v.fail("availableCandyText", "needs an object with a TextMesh");
-    if (!buyMoreCandyBtn) v.fail("buyMoreCandyBtn", "names no buy button");
+    if (!buyMoreCandyBtn)
+        v.fail("buyMoreCandyBtn", "names no buy button");
     else if (buyMoreCandyBtn->tag() != "buyMoreCandy" || !buyMoreCandyBtn->get<Collider>())
         v.fail("buyMoreCandyBtn", "the buy button is tagged \"buyMoreCandy\" and has a collider");
     if (!get<AudioSource>()) v.fail("itemPick", "the candy jar needs an AudioSource to play it");
@@ -108,7 +112,8 @@ void CandyController::buyMoreCandy() {
     MainGameController::totalMoneyMade -= cost;
     playSfx(checkout);
     GameObject* text = engine().instantiate(moneyText, gameObject().position() + kMoneyTextOffset, Vec3(0));
-    if (auto* floating = text ? text->get<TextMeshController>() : nullptr) floating->myText = "-$" + std::to_string(cost);
+    if (auto* floating = text ? text->get<TextMeshController>() : nullptr)
+        floating->myText = "-$" + std::to_string(cost);
 }
 
 void CandyController::createCandy() {

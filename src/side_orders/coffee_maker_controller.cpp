@@ -25,13 +25,18 @@ void CoffeeMakerController::fields(FieldVisitor& f) {
 }
 
 void CoffeeMakerController::validate(Validation& v) {
-    if (statusMat.size() != 2) v.fail("statusMat", "needs 2 looks (idle, working), not " + std::to_string(statusMat.size()));
-    if (!lightGO) v.fail("lightGO", "names no status light");
-    else if (!lightGO->get<Renderer>()) v.fail("lightGO", "the status light \"" + lightGO->path() + "\" has no Renderer");
+    if (statusMat.size() != 2)
+        v.fail("statusMat", "needs 2 looks (idle, working), not " + std::to_string(statusMat.size()));
+    if (!lightGO)
+        v.fail("lightGO", "names no status light");
+    else if (!lightGO->get<Renderer>())
+        v.fail("lightGO", "the status light \"" + lightGO->path() + "\" has no Renderer");
     if (!pourGO) v.fail("pourGO", "names no pouring object");
     if (gameObject().tag() != "coffeeMaker") v.fail("tag", "the coffee maker is tagged \"coffeeMaker\"");
     if (!dropTargetPicture(gameObject()))
-        v.failObject("the coffee maker greys while a raw item is held over it: it needs a Renderer, on its object or on a child");
+        v.failObject(
+            "the coffee maker greys while a raw item is held over it: it needs a Renderer, on its object or on a "
+            "child");
     if (!get<AudioSource>()) v.fail("processSfx", "the coffee maker needs an AudioSource to play it");
 }
 
@@ -73,8 +78,7 @@ void CoffeeMakerController::showProgress(bool working) {
 void CoffeeMakerController::playSfx() { playIfIdle(get<AudioSource>(), processSfx); }
 
 SH_REGISTER_COMPONENT(CoffeeMakerController);
-SH_REGISTER_SHARED(CoffeeMakerController, [](FieldVisitor& f) {
-    f("processTimer", CoffeeMakerController::processTimer);
-});
+SH_REGISTER_SHARED(CoffeeMakerController,
+                   [](FieldVisitor& f) { f("processTimer", CoffeeMakerController::processTimer); });
 
 }  // namespace sh

@@ -26,10 +26,10 @@ public:
     ObjRef lightGO;
     ObjRef pourGO;
     std::vector<MaterialRef> statusMat;  // idle, working
-    float progress = 0;          // 0..1 of the item being worked on
-    ObjRef progressBar;          // shown while it works (optional)
-    ObjRef progressFill;         // inside the bar: its local x scale is the progress
-    Ref<TextMesh> statusLabel;   // "Ready!" while a processed item waits (optional)
+    float progress = 0;                  // 0..1 of the item being worked on
+    ObjRef progressBar;                  // shown while it works (optional)
+    ObjRef progressFill;                 // inside the bar: its local x scale is the progress
+    Ref<TextMesh> statusLabel;           // "Ready!" while a processed item waits (optional)
 
     void fields(FieldVisitor& f) override;
     void validate(Validation& v) override;

@@ -122,7 +122,8 @@ Routine SideRequestMover::processRawSideReq() {
     float t = 0;
     do {
         t += engine().time().deltaTime() / processTime;
-        if (auto* maker = processorMachine ? processorMachine->get<CoffeeMakerController>() : nullptr) maker->progress = t;
+        if (auto* maker = processorMachine ? processorMachine->get<CoffeeMakerController>() : nullptr)
+            maker->progress = t;
         co_await nextFrame();
     } while (t < 1);
 
@@ -131,7 +132,8 @@ Routine SideRequestMover::processRawSideReq() {
     // Tagged and named like a dispenser's touch target again, so a new touch picks it up.
     gameObject().setTag("sideRequest");
     const std::string& name = gameObject().name();
-    if (name.size() >= kRawSuffix.size() && name.compare(name.size() - kRawSuffix.size(), kRawSuffix.size(), kRawSuffix) == 0)
+    if (name.size() >= kRawSuffix.size() &&
+        name.compare(name.size() - kRawSuffix.size(), kRawSuffix.size(), kRawSuffix) == 0)
         gameObject().setName(name.substr(0, name.size() - kRawSuffix.size()));
     if (auto* maker = processorMachine ? processorMachine->get<CoffeeMakerController>() : nullptr) maker->isOn = false;
     if (beforeAfterMat.size() > 1) setMaterial(beforeAfterMat[1]);

@@ -19,10 +19,10 @@ class SideRequestMover : public Component {
 public:
     int sideReqID = 0;  // 1-based, set by the dispenser
     bool needsProcess = false;
-    bool processFlag = false;   // the coffee maker has started on it (never cleared)
+    bool processFlag = false;  // the coffee maker has started on it (never cleared)
     bool isProcessed = false;
     bool isProcessing = false;
-    bool isFinished = false;    // set into the machine, or thrown away for landing too far from it
+    bool isFinished = false;  // set into the machine, or thrown away for landing too far from it
     std::string processorTag;
     std::vector<MaterialRef> beforeAfterMat;  // entry 1: the processed look
     ObjRef processorMachine;

@@ -98,8 +98,7 @@ void SideRequestsController::createRawSideRequest() {
 }
 
 SH_REGISTER_COMPONENT(SideRequestsController);
-SH_REGISTER_SHARED(SideRequestsController, [](FieldVisitor& f) {
-    f("canDeliverSideRequest", SideRequestsController::canDeliverSideRequest);
-});
+SH_REGISTER_SHARED(SideRequestsController,
+                   [](FieldVisitor& f) { f("canDeliverSideRequest", SideRequestsController::canDeliverSideRequest); });
 
 }  // namespace sh

@@ -86,7 +86,8 @@ TEST(KorvelSDK, InterstitialBeforeItLoadsFallsBackToTheVideoPlacementOnlyWhenRea
     };
     const Case cases[] = {
         {"video placement ready", {{"loadDelay", {{"interstitial", 60}, {"video", 0}}}}, Screen::Video},
-        {"nothing ready", {{"loadDelay", {{"interstitial", 60}, {"video", 0}}}, {"fillRate", {{"video", 0}}}},
+        {"nothing ready",
+         {{"loadDelay", {{"interstitial", 60}, {"video", 0}}}, {"fillRate", {{"video", 0}}}},
          Screen::None},
     };
     for (const Case& c : cases) {
@@ -238,10 +239,8 @@ TEST(KorvelSDK, RewardListenerLeavesTheEventWhenDisabled) {
 
 TEST(KorvelSDK, EscapesTextLikeAFormThenSpellsSpacesAsPercentTwenty) {
     const std::pair<const char*, const char*> cases[] = {
-        {"a b", "a%20b"},
-        {"Regarding Game\n", "Regarding%20Game%0A"},
-        {"a+b", "a%2Bb"},
-        {"com.stackhouse_diner-2*", "com.stackhouse_diner-2*"},
+        {"a b", "a%20b"},           {"Regarding Game\n", "Regarding%20Game%0A"},
+        {"a+b", "a%2Bb"},           {"com.stackhouse_diner-2*", "com.stackhouse_diner-2*"},
         {"x&y=z?", "x%26y%3Dz%3F"},
     };
     for (auto [in, out] : cases) EXPECT_EQ(KorvelSDK::MyEscapeURL(in), out) << in;
@@ -250,7 +249,8 @@ TEST(KorvelSDK, EscapesTextLikeAFormThenSpellsSpacesAsPercentTwenty) {
 // The configured address is encoded: it can add no header and no recipient to the link.
 TEST(KorvelSDK, SendEmailEncodesTheConfiguredAddress) {
     auto e = readyEngine();
-    const std::string rest = "?subject=" + KorvelSDK::MyEscapeURL(e->buildString("appStoreId")) + "&body=Regarding%20Game%0A";
+    const std::string rest =
+        "?subject=" + KorvelSDK::MyEscapeURL(e->buildString("appStoreId")) + "&body=Regarding%20Game%0A";
     const std::pair<const char*, const char*> cases[] = {
         {"support@stackhouse.example.org", "support@stackhouse.example.org"},
         {"a@b?cc=x", "a@b%3Fcc%3Dx"},
@@ -269,8 +269,8 @@ TEST(KorvelSDK, SendEmailEncodesTheConfiguredAddress) {
 TEST(KorvelSDK, OutboundLinksOpenTheBuildsAddressesThroughTheSafeOpener) {
     auto e = readyEngine();
     const std::string store = e->buildString("appStoreId");
-    const std::string mail = "mailto:" + e->buildString("contactAddress") + "?subject=" + KorvelSDK::MyEscapeURL(store) +
-                             "&body=Regarding%20Game%0A";
+    const std::string mail = "mailto:" + e->buildString("contactAddress") +
+                             "?subject=" + KorvelSDK::MyEscapeURL(store) + "&body=Regarding%20Game%0A";
     struct Case {
         const char* op;
         std::string url;  // empty: nothing opened

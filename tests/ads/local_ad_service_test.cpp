@@ -21,7 +21,9 @@ class AdsTapProbe : public Component {
 public:
     int taps = 0;
     std::vector<std::string> picks;
-    void methods(MethodTable& m) override { m("Tap", [this] { ++taps; }); }
+    void methods(MethodTable& m) override {
+        m("Tap", [this] { ++taps; });
+    }
     void update() override {
         if (!engine().input().mouseWentUp()) return;
         RaycastHit hit;
@@ -371,7 +373,7 @@ TEST(LocalAds, UnderTheCapAnInterstitialLoadedBeforeAVideoWaitsForTheWindow) {
 TEST(LocalAds, TheAdsFileReplacesTheSettingsForOneRun) {
     const std::string ads = test::tempPath("ads-none.json"), settings = test::tempPath("ads-run.db");
     const std::vector<std::string> args = {"--headless", "--scene", "KorvelSDK", "--frames", "5",
-                                           "--settings", settings, "--ads", ads};
+                                           "--settings", settings,  "--ads",     ads};
     std::ofstream(ads) << R"({"fillRate": 0, "loadDelay": 0})";
     test::RunResult r = test::runGame(args);
     EXPECT_EQ(r.status, 0) << r.err;

@@ -32,9 +32,12 @@ std::shared_ptr<std::vector<Touch>> recordTouches(Engine& e) {
         const Input& in = e.input();
         if (in.touchCount() == 0) return;
         const int64_t f = e.frameCount();
-        if (in.touchPhase() == TouchPhase::Began) touches->push_back({f, InputEvent::Type::TouchDown, in.touchPosition()});
-        if (in.touchPhase() == TouchPhase::Moved) touches->push_back({f, InputEvent::Type::TouchMove, in.touchPosition()});
-        if (in.touchPhase() == TouchPhase::Ended) touches->push_back({f, InputEvent::Type::TouchUp, in.touchPosition()});
+        if (in.touchPhase() == TouchPhase::Began)
+            touches->push_back({f, InputEvent::Type::TouchDown, in.touchPosition()});
+        if (in.touchPhase() == TouchPhase::Moved)
+            touches->push_back({f, InputEvent::Type::TouchMove, in.touchPosition()});
+        if (in.touchPhase() == TouchPhase::Ended)
+            touches->push_back({f, InputEvent::Type::TouchUp, in.touchPosition()});
     });
     return touches;
 }
@@ -101,7 +104,8 @@ TEST(CookBot, RestsUnderThePausePanelAndPlaysOnAfterIt) {
     GameObject* adClose = test::byName(*e, "AdClose");
     for (const Touch& t : *touches)
         if (t.frame >= pausedFrom && t.type == InputEvent::Type::TouchDown) {
-            EXPECT_TRUE(adClose && t.at == test::screenOf(*e, adClose)) << "a touch at frame " << t.frame << " while paused";
+            EXPECT_TRUE(adClose && t.at == test::screenOf(*e, adClose))
+                << "a touch at frame " << t.frame << " while paused";
         }
     EXPECT_TRUE(test::byName(*e, "PausePanel")->activeInHierarchy()) << "the bot leaves the pause to the player";
 
@@ -125,7 +129,8 @@ TEST(CookBot, PlaysACareerLevelToTheEndPanelAndStops) {
     test::loadGameScene(*e, "Game-vx");
     bot::CookBot::attach(*e);
     const auto touches = recordTouches(*e);
-    for (int i = 0; i < (first.careerAvailableTime + 10) * 50 && !MainGameController::gameIsFinished; ++i) e->runFrame();
+    for (int i = 0; i < (first.careerAvailableTime + 10) * 50 && !MainGameController::gameIsFinished; ++i)
+        e->runFrame();
     ASSERT_TRUE(MainGameController::gameIsFinished);
     EXPECT_EQ(test::timesInLog(*e, "Wow, You beat the level! :)"), 1);
     test::runFrames(*e, 10);

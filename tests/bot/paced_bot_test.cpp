@@ -4,24 +4,24 @@
 // levels make for those cells checked; a paced bot slower than the machine and the
 // same run for the same seed; candy from an expert. Seeded, so every run is the same.
 #include <algorithm>
-#include <filesystem>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include "bot/bot_pace.h"
 #include "bot/cook_bot.h"
 #include "front_end/career_level_setup.h"
 #include "front_end/career_results.h"
 #include "front_end/settings_keys.h"
+#include "platform/core/number_text.h"
 #include "platform/settings/settings_store.h"
 #include "session/main_game_controller.h"
-#include "platform/core/number_text.h"
 #include "support/engine_fixture.h"
 #include "support/run_binary.h"
 
@@ -78,13 +78,22 @@ struct TableRun {
 
 TableRun playCell(const CareerLevel& level, const char* pace, int seed) {
     namespace fs = std::filesystem;
-    const fs::path store = fs::temp_directory_path() /
-                           ("paced-cell-" + std::to_string(::getpid()) + "-" + std::to_string(level.levelID) + "-" +
-                            std::to_string(seed) + ".db");
+    const fs::path store =
+        fs::temp_directory_path() / ("paced-cell-" + std::to_string(::getpid()) + "-" + std::to_string(level.levelID) +
+                                     "-" + std::to_string(seed) + ".db");
     fs::remove(store);
-    std::vector<std::string> args = {"--headless", "--scene", "Game-vx", "--seed", std::to_string(seed), "--frames",
-                                     std::to_string((level.careerAvailableTime + 10) * 50), "--bot", "--bot-pace", pace,
-                                     "--settings", store.string()};
+    std::vector<std::string> args = {"--headless",
+                                     "--scene",
+                                     "Game-vx",
+                                     "--seed",
+                                     std::to_string(seed),
+                                     "--frames",
+                                     std::to_string((level.careerAvailableTime + 10) * 50),
+                                     "--bot",
+                                     "--bot-pace",
+                                     pace,
+                                     "--settings",
+                                     store.string()};
     auto set = [&](const std::string& kv) { args.insert(args.end(), {"--set", kv}); };
     set("guideDone=i:1");
     set("gameMode=s:CAREER");
@@ -103,9 +112,11 @@ TableRun playCell(const CareerLevel& level, const char* pace, int seed) {
     TableRun out;
     out.won = r.err.find("Wow, You beat the level! :)") != std::string::npos;
     if (out.won) {
-        const auto stored = nlohmann::json::parse(test::runGame({"--settings", store.string(), "--print-settings"}).out);
+        const auto stored =
+            nlohmann::json::parse(test::runGame({"--settings", store.string(), "--print-settings"}).out);
         const std::string key = keys::careerBestTime(level.levelID);
-        out.shareLeft = static_cast<float>(stored[key]["value"].get<int>()) / static_cast<float>(level.careerAvailableTime);
+        out.shareLeft =
+            static_cast<float>(stored[key]["value"].get<int>()) / static_cast<float>(level.careerAvailableTime);
     }
     fs::remove(store);
     fs::remove(store.string() + "-wal");
@@ -190,8 +201,10 @@ TEST(PacedBot, AnExpertHandsCandyToACustomerRunningOutOfPatience) {
         for (int i = 0; i < 60 * 50 && lowest >= 0.19f; ++i) {
             e->runFrame();
             e->world().forEachWithTag("customer", [&](GameObject& c) {
-                const GameObject* bar = c.findChild("PatienceBarBG") ? c.findChild("PatienceBarBG")->findChild("PatienceBarFG") : nullptr;
-                if (bar && bar->activeInHierarchy() && bar->localScale().x > 0) lowest = std::min(lowest, bar->localScale().x);
+                const GameObject* bar =
+                    c.findChild("PatienceBarBG") ? c.findChild("PatienceBarBG")->findChild("PatienceBarFG") : nullptr;
+                if (bar && bar->activeInHierarchy() && bar->localScale().x > 0)
+                    lowest = std::min(lowest, bar->localScale().x);
             });
         }
         ASSERT_LT(lowest, 0.19f) << "a customer's patience runs low";

@@ -48,14 +48,15 @@ TEST(CommandLineInput, BadInputIsRefusedWithOneReadableLine) {
         {{"--set", "musicvolume=f:1e300"}, {"--set musicvolume", "beyond what a 32-bit float holds"}},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> args = {"--headless", "--scene", "Sample", "--frames", "5", "--settings",
-                                         test::tempPath("input.db")};
+        std::vector<std::string> args = {
+            "--headless", "--scene", "Sample", "--frames", "5", "--settings", test::tempPath("input.db")};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const auto r = test::runGame(args);
         EXPECT_EQ(r.status, 2) << r.err;
         EXPECT_TRUE(oneCleanLine(r.err)) << r.err;
         EXPECT_LT(r.err.size(), 400u) << r.err;
-        for (const std::string& part : c.mustSay) EXPECT_NE(r.err.find(part), std::string::npos) << r.err << " lacks " << part;
+        for (const std::string& part : c.mustSay)
+            EXPECT_NE(r.err.find(part), std::string::npos) << r.err << " lacks " << part;
     }
 }
 
@@ -66,8 +67,8 @@ TEST(CommandLineInput, DumpWithoutDumpAtKeepsTheFrameInWhichTheGameQuits) {
     const std::string dump = test::tempPath("quit-dump.json"), store = test::tempPath("quit.db");
     std::filesystem::remove(dump);
     std::filesystem::remove(store);
-    const auto r = test::runGame({"--headless", "--scene", "Menu-vx", "--frames", "3000", "--input", script,
-                                  "--ads", noAds, "--settings", store, "--dump", dump});
+    const auto r = test::runGame({"--headless", "--scene", "Menu-vx", "--frames", "3000", "--input", script, "--ads",
+                                  noAds, "--settings", store, "--dump", dump});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto doc = nlohmann::json::parse(test::readFile(dump));
     ASSERT_EQ(doc["frames"].size(), 1u) << "the last frame that ran";

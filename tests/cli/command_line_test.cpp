@@ -73,12 +73,13 @@ TEST(CommandLine, SetRefusesTextThatIsNotUtf8AndPrintSettingsEscapesIt) {
     std::remove(store.c_str());
     ASSERT_EQ(test::runGame({"--settings", store, "--set", "coin=i:250", "--print-settings"}).status, 0);
     const std::vector<std::string> refused = {
-        "co\xffin=i:1",          // a byte no UTF-8 text holds, in the key
-        "gameMode=s:CAR\xc3" "EER",  // a sequence cut short
-        "name=s:\xc0\xaf",       // an overlong "/"
-        "name=s:\xed\xa0\x80",   // a UTF-16 surrogate
+        "co\xffin=i:1",  // a byte no UTF-8 text holds, in the key
+        "gameMode=s:CAR\xc3"
+        "EER",                      // a sequence cut short
+        "name=s:\xc0\xaf",          // an overlong "/"
+        "name=s:\xed\xa0\x80",      // a UTF-16 surrogate
         "name=s:\xf4\x90\x80\x80",  // beyond U+10FFFF
-        "name=s:ok\xe2\x82",      // cut short at the end
+        "name=s:ok\xe2\x82",        // cut short at the end
     };
     for (const std::string& set : refused) {
         const auto r = test::runGame({"--settings", store, "--set", set, "--print-settings"});
@@ -97,7 +98,9 @@ TEST(CommandLine, SetRefusesTextThatIsNotUtf8AndPrintSettingsEscapesIt) {
     {
         // Written by another program (or an older game) straight into the file.
         SqliteSettingsStore s(store);
-        s.setString("gameMode", "CAR\xff" "EER");
+        s.setString("gameMode",
+                    "CAR\xff"
+                    "EER");
         s.setString("k\xfe\x01y", "caf\xe9\n");
     }
     r = test::runGame({"--settings", store, "--print-settings"});
@@ -123,8 +126,8 @@ TEST(CommandLine, TwoHeadlessRunsGiveTheSameLogAndDump) {
         for (int i = 0; i < 2; ++i) {
             const std::string base = test::tempPath("det" + args[5] + std::to_string(i));
             std::remove((base + ".db").c_str());
-            std::vector<std::string> all = {"--headless", "--settings", base + ".db", "--log", base + ".log", "--dump",
-                                            base + ".json"};
+            std::vector<std::string> all = {"--headless",  "--settings", base + ".db",  "--log",
+                                            base + ".log", "--dump",     base + ".json"};
             all.insert(all.end(), args.begin(), args.end());
             const auto r = test::runGame(all);
             ASSERT_EQ(r.status, 0) << r.err;
@@ -165,8 +168,10 @@ public:
         ::setenv("XDG_DATA_HOME", folder_.c_str(), 1);
     }
     ~PlayersStore() {
-        if (saved_) ::setenv("XDG_DATA_HOME", saved_->c_str(), 1);
-        else ::unsetenv("XDG_DATA_HOME");
+        if (saved_)
+            ::setenv("XDG_DATA_HOME", saved_->c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
     }
     // Every stored key, as --print-settings lists them.
     nlohmann::json read() const {
@@ -188,10 +193,15 @@ TEST(CommandLine, TheBotPlaysOnACopyOfThePlayersStoreUnlessASettingsFileIsNamed)
     const nlohmann::json before = home.read();
     ASSERT_EQ(before["coin"]["value"], 40);
     ASSERT_FALSE(before.contains("guideDone"));
-    const std::vector<std::string> career = {"--scene", "Game-vx", "--set", "gameMode=s:CAREER", "--set", "careerLevelID=i:1",
-                                             "--set", "careerPrize=i:50", "--set", "careerGoalBallance=i:100",
-                                             "--set", "careerAvailableTime=i:120", "--set", "availableProducts=i:1",
-                                             "--set", "careerProduct_0=i:1", "--set", "canUseCandy=i:0"};
+    const std::vector<std::string> career = {"--scene", "Game-vx",
+                                             "--set",   "gameMode=s:CAREER",
+                                             "--set",   "careerLevelID=i:1",
+                                             "--set",   "careerPrize=i:50",
+                                             "--set",   "careerGoalBallance=i:100",
+                                             "--set",   "careerAvailableTime=i:120",
+                                             "--set",   "availableProducts=i:1",
+                                             "--set",   "careerProduct_0=i:1",
+                                             "--set",   "canUseCandy=i:0"};
     const std::string named = test::tempPath("named-store.db");
     std::remove(named.c_str());
     struct Case {

@@ -33,8 +33,8 @@ std::string fifoAt(const std::string& path) {
 
 // A headless run of `scene` on `data` (empty: the built data) with extra arguments.
 test::RunResult run(const std::string& data, const std::string& scene, std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"--headless", "--frames", "2", "--scene", scene, "--settings",
-                                     test::tempPath("data_files.db")};
+    std::vector<std::string> args = {
+        "--headless", "--frames", "2", "--scene", scene, "--settings", test::tempPath("data_files.db")};
     if (!data.empty()) args.insert(args.begin(), {"--data", data});
     args.insert(args.end(), extra.begin(), extra.end());
     return test::runGame(args);
@@ -44,7 +44,8 @@ void expectRefusal(const test::RunResult& r, const std::vector<std::string>& mus
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_EQ(r.err.rfind("stackhouse: ", 0), 0u) << r.err;
-    for (const std::string& part : mustSay) EXPECT_NE(r.err.find(part), std::string::npos) << r.err << " lacks " << part;
+    for (const std::string& part : mustSay)
+        EXPECT_NE(r.err.find(part), std::string::npos) << r.err << " lacks " << part;
 }
 
 TEST(DataFiles, WhatIsNoRegularFileIsRefusedBeforeItIsOpened) {
@@ -53,9 +54,9 @@ TEST(DataFiles, WhatIsNoRegularFileIsRefusedBeforeItIsOpened) {
         const char* scene;
     };
     // Every kind of file the game reads from its data folder.
-    const Case cases[] = {{"build.json", "Sample"},      {"materials.json", "Sample"},
+    const Case cases[] = {{"build.json", "Sample"},         {"materials.json", "Sample"},
                           {"scenes/Sample.json", "Sample"}, {"templates/Customer1.json", "Game-vx"},
-                          {"art/burger_8.png", "Sample"}, {"sound/music_menu.wav", "Menu-vx"}};
+                          {"art/burger_8.png", "Sample"},   {"sound/music_menu.wav", "Menu-vx"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rel);
         const std::string data = test::dataFolderWithout("fifo-data", c.rel);
@@ -81,10 +82,11 @@ TEST(DataFiles, JsonNestedDeeperThanTheLimitIsRefusedWithAShortLine) {
         const std::string ads = writeTemp("deep-ads.json", "{\"fillRate\": " + nested(depth) + "}");
         expectRefusal(run("", "Sample", {"--ads", ads}),
                       {ads + ": lists and objects nested deeper than 100 levels (at line 1, column 113)"});
-        const std::string build =
-            test::dataFolderWith("deep-build", "build.json", R"({"scenes": ["Sample"], "deep": )" + nested(depth) + "}");
+        const std::string build = test::dataFolderWith("deep-build", "build.json",
+                                                       R"({"scenes": ["Sample"], "deep": )" + nested(depth) + "}");
         expectRefusal(run(build, "Sample"), {build + "/build.json: lists and objects nested deeper than 100 levels"});
-        const std::string materials = test::dataFolderWith("deep-materials", "materials.json", "{\"plate\": " + nested(depth) + "}");
+        const std::string materials =
+            test::dataFolderWith("deep-materials", "materials.json", "{\"plate\": " + nested(depth) + "}");
         expectRefusal(run(materials, "Sample"), {materials + "/materials.json: lists and objects nested deeper"});
         const std::string tpl = test::dataFolderWith("deep-template", "templates/Customer1.json", nested(depth));
         expectRefusal(run(tpl, "Game-vx"), {tpl + "/templates/Customer1.json: lists and objects nested deeper"});
@@ -134,8 +136,8 @@ TEST(DataFiles, QuotedValuesAreShortEscapedExcerpts) {
     r = run(buildKey, "Sample");
     expectRefusal(r, {"build.json: \"bad\\x0akeyKKKK", "...\" must be a string"});
     EXPECT_LT(r.err.size(), 300u + buildKey.size()) << r.err;
-    const std::string adId =
-        test::dataFolderWith("quoted-adid", "build.json", R"({"scenes": ["Sample"], "ads": {")" + longKey + R"(": 1}})");
+    const std::string adId = test::dataFolderWith("quoted-adid", "build.json",
+                                                  R"({"scenes": ["Sample"], "ads": {")" + longKey + R"(": 1}})");
     r = run(adId, "Sample");
     expectRefusal(r, {"build.json: \"ads\", \"bad\\x0akeyKKKK", "...\" must be a string"});
     EXPECT_LT(r.err.size(), 300u + adId.size()) << r.err;
@@ -146,8 +148,10 @@ std::string le32(uint32_t v) { return le16(v & 0xffff) + le16(v >> 16); }
 
 // A 16-bit PCM WAV file: `fmt` holds format, channels, rate and bits; `dataClaim` is the size
 // the data chunk claims, whatever it holds.
-std::string wav(unsigned channels, uint32_t rate, unsigned bits, uint32_t dataClaim, size_t dataHeld, unsigned format = 1) {
-    const std::string fmt = le16(format) + le16(channels) + le32(rate) + le32(rate * channels * 2) + le16(channels * 2) + le16(bits);
+std::string wav(unsigned channels, uint32_t rate, unsigned bits, uint32_t dataClaim, size_t dataHeld,
+                unsigned format = 1) {
+    const std::string fmt =
+        le16(format) + le16(channels) + le32(rate) + le32(rate * channels * 2) + le16(channels * 2) + le16(bits);
     const std::string body = "WAVEfmt " + le32(16) + fmt + "data" + le32(dataClaim) + std::string(dataHeld, '\0');
     return "RIFF" + le32(uint32_t(body.size())) + body;
 }
@@ -176,7 +180,8 @@ TEST(DataFiles, SoundClipsMustHoldWhatTheirHeadersClaim) {
         expectRefusal(run(data, "Menu-vx"), {data + "/sound/music_menu.wav: " + c.mustSay});
     }
     // A well-formed clip of the same layout plays.
-    const std::string data = test::dataFolderWith("broken-sound", "sound/music_menu.wav", wav(2, 44100, 16, 4000, 4000));
+    const std::string data =
+        test::dataFolderWith("broken-sound", "sound/music_menu.wav", wav(2, 44100, 16, 4000, 4000));
     const auto r = run(data, "Menu-vx");
     EXPECT_EQ(r.status, 0) << r.err;
 }
@@ -207,7 +212,8 @@ TEST(DataFiles, PicturesMustHoldThePixelsTheirHeadersClaim) {
     };
     const Case cases[] = {
         // 60000 x 60000 pixels (14 GB decoded) from 40 bytes of image data.
-        {png(60000, 60000, 8, 6, std::string(40, 'x')), "its header claims 60000 x 60000 pixels, more than its 40 bytes"},
+        {png(60000, 60000, 8, 6, std::string(40, 'x')),
+         "its header claims 60000 x 60000 pixels, more than its 40 bytes"},
         {png(0, 10, 8, 6, "x"), "a PNG header size of 0 x 10 pixels"},
         {png(20000000, 1, 8, 6, "x"), "a PNG header size of 20000000 x 1 pixels"},
         {png(4, 4, 3, 6, "x"), "colour type 6, bit depth 3 is no PNG's"},
@@ -219,7 +225,8 @@ TEST(DataFiles, PicturesMustHoldThePixelsTheirHeadersClaim) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mustSay);
         const std::string data = test::dataFolderWith("broken-art", "art/burger_8.png", c.bytes);
-        expectRefusal(run(data, "Sample"), {data + "/art/burger_8.png: texture \"burger_8\" cannot be decoded (" + c.mustSay});
+        expectRefusal(run(data, "Sample"),
+                      {data + "/art/burger_8.png: texture \"burger_8\" cannot be decoded (" + c.mustSay});
     }
 }
 

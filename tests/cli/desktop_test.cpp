@@ -94,7 +94,8 @@ int runIn(const std::string& cwd, const std::vector<std::string>& argv, const st
 }
 
 TEST(Desktop, InstalledGameRunsFromAnyFolderAndKeepsItsStoreInTheXdgDataFolder) {
-    const fs::path root = test::tempPath("install"), prefix = root / "prefix", xdg = root / "xdg", cwd = root / "elsewhere";
+    const fs::path root = test::tempPath("install"), prefix = root / "prefix", xdg = root / "xdg",
+                   cwd = root / "elsewhere";
     fs::remove_all(root);
     fs::create_directories(cwd);
     ASSERT_EQ(runIn(cwd, {"cmake", "--install", STACKHOUSE_BUILD_DIR, "--prefix", prefix.string()}, {}), 0);
@@ -105,7 +106,8 @@ TEST(Desktop, InstalledGameRunsFromAnyFolderAndKeepsItsStoreInTheXdgDataFolder) 
         EXPECT_TRUE(fs::exists(prefix / f)) << f;
     for (int size : {16, 24, 32, 48, 64, 128, 256, 512})
         EXPECT_TRUE(fs::exists(prefix / ("share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) +
-                                          "/apps/stackhouse.png"))) << size;
+                                         "/apps/stackhouse.png")))
+            << size;
     const std::string entry = test::readFile((prefix / "share/applications/stackhouse.desktop").string());
     for (const char* line : {"[Desktop Entry]", "\nType=Application\n", "\nExec=stackhouse\n", "\nIcon=stackhouse\n"})
         EXPECT_NE(entry.find(line), std::string::npos) << line;

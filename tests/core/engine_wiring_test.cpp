@@ -107,7 +107,8 @@ TEST(JsonFile, ReadsOrSaysWhatIsWrongWithTheFile) {
         std::string file, missing, starts;
     } cases[] = {
         {test::tempPath("absent.json"), "cannot be read", test::tempPath("absent.json") + ": cannot be read"},
-        {test::tempPath("absent.json"), "template \"X\" is missing", test::tempPath("absent.json") + ": template \"X\" is missing"},
+        {test::tempPath("absent.json"), "template \"X\" is missing",
+         test::tempPath("absent.json") + ": template \"X\" is missing"},
         {bad, "cannot be read", bad + ": not valid JSON: [json.exception.parse_error"},
     };
     for (const auto& c : cases) {

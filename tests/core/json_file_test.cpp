@@ -16,10 +16,10 @@ TEST(JsonFile, NestingIsCountedOutsideStringsUpToTheLimit) {
     const Case cases[] = {
         {at100, std::nullopt},
         {at101, "line 2, column 103"},
-        {"{\"a\": \"" + std::string(500, '[') + "\"}", std::nullopt},      // brackets in a string
-        {"[\"\\\"" + std::string(500, '{') + "\"]", std::nullopt},        // after an escaped quote
-        {std::string(300, ']') + at100, std::nullopt},                    // stray closers never go below 0
-        {std::string(101, '{'), "line 1, column 101"},                    // not JSON, still too deep
+        {"{\"a\": \"" + std::string(500, '[') + "\"}", std::nullopt},  // brackets in a string
+        {"[\"\\\"" + std::string(500, '{') + "\"]", std::nullopt},     // after an escaped quote
+        {std::string(300, ']') + at100, std::nullopt},                 // stray closers never go below 0
+        {std::string(101, '{'), "line 1, column 101"},                 // not JSON, still too deep
     };
     for (const Case& c : cases) EXPECT_EQ(jsonTooDeepAt(c.text), c.at) << c.text.substr(0, 40);
     EXPECT_NO_THROW(parseJsonText(at100, "x.json"));
@@ -50,9 +50,9 @@ TEST(JsonFile, ExcerptsAreShortEscapedAndMarkedWhenCut) {
         {std::string(60, 'a'), std::string(60, 'a')},
         {std::string(61, 'a'), std::string(60, 'a') + "..."},
         {"tab\there\x01\x7f", "tab\\x09here\\x01\\x7f"},
-        {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},                  // whole UTF-8 characters stay
-        {"bad \xff\xc3 utf8 \xc2\x85", "bad \\xff\\xc3 utf8 \\xc2\\x85"},          // broken ones and C1 controls do not
-        {std::string(59, 'a') + "\xc3\xa9", std::string(59, 'a') + "..."},         // a character the cut would split
+        {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},           // whole UTF-8 characters stay
+        {"bad \xff\xc3 utf8 \xc2\x85", "bad \\xff\\xc3 utf8 \\xc2\\x85"},   // broken ones and C1 controls do not
+        {std::string(59, 'a') + "\xc3\xa9", std::string(59, 'a') + "..."},  // a character the cut would split
     };
     for (const Case& c : cases) EXPECT_EQ(textExcerpt(c.text), c.excerpt);
     EXPECT_EQ(jsonExcerpt(nlohmann::json::parse(std::string(1000, '[') + std::string(1000, ']'))),

@@ -40,8 +40,9 @@ std::vector<float> dataNumbers() {
             text << in.rdbuf();
             const std::string s = text.str();
             for (size_t i = 0; i < s.size(); ++i) {
-                const bool starts = std::isdigit(static_cast<unsigned char>(s[i])) ||
-                                    (s[i] == '-' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])));
+                const bool starts =
+                    std::isdigit(static_cast<unsigned char>(s[i])) ||
+                    (s[i] == '-' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])));
                 if (!starts || (i > 0 && std::isalnum(static_cast<unsigned char>(s[i - 1])))) continue;
                 char* end = nullptr;
                 out.push_back(std::strtof(s.c_str() + i, &end));
@@ -64,8 +65,8 @@ std::vector<float> floatCases() {
     for (int e = -149; e <= 127; ++e) v.push_back(std::ldexp(1.0f, e));  // powers of two, subnormals
     v.insert(v.end(), {1e-5f, 9.9999e-6f, 1.00001e-5f, 1e7f, 9999999.0f, 10000001.0f, 1e16f, 123456789.0f,
                        std::numeric_limits<float>::max(), std::numeric_limits<float>::min(),
-                       std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::epsilon(), 0.0f,
-                       -0.0f, INFINITY, -INFINITY, std::nanf("")});
+                       std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::epsilon(), 0.0f, -0.0f,
+                       INFINITY, -INFINITY, std::nanf("")});
     std::mt19937 rng(17);
     for (int i = 0; i < 200000; ++i) {
         const float f = std::bit_cast<float>(static_cast<uint32_t>(rng()));
@@ -81,17 +82,31 @@ TEST(NumberText, PortableFloatTextIsTheStandardOne) {
     int wrong = 0;
     for (float f : floatCases()) {
         const std::string want = standardText(f), got = portable::formatFloat(f);
-        if (got != want && ++wrong <= 10) ADD_FAILURE() << "bits " << std::bit_cast<uint32_t>(f) << ": " << got << " vs " << want;
+        if (got != want && ++wrong <= 10)
+            ADD_FAILURE() << "bits " << std::bit_cast<uint32_t>(f) << ": " << got << " vs " << want;
         float back = 0;
-        if (std::isfinite(f) && !(portable::parseFloat(got, back) && std::bit_cast<uint32_t>(back) == std::bit_cast<uint32_t>(f)))
+        if (std::isfinite(f) &&
+            !(portable::parseFloat(got, back) && std::bit_cast<uint32_t>(back) == std::bit_cast<uint32_t>(f)))
             if (++wrong <= 10) ADD_FAILURE() << got << " does not read back";
     }
     EXPECT_EQ(wrong, 0);
 }
 
 TEST(NumberText, PortableDoubleTextIsTheStandardOne) {
-    std::vector<double> v = {0.0, -0.0, 10.0, 2.5, 0.1, 1.0 / 3, 1e21, 1e22, 1e-7, 123456.789, 5e-324,
-                             std::numeric_limits<double>::max(), std::numeric_limits<double>::min(), 200.0};
+    std::vector<double> v = {0.0,
+                             -0.0,
+                             10.0,
+                             2.5,
+                             0.1,
+                             1.0 / 3,
+                             1e21,
+                             1e22,
+                             1e-7,
+                             123456.789,
+                             5e-324,
+                             std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::min(),
+                             200.0};
     for (int e = -300; e <= 300; e += 7) v.push_back(std::pow(10.0, e));
     std::mt19937_64 rng(17);
     for (int i = 0; i < 100000; ++i) {
@@ -107,22 +122,41 @@ TEST(NumberText, PortableDoubleTextIsTheStandardOne) {
 
 TEST(NumberText, PortableParsingIsAsStrictAsTheStandardOne) {
     // Text as option values and input scripts give it: good numbers, and the near misses.
-    const char* cases[] = {"0", "-0", "1", "0.02", "12.5", "-3.25", ".5", "5.", "1e3", "1E-3", "-1.5e+2", "007",
-                           "1e-50", "1e50", "3.4e38", "3.5e38", "1e-40", "", " 1", "1 ", "+1", "-", ".", "e5",
-                           "1e", "1e+", "0x10", "0X1p3", "inf", "-inf", "nan", "infinity", "1,5", "1..2", "--1",
-                           "1.5f", "0.000001", "123456789012345678901234567890"};
+    const char* cases[] = {"0",        "-0",
+                           "1",        "0.02",
+                           "12.5",     "-3.25",
+                           ".5",       "5.",
+                           "1e3",      "1E-3",
+                           "-1.5e+2",  "007",
+                           "1e-50",    "1e50",
+                           "3.4e38",   "3.5e38",
+                           "1e-40",    "",
+                           " 1",       "1 ",
+                           "+1",       "-",
+                           ".",        "e5",
+                           "1e",       "1e+",
+                           "0x10",     "0X1p3",
+                           "inf",      "-inf",
+                           "nan",      "infinity",
+                           "1,5",      "1..2",
+                           "--1",      "1.5f",
+                           "0.000001", "123456789012345678901234567890"};
     for (const char* c : cases) {
         const std::string s = c;
         float want = -7, got = -7;
         auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), want);
         const bool wantOk = ec == std::errc() && p == s.data() + s.size() && std::isfinite(want);
         EXPECT_EQ(portable::parseFloat(s, got), wantOk) << '"' << s << '"';
-        if (wantOk) { EXPECT_EQ(got, want) << s; }
+        if (wantOk) {
+            EXPECT_EQ(got, want) << s;
+        }
         double wantD = -7, gotD = -7;
         auto [pd, ecd] = std::from_chars(s.data(), s.data() + s.size(), wantD);
         const bool wantDOk = ecd == std::errc() && pd == s.data() + s.size() && std::isfinite(wantD);
         EXPECT_EQ(portable::parseDouble(s, gotD), wantDOk) << '"' << s << '"';
-        if (wantDOk) { EXPECT_EQ(gotD, wantD) << s; }
+        if (wantDOk) {
+            EXPECT_EQ(gotD, wantD) << s;
+        }
     }
 }
 

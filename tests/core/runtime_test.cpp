@@ -79,9 +79,9 @@ TEST(Runtime, FrameOrderRoutinesAndLateSteps) {
     o->add<Starter>();
     test::runFrames(*e, 3);
     const std::vector<std::string> expected = {
-        "1:starter.start", "1:update", "1:routine first part", "1:after start",  // first part inside the call
-        "2:update", "2:created late", "2:routine resumed",                       // created mid-frame: no steps yet
-        "3:late.start", "3:update", "3:late sees 7",                             // starts in the next frame
+        "1:starter.start", "1:update",       "1:routine first part", "1:after start",  // first part inside the call
+        "2:update",        "2:created late", "2:routine resumed",  // created mid-frame: no steps yet
+        "3:late.start",    "3:update",       "3:late sees 7",      // starts in the next frame
     };
     EXPECT_EQ(trace, expected);
 }
@@ -95,7 +95,7 @@ TEST(Runtime, FrameWaitsKeepRunningAtTimeScaleZeroSecondsWaitsStandStill) {
     w->startRoutine(w->wait(0.1f));  // due at 0.02 + 0.1 = 0.12 s, frame 6
     e->runFrame();                   // frame 2
     e->time().setTimeScale(0);
-    test::runFrames(*e, 10);         // frames 3..12 frozen
+    test::runFrames(*e, 10);  // frames 3..12 frozen
     EXPECT_EQ(w->frameResumes.size(), 11u);
     EXPECT_EQ(w->frameResumes.front(), 2);
     EXPECT_FALSE(w->finished);

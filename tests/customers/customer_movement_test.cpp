@@ -15,9 +15,13 @@ protected:
     // The spawned customer of the one-seat diner, run until it sits.
     CustomerController* seated() {
         test::loadFixture(*e, "session_one_seat");
-        EXPECT_GT(test::runUntil(*e, [&] { return !customersOf(*e).empty(); }, 200), 0);
+        EXPECT_GT(test::runUntil(
+                      *e, [&] { return !customersOf(*e).empty(); }, 200),
+                  0);
         CustomerController* c = customersOf(*e)[0];
-        EXPECT_GT(test::runUntil(*e, [&] { return c->isOnSeat; }, 500), 0);
+        EXPECT_GT(test::runUntil(
+                      *e, [&] { return c->isOnSeat; }, 500),
+                  0);
         return c;
     }
     std::string look(CustomerController* c) { return c->get<Renderer>()->currentMaterial()->name; }
@@ -26,7 +30,8 @@ protected:
 
 TEST_F(CustomerMovement, WalksToItsSeatThenShowsTheBubbleAndStartsTheCountdownNextFrame) {
     test::loadFixture(*e, "session_one_seat");
-    test::runUntil(*e, [&] { return !customersOf(*e).empty(); }, 200);
+    test::runUntil(
+        *e, [&] { return !customersOf(*e).empty(); }, 200);
     CustomerController* c = customersOf(*e)[0];
     float lastX = c->gameObject().position().x;
     while (!c->isOnSeat) {
@@ -74,7 +79,8 @@ TEST_F(CustomerMovement, TurnsImpatientAtHalfItsPatienceAndLeavesWhenItIsUsedUp)
 
 TEST_F(CustomerMovement, TimeScaleZeroFreezesTheWalkAndThePatience) {
     test::loadFixture(*e, "session_one_seat");
-    test::runUntil(*e, [&] { return !customersOf(*e).empty(); }, 200);
+    test::runUntil(
+        *e, [&] { return !customersOf(*e).empty(); }, 200);
     CustomerController* c = customersOf(*e)[0];
     test::runFrames(*e, 10);
     e->time().setTimeScale(0);
@@ -82,7 +88,8 @@ TEST_F(CustomerMovement, TimeScaleZeroFreezesTheWalkAndThePatience) {
     test::runFrames(*e, 100);
     EXPECT_EQ(c->gameObject().position(), walking);
     e->time().setTimeScale(1);
-    test::runUntil(*e, [&] { return c->isOnSeat; }, 500);
+    test::runUntil(
+        *e, [&] { return c->isOnSeat; }, 500);
     test::runFrames(*e, 100);
     e->time().setTimeScale(0);
     const float patience = c->currentCustomerPatience;

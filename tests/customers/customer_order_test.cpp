@@ -78,8 +78,9 @@ TEST_F(CustomerOrder, CareerProductNumberOutsideTheMenuIsAnErrorAndTheMenuIsUsed
     }
     EXPECT_GT(counts.size(), 4u);
     const std::string& log = e->log().captured();
-    EXPECT_NE(log.find(": stored \"careerProduct_0\" is 0, not a product number from 1 to 8; ordering from the whole menu"),
-              std::string::npos);
+    EXPECT_NE(
+        log.find(": stored \"careerProduct_0\" is 0, not a product number from 1 to 8; ordering from the whole menu"),
+        std::string::npos);
     EXPECT_NE(log.find("stored \"careerProduct_1\" is 9, not a product number from 1 to 8"), std::string::npos);
     EXPECT_NE(log.find("error: Customer_"), std::string::npos);
 }
@@ -122,11 +123,17 @@ TEST_F(CustomerOrder, OrderLineNamesTheProductAndThePatience) {
     const std::string& log = eng->log().captured();
     const std::string cheese = all[1]->customerName;
     EXPECT_EQ(test::countLines(log, cheese + " would like a Cheeseburger and can wait for 30 seconds"), 1) << log;
-    EXPECT_EQ(test::countLines(log, cheese + " also likes a " +
-                                     std::string(ProductManager::productName(*all[1]->availableSideReqs[all[1]->customerSideReq].ptr))), 1) << log;
-    EXPECT_EQ(test::countLines(log, all[3]->customerName + " would like a Salad Burger and can wait for 12.5 seconds"), 1)
+    EXPECT_EQ(
+        test::countLines(
+            log, cheese + " also likes a " +
+                     std::string(ProductManager::productName(*all[1]->availableSideReqs[all[1]->customerSideReq].ptr))),
+        1)
         << log;
-    EXPECT_EQ(test::countLines(log, all[0]->customerName + " would like a Test Burger and can wait for 30 seconds"), 1) << log;
+    EXPECT_EQ(test::countLines(log, all[3]->customerName + " would like a Salad Burger and can wait for 12.5 seconds"),
+              1)
+        << log;
+    EXPECT_EQ(test::countLines(log, all[0]->customerName + " would like a Test Burger and can wait for 30 seconds"), 1)
+        << log;
 }
 
 TEST_F(CustomerOrder, BubblePicturesWithAndWithoutASideOrder) {
@@ -170,7 +177,8 @@ TEST_F(CustomerOrder, IconsStackBottomFirstAndRepeatADoubleIngredient) {
     EXPECT_EQ(c->productIngredients, 5);
     ASSERT_EQ(c->helperIngredients.size(), 5u);
     // The patty shows cooked, as the customer wants it.
-    const std::vector<std::string> looks = {"ing_bottom_bun", "ing_patty_cooked", "ing_patty_cooked", "ing_cheese", "ing_top_bun"};
+    const std::vector<std::string> looks = {"ing_bottom_bun", "ing_patty_cooked", "ing_patty_cooked", "ing_cheese",
+                                            "ing_top_bun"};
     for (size_t i = 0; i < 5; ++i) {
         GameObject* icon = c->helperIngredients[i].get();
         ASSERT_NE(icon, nullptr);
@@ -193,7 +201,8 @@ TEST_F(CustomerOrder, HiddenHelpersExistButAreNeverDrawn) {
     CustomerController* c = customersOf(*e)[3];
     ASSERT_FALSE(c->showProductIngredientHelpers);
     ASSERT_EQ(c->helperIngredients.size(), 4u);
-    test::runUntil(*e, [&] { return c->isOnSeat; }, 1000);
+    test::runUntil(
+        *e, [&] { return c->isOnSeat; }, 1000);
     test::runFrames(*e, 5);
     for (const ObjRef& icon : c->helperIngredients) {
         ASSERT_TRUE(icon);

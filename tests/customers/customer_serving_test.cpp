@@ -9,8 +9,8 @@ namespace {
 
 using test::customersOf;
 
-constexpr size_t kTestBurger = 0;   // ingredients 1, 2, 3
-constexpr size_t kCheese = 1;       // Cheeseburger: 1, 2, 3, 8, price 100
+constexpr size_t kTestBurger = 0;  // ingredients 1, 2, 3
+constexpr size_t kCheese = 1;      // Cheeseburger: 1, 2, 3, 8, price 100
 const Color kGrey{0.5f, 0.5f, 0.5f, 1.0f};
 const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
@@ -37,8 +37,8 @@ TEST_F(CustomerServing, OnlyTheExactStackInLandingOrderIsAccepted) {
         std::vector<int> plate;
         bool accepted;
     };
-    const std::vector<Case> cases = {
-        {{1, 2, 3}, true}, {{1, 3, 2}, false}, {{1, 2, 3, 3}, false}, {{1, 2}, false}, {{}, false}, {{3, 2, 1}, false}};
+    const std::vector<Case> cases = {{{1, 2, 3}, true}, {{1, 3, 2}, false}, {{1, 2, 3, 3}, false},
+                                     {{1, 2}, false},   {{}, false},        {{3, 2, 1}, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(::testing::PrintToString(k.plate));
         load(kTestBurger, false);
@@ -67,7 +67,10 @@ TEST_F(CustomerServing, PaysPricePlusWholeSecondsLeftPlusTheShopBonus) {
         {"nothing bought", {}, {}, 120},
         {"jukebox and flowers", {keys::shopItem(2), keys::shopItem(3)}, {}, 133},
         {"everything", {keys::shopItem(1), keys::shopItem(2), keys::shopItem(3)}, {}, 135},
-        {"the UI shop gives no bonus", {}, {{keys::kBuyItemSeat, 1}, {keys::kBuyItemJuke, 2}, {keys::kBuyItemFlowers, 3}}, 120},
+        {"the UI shop gives no bonus",
+         {},
+         {{keys::kBuyItemSeat, 1}, {keys::kBuyItemJuke, 2}, {keys::kBuyItemFlowers, 3}},
+         120},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -124,7 +127,8 @@ TEST_F(CustomerServing, ACorrectOrderNeverPaysLessThanNothing) {
 
 TEST_F(CustomerServing, PlateNearTheBubbleCountsCandyNearTheBubbleOnlyDoesNot) {
     load(kCheese, false);
-    test::runUntil(*e, [&] { return c->isOnSeat; }, 1000);
+    test::runUntil(
+        *e, [&] { return c->isOnSeat; }, 1000);
     GameObject* plate = e->findWithTag("serverPlate");
     ASSERT_EQ(c->deliveryPlate.get(), plate);
     const Vec3 bubble = c->requestBubble->position();
@@ -160,7 +164,8 @@ TEST_F(CustomerServing, PlateNearTheBubbleCountsCandyNearTheBubbleOnlyDoesNot) {
 
 TEST_F(CustomerServing, ALeavingCustomerOffersToTakeNeitherPlateNorSideItem) {
     load(kCheese, true);
-    test::runUntil(*e, [&] { return c->isOnSeat; }, 1000);
+    test::runUntil(
+        *e, [&] { return c->isOnSeat; }, 1000);
     GameObject* plate = e->findWithTag("serverPlate");
     PlateController::canDeliverOrder = true;
     plate->setPosition(c->gameObject().position());
@@ -184,7 +189,8 @@ TEST_F(CustomerServing, ALeavingCustomerOffersToTakeNeitherPlateNorSideItem) {
 
 TEST_F(CustomerServing, ASideItemPutBackOnTheMachineIsLookedUpAgain) {
     load(kCheese, true);
-    test::runUntil(*e, [&] { return c->isOnSeat; }, 1000);
+    test::runUntil(
+        *e, [&] { return c->isOnSeat; }, 1000);
     SideRequestsController::canDeliverSideRequest = true;
     GameObject* first = e->createObject("Side3");
     first->setTag("deliverySideRequest");
@@ -228,12 +234,18 @@ TEST_F(CustomerServing, ASideOrderCustomerPaysOnceAfterBothPartsInEitherOrder) {
             EXPECT_FALSE(c->productImage->get<Renderer>()->enabled());
             for (const ObjRef& icon : c->helperIngredients) EXPECT_FALSE(icon->get<Renderer>()->enabled());
         };
-        if (sideFirst) giveSide(); else givePlate();
+        if (sideFirst)
+            giveSide();
+        else
+            givePlate();
         EXPECT_EQ(test::clipName(c->get<AudioSource>()), "something_good");
         test::runFrames(*e, 5);
         EXPECT_EQ(MainGameController::totalMoneyMade, 0);
         EXPECT_FALSE(c->isLeaving);
-        if (sideFirst) givePlate(); else giveSide();
+        if (sideFirst)
+            givePlate();
+        else
+            giveSide();
         EXPECT_EQ(MainGameController::totalMoneyMade, 0);  // paid in the next late step
         test::runFrames(*e, 1);
         EXPECT_EQ(MainGameController::totalMoneyMade, 120);  // 10.1 s after creation: 19.9 left

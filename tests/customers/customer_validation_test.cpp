@@ -56,34 +56,46 @@ TEST(SessionValidation, BrokenSessionOrCustomerDataIsRefusedAtLoad) {
     };
     const std::vector<Case> cases = {
         {"seat arrays of different lengths",
-         [](json& s) { fieldsOf(objectNamed(s, "GameController"), "MainGameController")["availableSeatForCustomers"] = {true, true, true}; },
+         [](json& s) {
+             fieldsOf(objectNamed(s, "GameController"), "MainGameController")["availableSeatForCustomers"] = {
+                 true, true, true};
+         },
          {"MainGameController", "\"seatPositions\"", "has 4 entries but availableSeatForCustomers has 3"}},
         {"two decorations",
          [](json& s) {
-             fieldsOf(objectNamed(s, "GameController"), "MainGameController")["additionalItems"] = {"Decor/ExtraSeat", "Decor/Jukebox"};
+             fieldsOf(objectNamed(s, "GameController"), "MainGameController")["additionalItems"] = {"Decor/ExtraSeat",
+                                                                                                    "Decor/Jukebox"};
          },
          {"\"additionalItems\"", "at least 3 entries", "has 2"}},
         {"no side orders",
-         [](json& s) { s["objects"].push_back(customerWith({{"availableSideReqs", json::array()}})); },
+         [](json& s) {
+             s["objects"].push_back(customerWith({{"availableSideReqs", json::array()}}));
+         },
          {"object \"Broken\"", "CustomerController", "\"availableSideReqs\"", "at least one side-order template"}},
         {"ingredient ids beyond the ingredient list",
          [](json& s) {
-             s["objects"].push_back(customerWith({{"availableIngredients", {"Ingredient1", "Ingredient2", "Ingredient3"}}}));
+             s["objects"].push_back(
+                 customerWith({{"availableIngredients", {"Ingredient1", "Ingredient2", "Ingredient3"}}}));
          },
          {"\"availableIngredients\"", "product \"Product1\" uses ingredient id 8, outside 1 to 3"}},
         {"fewer icon places than the longest product",
          [](json& s) {
-             s["objects"].push_back(customerWith({{"helperIngredientDummies",
-                                                   {"Broken/Overhead/RequestBubble/Helper0", "Broken/Overhead/RequestBubble/Helper1",
-                                                    "Broken/Overhead/RequestBubble/Helper2", "Broken/Overhead/RequestBubble/Helper3",
-                                                    "Broken/Overhead/RequestBubble/Helper4"}}}));
+             s["objects"].push_back(
+                 customerWith({{"helperIngredientDummies",
+                                {"Broken/Overhead/RequestBubble/Helper0", "Broken/Overhead/RequestBubble/Helper1",
+                                 "Broken/Overhead/RequestBubble/Helper2", "Broken/Overhead/RequestBubble/Helper3",
+                                 "Broken/Overhead/RequestBubble/Helper4"}}}));
          },
          {"\"helperIngredientDummies\"", "product \"Product8\" has 6 ingredients but only 5 icon places"}},
         {"a fixed order outside the menu",
-         [](json& s) { s["objects"].push_back(customerWith({{"customerNeeds", 8}})); },
+         [](json& s) {
+             s["objects"].push_back(customerWith({{"customerNeeds", 8}}));
+         },
          {"\"customerNeeds\"", "8 is not an index of availableProducts (0 to 7)"}},
         {"mood looks missing",
-         [](json& s) { s["objects"].push_back(customerWith({{"customerMoods", {"customer1_content"}}})); },
+         [](json& s) {
+             s["objects"].push_back(customerWith({{"customerMoods", {"customer1_content"}}}));
+         },
          {"\"customerMoods\"", "needs 4 looks"}},
     };
     for (const Case& k : cases) {

@@ -43,7 +43,8 @@ TEST(OrderLegibility, EveryLayerOfABubbleIsAtLeastEightPixelsTallAt1280x720) {
         ASSERT_NE(icon, nullptr) << name;
         Renderer* r = icon->get<Renderer>();
         const auto* mover = icon->get<ProductMover>();
-        const Material* look = mover && mover->beforeAfterMat.size() > 1 ? mover->beforeAfterMat[1].ptr : r->sharedMaterial.ptr;
+        const Material* look =
+            mover && mover->beforeAfterMat.size() > 1 ? mover->beforeAfterMat[1].ptr : r->sharedMaterial.ptr;
         ASSERT_TRUE(look && look->texture) << name;
         const Mat4 m = r->modelMatrix();
         float lo = 1e9f, hi = -1e9f;

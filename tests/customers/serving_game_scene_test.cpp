@@ -109,7 +109,8 @@ TEST_F(ServingInTheGame, OnlyASeatedCustomerThatIsNotLeavingTakesWhatIsCarried) 
         ASSERT_LT(walker->gameObject().position().x, k.heldAtX - 2.5f);
         // While it passes, the walker neither offers to take the item nor greys.
         ASSERT_TRUE(runUntil([&] { return walker->gameObject().position().x >= k.heldAtX; }, 200));
-        EXPECT_FALSE(walker->isCloseEnoughToDelivery || walker->isCloseEnoughToSideRequest || walker->isCloseEnoughToCandy);
+        EXPECT_FALSE(walker->isCloseEnoughToDelivery || walker->isCloseEnoughToSideRequest ||
+                     walker->isCloseEnoughToCandy);
         EXPECT_EQ(walker->get<Renderer>()->material().color, kWhite);
         release();
 
@@ -119,7 +120,9 @@ TEST_F(ServingInTheGame, OnlyASeatedCustomerThatIsNotLeavingTakesWhatIsCarried) 
             EXPECT_EQ(first->isLeaving, k.firstTakesIt);
             EXPECT_EQ(MainGameController::deliveryQueueItemsContent.empty(), k.firstTakesIt);
         }
-        if (k.item == Item::Fries) { EXPECT_TRUE(first->sideRequestIsFulfilled); }
+        if (k.item == Item::Fries) {
+            EXPECT_TRUE(first->sideRequestIsFulfilled);
+        }
         if (k.item == Item::Candy) {
             EXPECT_EQ(logCount(first->gameObject().name() + " received a candy!"), 1);
             EXPECT_EQ(CandyController::availableCandy, 4);

@@ -31,17 +31,17 @@ struct BackCase {
 
 // Every scene of the build has a row: a new scene must say what its back key does.
 const BackCase kCases[] = {
-    {"Privacy", "Privacy"},                // the notice stays until it is answered
-    {"Splash", "Splash"},                  // the splash keeps its own 2 s
-    {"Menu-vx", "Menu-vx"},                // opens the exit panel (below)
-    {"mode", "Menu-vx"},                   //
-    {"LevelSelection-vx", "mode"},         // where the player came from
-    {"Game-vx", "Game-vx"},                // pauses (below)
-    {"Shop-vx", "Menu-vx"},                //
-    {"BuyCoinPack-vx", "Menu-vx"},         //
-    {"KorvelSDK", "KorvelSDK"},            // the ad test panel has no way back
-    {"Shop-ui", "Shop-vx"},                // the UI shop is entered from the 3D shop
-    {"Sample", "Sample"},                  //
+    {"Privacy", "Privacy"},         // the notice stays until it is answered
+    {"Splash", "Splash"},           // the splash keeps its own 2 s
+    {"Menu-vx", "Menu-vx"},         // opens the exit panel (below)
+    {"mode", "Menu-vx"},            //
+    {"LevelSelection-vx", "mode"},  // where the player came from
+    {"Game-vx", "Game-vx"},         // pauses (below)
+    {"Shop-vx", "Menu-vx"},         //
+    {"BuyCoinPack-vx", "Menu-vx"},  //
+    {"KorvelSDK", "KorvelSDK"},     // the ad test panel has no way back
+    {"Shop-ui", "Shop-vx"},         // the UI shop is entered from the 3D shop
+    {"Sample", "Sample"},           //
 };
 
 TEST(BackKeyEverywhere, EverySceneOfTheBuildHasItsAnswer) {
@@ -58,7 +58,9 @@ TEST(BackKeyEverywhere, EverySceneOfTheBuildHasItsAnswer) {
         pressBack(*g);
         test::runFrames(*g, 15);  // past a back control's own short wait
         EXPECT_EQ(g->scenes().activeName(), c.leadsTo);
-        if (std::string(c.scene) == "Game-vx") { EXPECT_TRUE(PauseManager::isPaused); }
+        if (std::string(c.scene) == "Game-vx") {
+            EXPECT_TRUE(PauseManager::isPaused);
+        }
         if (std::string(c.scene) == "LevelSelection-vx") {
             EXPECT_EQ(g->settings().getString(keys::kGameMode), keys::kModeFreeplay);
         }

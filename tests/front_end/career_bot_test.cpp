@@ -30,8 +30,7 @@ std::vector<Level> careerLevels() {
     test::loadGameScene(*e, "LevelSelection-vx");
     std::vector<Level> levels;
     e->world().forEach([&](GameObject& o) {
-        if (const auto* s = o.get<CareerLevelSetup>())
-            levels.push_back(s->level());
+        if (const auto* s = o.get<CareerLevelSetup>()) levels.push_back(s->level());
     });
     return levels;
 }
@@ -68,7 +67,8 @@ TEST_P(CareerLevelRun, IsWonByTheBot) {
     RecordProperty("secondsLeft", secondsLeft);
     RecordProperty("stars", stars);
     EXPECT_EQ(e->settings().getInt(keys::careerBestTime(level.levelID)), secondsLeft);
-    EXPECT_EQ(stars, careerStars(secondsLeft, level.careerAvailableTime, {level.twoStarTimeShare, level.threeStarTimeShare}));
+    EXPECT_EQ(stars,
+              careerStars(secondsLeft, level.careerAvailableTime, {level.twoStarTimeShare, level.threeStarTimeShare}));
 }
 
 INSTANTIATE_TEST_SUITE_P(CareerBot, CareerLevelRun, testing::ValuesIn(careerLevels()),

@@ -6,8 +6,8 @@
 #include "bot/cook_bot.h"
 #include "effects/heart_beat_animation_effect.h"
 #include "front_end/career_level_setup.h"
-#include "front_end/career_results.h"
 #include "front_end/career_map_manager.h"
+#include "front_end/career_results.h"
 #include "front_end/settings_keys.h"
 #include "platform/core/scene_manager.h"
 #include "platform/physics/physics.h"
@@ -73,8 +73,9 @@ TEST(CareerFlow, FromTheMenuThroughLevelOneWonBackToTheMapWithLevelTwoOpen) {
     f.tap("End-Next");
     f.waitForScene("LevelSelection-vx", 60);
     EXPECT_EQ(CareerMapManager::userLevelAdvance, 1);
-    for (int id : {1, 2}) EXPECT_EQ(f.obj("Level" + std::to_string(id))->get<CareerLevelSetup>()->label.component()->text,
-                                    std::to_string(id));
+    for (int id : {1, 2})
+        EXPECT_EQ(f.obj("Level" + std::to_string(id))->get<CareerLevelSetup>()->label.component()->text,
+                  std::to_string(id));
     EXPECT_FALSE(f.obj("Level1")->get<HeartBeatAnimationEffect>()->enabled());
     EXPECT_TRUE(f.obj("Level2")->get<HeartBeatAnimationEffect>()->enabled());
     EXPECT_TRUE(f.obj("Level2")->get<BoxCollider>()->enabled());

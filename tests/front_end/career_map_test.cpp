@@ -7,8 +7,8 @@
 
 #include "effects/heart_beat_animation_effect.h"
 #include "front_end/career_level_setup.h"
-#include "front_end/career_results.h"
 #include "front_end/career_map_manager.h"
+#include "front_end/career_results.h"
 #include "front_end/settings_keys.h"
 #include "platform/audio/audio.h"
 #include "platform/physics/physics.h"
@@ -278,10 +278,17 @@ TEST(CareerStart, LevelTapWritesEveryLevelKeyBeforeTheGameLoadsAndBlocksTaps) {
     } seen;
     m.e->scenes().addBeforeLoadHook([&](const std::string& name) {
         if (name != "Game-vx" || seen.frame) return;
-        seen = {m.e->frameCount(), s.getString(keys::kGameMode), s.getInt(keys::kCareerLevelId),
-                s.getInt(keys::kCareerPrize), s.getInt(keys::kCareerGoalBallance), s.getInt(keys::kCareerAvailableTime),
-                s.getInt(keys::kAvailableProducts), s.getInt(keys::careerProduct(0)), s.getInt(keys::careerProduct(1)),
-                s.getInt(keys::careerProduct(2)), s.has(keys::kCanUseCandy) ? s.getInt(keys::kCanUseCandy) : -1,
+        seen = {m.e->frameCount(),
+                s.getString(keys::kGameMode),
+                s.getInt(keys::kCareerLevelId),
+                s.getInt(keys::kCareerPrize),
+                s.getInt(keys::kCareerGoalBallance),
+                s.getInt(keys::kCareerAvailableTime),
+                s.getInt(keys::kAvailableProducts),
+                s.getInt(keys::careerProduct(0)),
+                s.getInt(keys::careerProduct(1)),
+                s.getInt(keys::careerProduct(2)),
+                s.has(keys::kCanUseCandy) ? s.getInt(keys::kCanUseCandy) : -1,
                 s.has(keys::kCareerTwoStarTimeShare) ? s.getFloat(keys::kCareerTwoStarTimeShare) : -1,
                 s.has(keys::kCareerThreeStarTimeShare) ? s.getFloat(keys::kCareerThreeStarTimeShare) : -1};
     });
@@ -334,7 +341,7 @@ TEST(CareerResultsOnTheMap, OpenLevelsShowNumberAndStoredStarsLockedOnesThePadlo
         std::string label, stars;
     };
     const Case cases[] = {{1, "1", starText(3)}, {2, "2", starText(1)}, {3, "3", starText(0)},
-                          {4, "4", starText(0)}, {5, "", ""},          {30, "", ""}};
+                          {4, "4", starText(0)}, {5, "", ""},           {30, "", ""}};
     for (const Case& c : cases) {
         auto* level = test::byName(*e, "Level" + std::to_string(c.id))->get<CareerLevelSetup>();
         EXPECT_EQ(level->label.component()->text, c.label) << c.id;

@@ -42,9 +42,9 @@ struct Checkpoint {
     const char* scene;
 };
 
-const Checkpoint kCheckpoints[] = {{4, "Privacy"},      {100, "Splash"},  {119, "Menu-vx"},        {134, "BuyCoinPack-vx"},
-                                   {140, "BuyCoinPack-vx"}, {160, "Menu-vx"}, {179, "Shop-vx"},    {240, "Shop-vx"},
-                                   {250, "Shop-vx"},     {290, "Shop-vx"},  {300, "Menu-vx"},       {320, "mode"},
+const Checkpoint kCheckpoints[] = {{4, "Privacy"},          {100, "Splash"},  {119, "Menu-vx"}, {134, "BuyCoinPack-vx"},
+                                   {140, "BuyCoinPack-vx"}, {160, "Menu-vx"}, {179, "Shop-vx"}, {240, "Shop-vx"},
+                                   {250, "Shop-vx"},        {290, "Shop-vx"}, {300, "Menu-vx"}, {320, "mode"},
                                    {370, "Game-vx"}};  // the 3D back button leaves 1 s after its tap
 
 const nlohmann::json* findObject(const nlohmann::json& frame, const std::string& path) {
@@ -59,12 +59,13 @@ TEST(Flow, ScriptedRunOfTheRealBinaryFromAFreshStore) {
     const std::string input = test::tempPath("flow_binary.input"), ads = test::tempPath("flow_binary_ads.json"),
                       dump = test::tempPath("flow_binary_dump.json"), log = test::tempPath("flow_binary.log");
     std::ofstream(input) << kScript;
-    std::ofstream(ads) << R"({"fillRate": 0, "loadDelay": 0.5, "videoOutcome": "finish", "videoLength": 3, "closeAfter": 2})";
+    std::ofstream(ads)
+        << R"({"fillRate": 0, "loadDelay": 0.5, "videoOutcome": "finish", "videoLength": 3, "closeAfter": 2})";
     std::string at;
     for (const Checkpoint& c : kCheckpoints) at += (at.empty() ? "" : ",") + std::to_string(c.frame);
 
-    const auto run = test::runGame({"--headless", "--frames", "370", "--settings", store, "--input", input, "--ads", ads,
-                                    "--dump", dump, "--dump-at", at, "--log", log});
+    const auto run = test::runGame({"--headless", "--frames", "370", "--settings", store, "--input", input, "--ads",
+                                    ads, "--dump", dump, "--dump-at", at, "--log", log});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto doc = nlohmann::json::parse(test::readFile(dump));
     ASSERT_EQ(doc["frames"].size(), std::size(kCheckpoints));
@@ -73,7 +74,8 @@ TEST(Flow, ScriptedRunOfTheRealBinaryFromAFreshStore) {
         EXPECT_EQ(doc["frames"][i]["scene"], kCheckpoints[i].scene) << "frame " << kCheckpoints[i].frame;
     }
     const nlohmann::json& game = doc["frames"].back();
-    for (const auto& [path, active] : {std::pair{"Diner/ExtraSeat", true}, {"Diner/Jukebox", false}, {"Diner/Flowers", false}}) {
+    for (const auto& [path, active] :
+         {std::pair{"Diner/ExtraSeat", true}, {"Diner/Jukebox", false}, {"Diner/Flowers", false}}) {
         const nlohmann::json* o = findObject(game, path);
         ASSERT_NE(o, nullptr) << path;
         EXPECT_EQ((*o)["active"], active) << path;

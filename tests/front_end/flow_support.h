@@ -109,8 +109,8 @@ public:
     // Stacks the customer's burger on the plate in order (patties through the grill)
     // and carries the plate to it.
     void serve(const CustomerController& c) {
-        static const char* kDispensers[] = {"Dispenser-BottomBun", "Dispenser-Patty",   "Dispenser-Cheese",
-                                            "Dispenser-Lettuce",   "Dispenser-Tomato",  "Dispenser-Onion",
+        static const char* kDispensers[] = {"Dispenser-BottomBun", "Dispenser-Patty",  "Dispenser-Cheese",
+                                            "Dispenser-Lettuce",   "Dispenser-Tomato", "Dispenser-Onion",
                                             "Dispenser-Pickles",   "Dispenser-TopBun"};
         const ObjRef customer = c.gameObject().ref();
         const std::vector<int> ids = c.productIngredientsIDs;

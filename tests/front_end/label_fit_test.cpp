@@ -292,8 +292,8 @@ struct LabelCheck {
     void checkUiText(const UiText& t, const std::string& text) {
         const Vec4 r = t.screenRect();
         quads.clear();
-        const gles3::TextPlacement at = gles3::layoutUiText(font, text, t.fontSize * e->ui().scale(),
-                                                            gles3::parseTextAlign(t.alignment), r, quads);
+        const gles3::TextPlacement at =
+            gles3::layoutUiText(font, text, t.fontSize * e->ui().scale(), gles3::parseTextAlign(t.alignment), r, quads);
         Extent ink;
         for (const gles3::GlyphQuad& g : quads) {
             ink.add(at.origin.x + g.p0.x * at.scale, at.origin.y + g.p0.y * at.scale);

@@ -32,8 +32,8 @@ TEST(MenuCoins, ZeroBecomesHundredAnyOtherValueIsLeftAlone) {
         bool present;
         int stored, expected;
     };
-    const Case cases[] = {{false, 0, 100}, {true, 0, 100}, {true, 1, 1}, {true, 100, 100},
-                          {true, -20, -20}, {true, 2500, 2500}};
+    const Case cases[] = {{false, 0, 100},  {true, 0, 100},   {true, 1, 1},
+                          {true, 100, 100}, {true, -20, -20}, {true, 2500, 2500}};
     for (const Case& c : cases) {
         Menu m;
         if (c.present) m.e->settings().setInt(keys::kCoin, c.stored);

@@ -20,8 +20,8 @@ TEST(ModeSelection, EachButtonStoresItsModeAndOpensItsScene) {
                           {"Btn-FreePlay", keys::kModeFreeplay, "Game-vx"}};
     for (const Case& c : cases) {
         auto e = test::makeEngine();
-        e->settings().setString(keys::kGameMode, c.mode == std::string(keys::kModeCareer) ? keys::kModeFreeplay
-                                                                                         : keys::kModeCareer);
+        e->settings().setString(keys::kGameMode,
+                                c.mode == std::string(keys::kModeCareer) ? keys::kModeFreeplay : keys::kModeCareer);
         test::loadGameScene(*e, "mode");
         GameObject* button = test::byName(*e, c.button);
         ASSERT_NE(button, nullptr) << c.button;

@@ -25,9 +25,7 @@ std::unique_ptr<Engine> openShop(int coin) {
 }
 
 ShopController& shop(Engine& e) { return *test::byName(e, "Shop")->get<ShopController>(); }
-int price(Engine& e, int item) {
-    return test::byName(e, keys::shopItem(item))->get<ShopItemProperties>()->itemPrice;
-}
+int price(Engine& e, int item) { return test::byName(e, keys::shopItem(item))->get<ShopItemProperties>()->itemPrice; }
 std::string label(Engine& e, const std::string& path) { return e.world().findByPath(path)->get<TextMesh>()->text; }
 void tapItem(Engine& e, int item) { test::tapObject(e, test::byName(e, keys::shopItem(item))); }
 

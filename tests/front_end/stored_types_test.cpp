@@ -50,24 +50,33 @@ void careerLevel(SettingsStore& s) {
 }
 
 const Case kCases[] = {
-    {"sfxvolume as an int", [](SettingsStore& s) { s.setInt(keys::kSfxVolume, 0); }, {keys::kSfxVolume},
+    {"sfxvolume as an int",
+     [](SettingsStore& s) { s.setInt(keys::kSfxVolume, 0); },
+     {keys::kSfxVolume},
      effectsAtFullVolume},
-    {"sfxvolume as text", [](SettingsStore& s) { s.setString(keys::kSfxVolume, "0.5"); }, {keys::kSfxVolume},
+    {"sfxvolume as text",
+     [](SettingsStore& s) { s.setString(keys::kSfxVolume, "0.5"); },
+     {keys::kSfxVolume},
      effectsAtFullVolume},
-    {"musicvolume as text", [](SettingsStore& s) { s.setString(keys::kMusicVolume, "0.8"); }, {keys::kMusicVolume},
+    {"musicvolume as text",
+     [](SettingsStore& s) { s.setString(keys::kMusicVolume, "0.8"); },
+     {keys::kMusicVolume},
      [](Engine& e) {
          openMenuSettings(e);
          EXPECT_EQ(slider(e, "MusicSlider")->value, 0.0f);
          EXPECT_EQ(e.settings().getFloat(keys::kMusicVolume), 0.0f) << "the menu writes the slider's value";
      }},
-    {"gameMode as an int", [](SettingsStore& s) { s.setInt(keys::kGameMode, 1); }, {keys::kGameMode},
+    {"gameMode as an int",
+     [](SettingsStore& s) { s.setInt(keys::kGameMode, 1); },
+     {keys::kGameMode},
      [](Engine& e) {
          test::loadGameScene(e, "Game-vx");
          test::runFrames(e, 200);
          EXPECT_EQ(MainGameController::gameMode, keys::kModeFreeplay);
          EXPECT_EQ(test::timesInLog(e, "neither"), 0) << "absent, not an unknown mode";
      }},
-    {"userLevelAdvance as text", [](SettingsStore& s) { s.setString(keys::kUserLevelAdvance, "29"); },
+    {"userLevelAdvance as text",
+     [](SettingsStore& s) { s.setString(keys::kUserLevelAdvance, "29"); },
      {keys::kUserLevelAdvance},
      [](Engine& e) {
          test::loadGameScene(e, "LevelSelection-vx");
@@ -76,7 +85,9 @@ const Case kCases[] = {
          EXPECT_FALSE(test::byName(e, "Level1")->get<CareerLevelSetup>()->locked());
          EXPECT_TRUE(test::byName(e, "Level2")->get<CareerLevelSetup>()->locked());
      }},
-    {"guideDone as a float", [](SettingsStore& s) { s.setFloat(keys::kGuideDone, 1.0f); }, {keys::kGuideDone},
+    {"guideDone as a float",
+     [](SettingsStore& s) { s.setFloat(keys::kGuideDone, 1.0f); },
+     {keys::kGuideDone},
      [](Engine& e) {
          test::loadGameScene(e, "Game-vx");
          e.runFrame();
@@ -101,19 +112,25 @@ const Case kCases[] = {
          EXPECT_EQ(e.settings().typeOf(keys::careerStars(3)), SettingsStore::Type::Int);
          EXPECT_EQ(e.settings().getInt(keys::careerStars(3)), 3);
      }},
-    {"coin as text, read every frame", [](SettingsStore& s) { s.setString(keys::kCoin, "lots"); }, {keys::kCoin},
+    {"coin as text, read every frame",
+     [](SettingsStore& s) { s.setString(keys::kCoin, "lots"); },
+     {keys::kCoin},
      [](Engine& e) {
          test::loadGameScene(e, "BuyCoinPack-vx");
          test::runFrames(e, 50);
          EXPECT_EQ(test::byName(e, "CoinBar")->get<UiText>()->text, "0");
      }},
     // "SOUND" is read both ways on purpose (2.0 as a float, 1 as an int): neither warns.
-    {"SOUND as a float", [](SettingsStore& s) { s.setFloat(keys::kSound, 2.0f); }, {},
+    {"SOUND as a float",
+     [](SettingsStore& s) { s.setFloat(keys::kSound, 2.0f); },
+     {},
      [](Engine& e) {
          openMenuSettings(e);
          EXPECT_EQ(slider(e, "MusicSlider")->value, 0.5f);
      }},
-    {"SOUND as an int", [](SettingsStore& s) { s.setInt(keys::kSound, 1); }, {},
+    {"SOUND as an int",
+     [](SettingsStore& s) { s.setInt(keys::kSound, 1); },
+     {},
      [](Engine& e) {
          openMenuSettings(e);
          EXPECT_EQ(slider(e, "MusicSlider")->value, 1.0f);

@@ -58,8 +58,8 @@ TEST(Wallet, CoinsOfAWatchedVideoShowAndStay) {
     auto e = test::makeAdsEngine(test::quickAds());
     wallet::set(e->settings(), 50);
     test::loadGameScene(*e, "BuyCoinPack-vx");
-    ASSERT_TRUE(test::runUntil(*e, 100, [&] { return test::manager().rewardBasedVideo &&
-                                                     test::manager().rewardBasedVideo->isLoaded(); }));
+    ASSERT_TRUE(test::runUntil(
+        *e, 100, [&] { return test::manager().rewardBasedVideo && test::manager().rewardBasedVideo->isLoaded(); }));
     test::tapObject(*e, test::byName(*e, "coinpack_2"));
     ASSERT_TRUE(test::runUntil(*e, 100, [&] { return test::logCount(*e, "HandleRewardBasedVideoClosed") == 1; }));
     EXPECT_EQ(test::logCount(*e, "HandleRewardBasedVideoRewarded"), 1);
@@ -113,8 +113,8 @@ TEST(Wallet, CreditsStopAtTheLargestBalance) {
     auto e = test::makeAdsEngine(test::quickAds());
     wallet::set(e->settings(), kTop - 250);
     test::loadGameScene(*e, "BuyCoinPack-vx");
-    ASSERT_TRUE(test::runUntil(*e, 100, [&] { return test::manager().rewardBasedVideo &&
-                                                     test::manager().rewardBasedVideo->isLoaded(); }));
+    ASSERT_TRUE(test::runUntil(
+        *e, 100, [&] { return test::manager().rewardBasedVideo && test::manager().rewardBasedVideo->isLoaded(); }));
     test::manager().ShowRewarderVideoAd();  // the reward and the close pay 200 each
     ASSERT_TRUE(test::runUntil(*e, 100, [&] { return test::logCount(*e, "HandleRewardBasedVideoClosed") == 1; }));
     expectWallet(*e, kTop);
@@ -125,11 +125,19 @@ TEST(Wallet, AddingSaturatesAndADebitNeverGoesBelowZero) {
         int balance, coins, after;
     };
     const Case cases[] = {
-        {INT32_MAX - 50, 300, INT32_MAX}, {INT32_MAX, 1, INT32_MAX}, {INT32_MAX, INT32_MAX, INT32_MAX},
-        {INT32_MAX, -1000, INT32_MAX - 1000}, {100, 250, 350}, {1000, -300, 700}, {300, -300, 0},
-        {100, -500, 0}, {0, INT32_MIN, 0},
+        {INT32_MAX - 50, 300, INT32_MAX},
+        {INT32_MAX, 1, INT32_MAX},
+        {INT32_MAX, INT32_MAX, INT32_MAX},
+        {INT32_MAX, -1000, INT32_MAX - 1000},
+        {100, 250, 350},
+        {1000, -300, 700},
+        {300, -300, 0},
+        {100, -500, 0},
+        {0, INT32_MIN, 0},
         // A balance already below 0 (written by --set): a debit leaves it, a credit raises it.
-        {-40, -10, -40}, {INT32_MIN, -1, INT32_MIN}, {-40, 100, 60},
+        {-40, -10, -40},
+        {INT32_MIN, -1, INT32_MIN},
+        {-40, 100, 60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.balance) + " + " + std::to_string(c.coins));

@@ -13,7 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         engine->overrideBuildSetting("localAds", sh::readJsonFile(file));
         engine->scenes().loadNow("KorvelSDK");
         for (int i = 0; i < 150 && !engine->quitRequested(); ++i) engine->runFrame();
-    } catch (const sh::DataError&) {
-    }
+    } catch (const sh::DataError&) {}
     return 0;
 }

@@ -16,7 +16,8 @@ std::string dataFolder() {
         const fs::path d = fs::path(sh::fuzz::scratchDir()) / "data";
         fs::create_directories(d);
         for (const auto& f : fs::directory_iterator(STACKHOUSE_DATA_DIR))
-            if (f.path().filename() != "build.json") fs::create_symlink(fs::absolute(f.path()), d / f.path().filename());
+            if (f.path().filename() != "build.json")
+                fs::create_symlink(fs::absolute(f.path()), d / f.path().filename());
         return d.string();
     }();
     return dir;
@@ -33,7 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (order.empty()) return 0;
         engine->scenes().loadNow(order.front());
         for (int i = 0; i < 3 && !engine->quitRequested(); ++i) engine->runFrame();
-    } catch (const sh::DataError&) {
-    }
+    } catch (const sh::DataError&) {}
     return 0;
 }

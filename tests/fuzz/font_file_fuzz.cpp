@@ -14,7 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto atlas = sh::gles3::FontAtlas::bake(file);
         std::vector<sh::gles3::GlyphQuad> quads;
         atlas->layout("Wave AVA \xe2\x82\xac 1.5 caf\xc3\xa9\n\xe2\x98\x85 To", sh::gles3::TextAlign::Center, quads);
-    } catch (const sh::DataError&) {
-    }
+    } catch (const sh::DataError&) {}
     return 0;
 }

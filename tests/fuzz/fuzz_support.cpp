@@ -1,9 +1,9 @@
 #include "fuzz_support.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "platform/core/registry.h"
 #include "platform/settings/sqlite_settings_store.h"

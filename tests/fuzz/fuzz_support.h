@@ -29,9 +29,7 @@ void removeScratch(const std::string& prefix);
 // are reset first, so every input starts from the same state.
 std::unique_ptr<Engine> quietEngine(const std::string& dataDir = STACKHOUSE_DATA_DIR);
 
-inline std::string_view asText(const uint8_t* data, size_t size) {
-    return {reinterpret_cast<const char*>(data), size};
-}
+inline std::string_view asText(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
 }  // namespace sh::fuzz
 

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     } catch (const sh::ScriptError& e) {
         for (const char* p = e.what(); *p; ++p)
-            if (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7f) throw std::logic_error("a raw control byte in a script error");
+            if (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7f)
+                throw std::logic_error("a raw control byte in a script error");
     }
     return 0;
 }

@@ -12,7 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         engine->scenes().loadFile(file, "Fuzz");
         for (int i = 0; i < 3 && !engine->quitRequested(); ++i) engine->runFrame();
-    } catch (const sh::DataError&) {
-    }
+    } catch (const sh::DataError&) {}
     return 0;
 }

@@ -19,7 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::vector<int16_t> samples = sh::readWavSamples(file);
         if (samples.size() * 2 != info.dataBytes || samples.size() % static_cast<size_t>(info.channels) != 0)
             throw std::logic_error("a WAV clip read other samples than its header says");
-    } catch (const sh::DataError&) {
-    }
+    } catch (const sh::DataError&) {}
     return 0;
 }

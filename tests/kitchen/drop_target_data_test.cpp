@@ -55,18 +55,26 @@ TEST(DropTargetData, TargetWithNothingToTintIsRefusedAtLoad) {
                                {"position", {0, 0.458, 0.02}},
                                {"components", {{{"type", "Renderer"}, {"fields", {{"material", "grill"}}}}}}};
     const std::vector<Case> cases = {
-        {"grill without a picture", "kitchen_basic", [](json& s) { dropRenderer(objectNamed(s, "Grill")); },
+        {"grill without a picture",
+         "kitchen_basic",
+         [](json& s) { dropRenderer(objectNamed(s, "Grill")); },
          {"object \"Grill\"", "GrillController", "needs a Renderer, on its object or on a child"}},
-        {"grill whose picture is a child, as shipped", "kitchen_basic",
+        {"grill whose picture is a child, as shipped",
+         "kitchen_basic",
          [&](json& s) {
              dropRenderer(objectNamed(s, "Grill"));
              objectNamed(s, "Grill")["children"] = {pictureChild};
          },
          {}},
-        {"plate without a picture", "kitchen_basic", [](json& s) { dropRenderer(objectNamed(s, "ServerPlate")); },
+        {"plate without a picture",
+         "kitchen_basic",
+         [](json& s) { dropRenderer(objectNamed(s, "ServerPlate")); },
          {"object \"ServerPlate\"", "PlateController", "needs a Renderer, on its object or on a child"}},
-        {"customer without a look", "session_counter",
-         [](json& s) { s["objects"].push_back({{"template", "NoLookCustomer"}, {"name", "Broken"}}); },
+        {"customer without a look",
+         "session_counter",
+         [](json& s) {
+             s["objects"].push_back({{"template", "NoLookCustomer"}, {"name", "Broken"}});
+         },
          {"object \"Broken\"", "CustomerController", "needs a Renderer of its own"}},
     };
     // A copy of the shipped customer with its look taken away.
@@ -84,8 +92,12 @@ TEST(DropTargetData, TargetWithNothingToTintIsRefusedAtLoad) {
         auto e = makeEngine();
         e->assets().addTemplateDir(templates);
         const std::string msg = loadError(*e, scene);
-        if (c.message.empty()) { EXPECT_EQ(msg, ""); }
-        if (!c.message.empty()) { EXPECT_NE(msg, "") << "the scene was accepted"; }
+        if (c.message.empty()) {
+            EXPECT_EQ(msg, "");
+        }
+        if (!c.message.empty()) {
+            EXPECT_NE(msg, "") << "the scene was accepted";
+        }
         for (const std::string& part : c.message) EXPECT_NE(msg.find(part), std::string::npos) << msg;
     }
 }

@@ -81,7 +81,8 @@ public:
 TEST_F(QuickDrags, AScriptedDownAndMoveInOneFramePutsTheBunOnThePlate) {
     e = makeEngine({.seed = 11});
     e->settings().setInt(keys::kGuideDone, 1);
-    InputScript script = InputScript::parse("150 down -6.5 -4.6\n150 move -3 -3.6\n152 move 0.5 -2.7\n154 up\n", "quick.txt");
+    InputScript script =
+        InputScript::parse("150 down -6.5 -4.6\n150 move -3 -3.6\n152 move 0.5 -2.7\n154 up\n", "quick.txt");
     e->addInputFeedHook([&] { script.feed(*e, e->frameCount()); });
     loadGameScene(*e, "Game-vx");
     runFrames(*e, 160);
@@ -102,12 +103,14 @@ TEST_F(QuickDrags, EveryStationPicksADragWhoseFirstMoveSharesTheFrameOfTheTouch)
          [](QuickDrags&) { return MainGameController::deliveryQueueItemsContent == Ids{1}; }},
         {"a raw patty to the grill", nothing, "Dispenser-Patty", "Grill",
          [](QuickDrags& t) { return t.obj("Grill")->get<GrillController>()->isOn; }},
-        {"the cooked patty from the grill to the plate", [](QuickDrags& t) { t.cookPatty(); }, "grill spot", "ServerPlate",
-         [](QuickDrags&) { return MainGameController::deliveryQueueItemsContent == Ids{2}; }},
+        {"the cooked patty from the grill to the plate", [](QuickDrags& t) { t.cookPatty(); }, "grill spot",
+         "ServerPlate", [](QuickDrags&) { return MainGameController::deliveryQueueItemsContent == Ids{2}; }},
         {"a coffee cup into the coffee maker", nothing, "CoffeeDispenser", "CoffeeMaker",
          [](QuickDrags& t) { return !t.obj("CoffeeMaker")->get<CoffeeMakerController>()->isEmpty; }},
         {"the plate into the bin", [](QuickDrags& t) { t.stackBun(); }, "ServerPlate", "TrashBin",
-         [](QuickDrags&) { return MainGameController::deliveryQueueItems == 0 && MainGameController::totalMoneyMade == -15; }},
+         [](QuickDrags&) {
+             return MainGameController::deliveryQueueItems == 0 && MainGameController::totalMoneyMade == -15;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

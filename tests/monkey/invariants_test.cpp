@@ -21,9 +21,12 @@ TEST(RandomPlayRules, EachRuleReportsWhatBreaksIt) {
         {"queue count", [](Engine&) { MainGameController::deliveryQueueItems += 1; }, "the delivery queue counts 1"},
         {"queue content", [](Engine&) { MainGameController::deliveryQueueItemsContent.push_back(3); }, "lists [3]"},
         {"a taken seat nobody holds",
-         [](Engine& e) { test::byName(e, "GameController")->get<MainGameController>()->availableSeatForCustomers[0] = false; },
+         [](Engine& e) {
+             test::byName(e, "GameController")->get<MainGameController>()->availableSeatForCustomers[0] = false;
+         },
          "seat 0 is taken but no live customer holds it"},
-        {"a hand with no finger", [](Engine&) { IngredientsController::itemIsInHand = true; }, "in hand with no finger"},
+        {"a hand with no finger", [](Engine&) { IngredientsController::itemIsInHand = true; },
+         "in hand with no finger"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

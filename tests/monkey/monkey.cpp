@@ -36,13 +36,20 @@ bool parse(int argc, char** argv, Args& a) {
     for (int i = 1; i < argc; ++i) {
         const std::string k = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (k == "--flow") a.flow = true;
-        else if (k == "--scene" && hasValue) a.scene = argv[++i];
-        else if (k == "--frames" && hasValue) a.frames = std::atoll(argv[++i]);
-        else if (k == "--seed" && hasValue) a.seed = std::strtoull(argv[++i], nullptr, 10);
-        else if (k == "--data" && hasValue) a.dataDir = argv[++i];
-        else if (k == "--log" && hasValue) a.logFile = argv[++i];
-        else return false;
+        if (k == "--flow")
+            a.flow = true;
+        else if (k == "--scene" && hasValue)
+            a.scene = argv[++i];
+        else if (k == "--frames" && hasValue)
+            a.frames = std::atoll(argv[++i]);
+        else if (k == "--seed" && hasValue)
+            a.seed = std::strtoull(argv[++i], nullptr, 10);
+        else if (k == "--data" && hasValue)
+            a.dataDir = argv[++i];
+        else if (k == "--log" && hasValue)
+            a.logFile = argv[++i];
+        else
+            return false;
     }
     return a.flow != !a.scene.empty() && a.frames > 0;
 }
@@ -56,7 +63,8 @@ std::unique_ptr<sh::Engine> makeEngine(const Args& a) {
     auto e = std::make_unique<sh::Engine>(cfg);
     e->log().setEchoToStderr(false);
     if (!a.logFile.empty()) e->log().openFile(a.logFile);
-    e->setSettings(std::make_unique<sh::SqliteSettingsStore>("", [&eng = *e](const std::string& w) { eng.log().warning(w); }));
+    e->setSettings(
+        std::make_unique<sh::SqliteSettingsStore>("", [&eng = *e](const std::string& w) { eng.log().warning(w); }));
     sh::ComponentRegistry::instance().runStartupHooks(*e);
     return e;
 }
@@ -73,7 +81,9 @@ int fail(const Args& a, sh::Engine& e, long long played, const std::string& what
 int main(int argc, char** argv) {
     Args a;
     if (!parse(argc, argv, a)) {
-        std::fprintf(stderr, "usage: stackhouse_monkey (--scene NAME | --flow) [--frames N] [--seed S] [--data DIR] [--log FILE]\n");
+        std::fprintf(
+            stderr,
+            "usage: stackhouse_monkey (--scene NAME | --flow) [--frames N] [--seed S] [--data DIR] [--log FILE]\n");
         return 2;
     }
     long long played = 0, reloads = 0, starts = 0;
@@ -107,8 +117,9 @@ int main(int argc, char** argv) {
         }
         loads += rules.loadsSeen();
     }
-    std::printf("monkey: seed %llu, %s: %lld frames held every rule (%lld starts, %zu scene loads, %lld brought back; %s)\n",
-                static_cast<unsigned long long>(a.seed), a.flow ? "flow" : a.scene.c_str(), played, starts, loads,
-                reloads, finger.summary().c_str());
+    std::printf(
+        "monkey: seed %llu, %s: %lld frames held every rule (%lld starts, %zu scene loads, %lld brought back; %s)\n",
+        static_cast<unsigned long long>(a.seed), a.flow ? "flow" : a.scene.c_str(), played, starts, loads, reloads,
+        finger.summary().c_str());
     return 0;
 }

@@ -38,23 +38,27 @@ Vec2 RandomFinger::somethingTouchable() {
 
 void RandomFinger::begin() {
     const float r = unit();
-    g_ = r < 0.18f ? Gesture::Rest : r < 0.45f ? Gesture::Tap : r < 0.75f ? Gesture::Drag
-       : r < 0.85f ? Gesture::Hold : r < 0.96f ? Gesture::Burst : Gesture::Key;
+    g_ = r < 0.18f   ? Gesture::Rest
+         : r < 0.45f ? Gesture::Tap
+         : r < 0.75f ? Gesture::Drag
+         : r < 0.85f ? Gesture::Hold
+         : r < 0.96f ? Gesture::Burst
+                     : Gesture::Key;
     ++counts_[static_cast<int>(g_)];
     at_ = unit() < 0.8f ? somethingTouchable() : somewhere();
     to_ = unit() < 0.8f ? somethingTouchable() : somewhere();
     switch (g_) {
-    case Gesture::Rest: left_ = between(1, 40); break;
-    case Gesture::Tap: left_ = between(1, 4); break;
-    case Gesture::Drag: left_ = between(3, 40); break;
-    case Gesture::Hold: left_ = between(40, 250); break;
-    case Gesture::Burst: left_ = 1; break;
-    case Gesture::Key: {
-        const Key keys[] = {Key::P, Key::R, Key::Escape};
-        key_ = keys[between(0, 2)];
-        left_ = between(1, 3);
-        break;
-    }
+        case Gesture::Rest: left_ = between(1, 40); break;
+        case Gesture::Tap: left_ = between(1, 4); break;
+        case Gesture::Drag: left_ = between(3, 40); break;
+        case Gesture::Hold: left_ = between(40, 250); break;
+        case Gesture::Burst: left_ = 1; break;
+        case Gesture::Key: {
+            const Key keys[] = {Key::P, Key::R, Key::Escape};
+            key_ = keys[between(0, 2)];
+            left_ = between(1, 3);
+            break;
+        }
     }
 }
 
@@ -63,40 +67,47 @@ void RandomFinger::play() {
     if (left_ <= 0) begin();
     const bool first = !down_ && g_ != Gesture::Rest && g_ != Gesture::Key;
     switch (g_) {
-    case Gesture::Rest: break;
-    case Gesture::Tap:
-    case Gesture::Hold:
-        if (first) push(InputEvent::Type::TouchDown, at_), down_ = true;
-        else if (g_ == Gesture::Hold && unit() < 0.1f) push(InputEvent::Type::TouchMove, at_ + Vec2(between(-3, 3), between(-3, 3)));
-        break;
-    case Gesture::Drag:
-        if (first) {
-            push(InputEvent::Type::TouchDown, at_), down_ = true;
-        } else {
-            at_ += (to_ - at_) / static_cast<float>(left_);
-            push(InputEvent::Type::TouchMove, at_);
+        case Gesture::Rest: break;
+        case Gesture::Tap:
+        case Gesture::Hold:
+            if (first)
+                push(InputEvent::Type::TouchDown, at_), down_ = true;
+            else if (g_ == Gesture::Hold && unit() < 0.1f)
+                push(InputEvent::Type::TouchMove, at_ + Vec2(between(-3, 3), between(-3, 3)));
+            break;
+        case Gesture::Drag:
+            if (first) {
+                push(InputEvent::Type::TouchDown, at_), down_ = true;
+            } else {
+                at_ += (to_ - at_) / static_cast<float>(left_);
+                push(InputEvent::Type::TouchMove, at_);
+            }
+            break;
+        case Gesture::Burst: {
+            // Several events in one frame, each a sequence a real finger can make.
+            const int kind = between(0, 3);
+            if (kind == 0) push(InputEvent::Type::TouchDown, at_), push(InputEvent::Type::TouchUp, at_);
+            if (kind == 1) push(InputEvent::Type::TouchDown, at_), push(InputEvent::Type::TouchMove, to_);
+            if (kind == 2)
+                push(InputEvent::Type::TouchDown, at_), push(InputEvent::Type::TouchMove, to_),
+                    push(InputEvent::Type::TouchUp, to_);
+            if (kind == 3)
+                push(InputEvent::Type::TouchDown, at_), push(InputEvent::Type::TouchUp, at_),
+                    push(InputEvent::Type::TouchDown, to_);
+            down_ = kind == 1 || kind == 3;
+            if (down_) g_ = Gesture::Drag, left_ = between(2, 20), at_ = to_, to_ = somethingTouchable();
+            return;
         }
-        break;
-    case Gesture::Burst: {
-        // Several events in one frame, each a sequence a real finger can make.
-        const int kind = between(0, 3);
-        if (kind == 0) push(InputEvent::Type::TouchDown, at_), push(InputEvent::Type::TouchUp, at_);
-        if (kind == 1) push(InputEvent::Type::TouchDown, at_), push(InputEvent::Type::TouchMove, to_);
-        if (kind == 2)
-            push(InputEvent::Type::TouchDown, at_), push(InputEvent::Type::TouchMove, to_), push(InputEvent::Type::TouchUp, to_);
-        if (kind == 3) push(InputEvent::Type::TouchDown, at_), push(InputEvent::Type::TouchUp, at_), push(InputEvent::Type::TouchDown, to_);
-        down_ = kind == 1 || kind == 3;
-        if (down_) g_ = Gesture::Drag, left_ = between(2, 20), at_ = to_, to_ = somethingTouchable();
-        return;
-    }
-    case Gesture::Key:
-        if (!down_) push(InputEvent::Type::KeyDown, Vec2(0), key_), down_ = true;
-        break;
+        case Gesture::Key:
+            if (!down_) push(InputEvent::Type::KeyDown, Vec2(0), key_), down_ = true;
+            break;
     }
     if (--left_ > 0) return;
     if (down_) {
-        if (g_ == Gesture::Key) push(InputEvent::Type::KeyUp, Vec2(0), key_);
-        else push(InputEvent::Type::TouchUp, at_);
+        if (g_ == Gesture::Key)
+            push(InputEvent::Type::KeyUp, Vec2(0), key_);
+        else
+            push(InputEvent::Type::TouchUp, at_);
     }
     down_ = false;
 }

@@ -3,12 +3,12 @@
 // --network; quitting, keeping the screen on and the data folder.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 #include "platform/app/options.h"
 #include "platform/system/app_services.h"
@@ -53,7 +53,8 @@ TEST(PlatformApp, SafeLinksReachTheOpenerAsOneArgument) {
     }
     EXPECT_EQ(opener.recorded(), expected);
     EXPECT_EQ(e->app().openedUrls(), links);
-    EXPECT_EQ(links[1], "mailto:support@stackhouse.example.org?subject=Hi%20there%20%26%20more&body=Line%20one%0ALine%20two");
+    EXPECT_EQ(links[1],
+              "mailto:support@stackhouse.example.org?subject=Hi%20there%20%26%20more&body=Line%20one%0ALine%20two");
 }
 
 TEST(PlatformApp, UnsafeLinksRunNothing) {

@@ -190,8 +190,11 @@ TEST(VorbisFile, RefusesWhatIsNoSoundWithTheFilesName) {
         {"headers_only", real.substr(0, 200), "ends in the middle of a page (cut short)"},
         {"cut_short", real.substr(0, real.size() - 100), "ends in the middle of a page (cut short)"},
         {"first_page_only", real.substr(0, 58), "holds no sound"},
-        {"not_vorbis", "OggS" + std::string(22, '\0') + std::string(1, '\1') + std::string(1, '\30') +
-                           "\x7f" "FLAC" + std::string(40, 'x'),
+        {"not_vorbis",
+         "OggS" + std::string(22, '\0') + std::string(1, '\1') + std::string(1, '\30') +
+             "\x7f"
+             "FLAC" +
+             std::string(40, 'x'),
          "its first packet is no Vorbis identification header"},
     };
     for (const Case& c : cases) {

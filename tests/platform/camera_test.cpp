@@ -33,17 +33,17 @@ void expectNear(const Vec3& a, const Vec3& b, float tol, const std::string& what
 TEST(PlatformCamera, OrthographicViewKeepsItsAspectAndInverts) {
     struct Case {
         int w, h;
-        Vec4 viewport;  // x, y, width, height of the view in the window
+        Vec4 viewport;               // x, y, width, height of the view in the window
         float shown = 16.0f / 9.0f;  // the aspect the view shows
     };
     const Case cases[] = {
-        {1280, 720, {0, 0, 1280, 720}},       // exact fit
-        {1920, 1080, {0, 0, 1920, 1080}},     // larger, same aspect
-        {800, 600, {0, 75, 800, 450}},        // taller: bars above and below
-        {1560, 720, {0, 0, 1560, 720}, 19.5f / 9},  // a wider phone: more world at the sides
-        {1600, 720, {0, 0, 1600, 720}, 20.0f / 9},  // as wide as a view goes
+        {1280, 720, {0, 0, 1280, 720}},               // exact fit
+        {1920, 1080, {0, 0, 1920, 1080}},             // larger, same aspect
+        {800, 600, {0, 75, 800, 450}},                // taller: bars above and below
+        {1560, 720, {0, 0, 1560, 720}, 19.5f / 9},    // a wider phone: more world at the sides
+        {1600, 720, {0, 0, 1600, 720}, 20.0f / 9},    // as wide as a view goes
         {2000, 720, {200, 0, 1600, 720}, 20.0f / 9},  // wider still: bars left and right
-        {720, 1280, {0, 437.5f, 720, 405}},   // a phone held upright
+        {720, 1280, {0, 437.5f, 720, 405}},           // a phone held upright
     };
     for (const Case& c : cases) {
         const std::string where = std::to_string(c.w) + "x" + std::to_string(c.h);

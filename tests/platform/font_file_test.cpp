@@ -75,7 +75,8 @@ TEST(FontFile, WhatTheBakeWouldReadOutsideTheFileIsRefusedByName) {
         {"cut in half", real.substr(0, real.size() / 2), "table lies outside the file"},
         {"text", "this is not a font\n", "no TrueType header"},
         {"empty", "", "shorter than a font's header"},
-        {"a directory longer than the file", real.substr(0, 4) + "\xff\xff" + real.substr(6, 200), "the table directory reaches outside"},
+        {"a directory longer than the file", real.substr(0, 4) + "\xff\xff" + real.substr(6, 200),
+         "the table directory reaches outside"},
     };
     std::string glyf = real, loca = real, metrics = real, height = real, cmap = real;
     put32(glyf, recordOf(glyf, "glyf") + 12, uint32_t(real.size()));  // a length past the file's end

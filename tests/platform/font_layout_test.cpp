@@ -36,8 +36,7 @@ struct FontFile {
     // The font's directory entry of table `tag`, or 0.
     size_t tableEntry(const char* tag) const {
         for (size_t i = 0, n = u16(4); i < n; ++i)
-            if (std::equal(tag, tag + 4, bytes.begin() + 12 + 16 * static_cast<std::ptrdiff_t>(i)))
-                return 12 + 16 * i;
+            if (std::equal(tag, tag + 4, bytes.begin() + 12 + 16 * static_cast<std::ptrdiff_t>(i))) return 12 + 16 * i;
         return 0;
     }
 };
@@ -104,8 +103,8 @@ TEST(FontKerning, EveryPairIsWhatTheFontSays) {
                 const int want = stbtt_GetGlyphKernAdvance(&font.info, glyphs[a], glyphs[b]);
                 kerned += want != 0;
                 if (table.advance(int(a), int(b)) != want && ++wrong <= 10)
-                    ADD_FAILURE() << "glyphs " << glyphs[a] << ", " << glyphs[b] << ": " << table.advance(int(a), int(b))
-                                  << " kept, the font says " << want;
+                    ADD_FAILURE() << "glyphs " << glyphs[a] << ", " << glyphs[b] << ": "
+                                  << table.advance(int(a), int(b)) << " kept, the font says " << want;
             }
         EXPECT_EQ(wrong, 0u);
         EXPECT_EQ(table.pairCount(), kerned) << "the table holds the kerned pairs alone";
@@ -141,7 +140,8 @@ TEST(FontAtlasLayout, KernedTextSitsWhereTheFontsOwnAdvancesPutIt) {
         float pen = 0;
         size_t q = 0;
         for (size_t i = 0; i < line.size(); ++i) {
-            if (i > 0) pen += scale * static_cast<float>(stbtt_GetCodepointKernAdvance(&font.info, line[i - 1], line[i]));
+            if (i > 0)
+                pen += scale * static_cast<float>(stbtt_GetCodepointKernAdvance(&font.info, line[i - 1], line[i]));
             int advance = 0, bearing = 0;
             stbtt_GetCodepointHMetrics(&font.info, line[i], &advance, &bearing);
             if (line[i] != ' ') {
@@ -204,8 +204,8 @@ TEST(FontAtlasLayout, AWidthWrapsLinesAtTheLastSpaceThatFits) {
         {"one two three four", w("one two") + 1, "one two\nthree\nfour"},
         {"Supercalifragilistic ok", w("Super"), "Supercalifragilistic\nok"},
         {"Extra seat  1000", w("Extra seat") + 1, "Extra seat\n1000"},  // the run of spaces goes
-        {"  ab cd", w("  ab") + 1, "  ab\ncd"},                           // leading spaces stay
-        {"ab cd\nef gh", w("ab cd") + 1, "ab cd\nef gh"},                 // line breaks still break
+        {"  ab cd", w("  ab") + 1, "  ab\ncd"},                         // leading spaces stay
+        {"ab cd\nef gh", w("ab cd") + 1, "ab cd\nef gh"},               // line breaks still break
         {"ab cd\nef gh ij", w("ab cd") + 1, "ab cd\nef gh\nij"},
         {"", 10, ""},
     };
@@ -272,7 +272,8 @@ TEST(ShippedFont, EveryGlyphItKeepsIsDejaVuSansOwn) {
         int w1 = 0, h1 = 0, x1 = 0, y1 = 0, w2 = 0, h2 = 0, x2 = 0, y2 = 0;
         unsigned char* b1 = stbtt_GetCodepointBitmap(&shipped.info, scale, scale, c, &w1, &h1, &x1, &y1);
         unsigned char* b2 = stbtt_GetCodepointBitmap(&source.info, scale, scale, c, &w2, &h2, &x2, &y2);
-        const bool same = adv1 == adv2 && lsb1 == lsb2 && std::vector<int>({w1, h1, x1, y1}) == std::vector<int>({w2, h2, x2, y2}) &&
+        const bool same = adv1 == adv2 && lsb1 == lsb2 &&
+                          std::vector<int>({w1, h1, x1, y1}) == std::vector<int>({w2, h2, x2, y2}) &&
                           std::equal(b1, b1 + w1 * h1, b2);
         stbtt_FreeBitmap(b1, nullptr);
         stbtt_FreeBitmap(b2, nullptr);
@@ -296,7 +297,8 @@ TEST(ShippedFont, DrawsEveryCharacterOfTheGamesTextsAndOfTheLanguagesToCome) {
     // Spanish, Brazilian Portuguese, French, German, Italian, and the game's own marks.
     for (const char* text : {"\u00BFQu\u00E9 ping\u00FCino? \u00A1S\u00ED! \u00D1and\u00FA, 1\u00BA, 2\u00AA",
                              "A\u00E7\u00E3o, cora\u00E7\u00E3o, p\u00E3o, av\u00F4, \u00E0s, c\u00F4modo, p\u00F5e",
-                             "\u0152uvre, c\u0153ur, \u00AB\u202Fd\u00E9j\u00E0\u202F\u00BB, \u00C0 l\u2019\u00EEle, na\u00EFve, \u0178, \u2039oui\u203A",
+                             "\u0152uvre, c\u0153ur, \u00AB\u202Fd\u00E9j\u00E0\u202F\u00BB, \u00C0 l\u2019\u00EEle, "
+                             "na\u00EFve, \u0178, \u2039oui\u203A",
                              "\u201EGr\u00F6\u00DFe\u201C, Stra\u00DFe, \u1E9E, \u00C4pfel, \u201Aja\u2018",
                              "Perch\u00E9 cos\u00EC, citt\u00E0, pi\u00F9, Nicol\u00F2",
                              "\u2605\u2606 \u20AC 1\u20132 \u2014 \u201Cok\u201D \u2022 \u2026"})

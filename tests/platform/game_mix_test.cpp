@@ -91,7 +91,8 @@ TEST(GameMix, TheDinersSoundIsNeitherClippedNorClicking) {
     const auto at = [](int frame) { return static_cast<size_t>((frame - 1) * kFrameSamples); };
     const size_t glide = kRate * Mixer::kRampMs / 1000 + 2;
     EXPECT_LE(largestStep(mix, at(pauseAt), at(pauseAt) + glide), largestStep(mix, at(pauseAt - 1), at(pauseAt)));
-    EXPECT_LE(largestStep(mix, at(resumeAt), at(resumeAt) + glide), largestStep(mix, at(resumeAt) + glide, at(resumeAt + 2)));
+    EXPECT_LE(largestStep(mix, at(resumeAt), at(resumeAt) + glide),
+              largestStep(mix, at(resumeAt) + glide, at(resumeAt + 2)));
     EXPECT_EQ(largestStep(mix, at(pauseAt + 1), at(resumeAt)), 0) << "silent while paused";
     EXPECT_GT(largestStep(mix, at(resumeAt + 1), at(resumeAt + 2)), 0) << "heard again after the resume";
 }

@@ -2,11 +2,11 @@
 // malformed one is refused with its line number and exit status 2.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
 #include "support/engine_fixture.h"
 
@@ -33,8 +33,9 @@ RunResult runGame(const std::string& name, const std::string& scriptText, int fr
 }
 
 TEST(PlatformInputScriptRun, GoodScriptRunsToTheEnd) {
-    const RunResult r = runGame("good", "1 down 0 0\n2 move 1.5 -2\n3 move @Main Camera\n4 up\n5 down 10px 20px\n6 up\n"
-                                        "7 key down Escape\n7 key up Escape\n");
+    const RunResult r = runGame("good",
+                                "1 down 0 0\n2 move 1.5 -2\n3 move @Main Camera\n4 up\n5 down 10px 20px\n6 up\n"
+                                "7 key down Escape\n7 key up Escape\n");
     EXPECT_EQ(r.status, 0) << r.err;
 }
 

@@ -56,7 +56,7 @@ TEST(Mixer, VoicesSumExactlyBelowTheKnee) {
         float gainA, gainB;
         int16_t expected;
     } cases[] = {
-        {10000, 12000, 1, 1, 22000}, {-10000, -12000, 1, 1, -22000}, {20000, -30000, 1, 1, -10000},
+        {10000, 12000, 1, 1, 22000},  {-10000, -12000, 1, 1, -22000}, {20000, -30000, 1, 1, -10000},
         {16000, 8000, 0.5f, 0, 8000}, {23197, 0, 1, 1, 23197},  // a clip of the game at its peak
     };
     for (const Case& c : cases) {
@@ -103,7 +103,10 @@ TEST(Mixer, ChannelsMapMonoToBothSidesAndStereoToTheMeanOnAMonoOutput) {
         int outChannels;
         std::vector<int16_t> expected;  // the first frame
     } cases[] = {
-        {&mono, 2, {1000, 1000}}, {&stereo, 2, {1000, -3000}}, {&stereo, 1, {-1000}}, {&quad, 2, {1000, -3000}},
+        {&mono, 2, {1000, 1000}},
+        {&stereo, 2, {1000, -3000}},
+        {&stereo, 1, {-1000}},
+        {&quad, 2, {1000, -3000}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.clip->channels << " channels to " << c.outChannels);
@@ -124,7 +127,12 @@ TEST(Mixer, VoiceAndMasterGainsGlideToTheirTargets) {
     } cases[] = {
         {"voice gain down", [](Mixer& m, Mixer::Voice v) { m.setGain(v, 0.25f); }, 2500, 1},
         {"master gain down", [](Mixer& m, Mixer::Voice) { m.setMasterGain(0.5f); }, 5000, 1},
-        {"both to silence", [](Mixer& m, Mixer::Voice v) { m.setGain(v, 0); m.setMasterGain(0); }, 0, 2},
+        {"both to silence",
+         [](Mixer& m, Mixer::Voice v) {
+             m.setGain(v, 0);
+             m.setMasterGain(0);
+         },
+         0, 2},
         {"voice gain up past one", [](Mixer& m, Mixer::Voice v) { m.setGain(v, 2); }, 20000, 1},
     };
     for (const Case& c : cases) {
@@ -180,8 +188,10 @@ TEST(Mixer, PauseHoldsThePositionAndResumeGoesOnFromIt) {
     for (int i = 0; i < length; ++i) {
         const int full = i + 1, got = heard[static_cast<size_t>(i)];
         const bool fading = (i >= 500 && i < 500 + 2 * kRampFrames + 2);
-        if (fading) ASSERT_TRUE(got > 0 && got <= full) << "frame " << i;
-        else ASSERT_EQ(got, full) << "frame " << i;
+        if (fading)
+            ASSERT_TRUE(got > 0 && got <= full) << "frame " << i;
+        else
+            ASSERT_EQ(got, full) << "frame " << i;
     }
     mix(m, 1);
     EXPECT_EQ(m.voicesInUse(), 0);
@@ -222,8 +232,8 @@ TEST(Mixer, EveryVoiceBusyRefusesAPlayUntilOneEnds) {
 TEST(Mixer, ResamplingKeepsTheClipsLength) {
     struct Case {
         int clipRate, outRate, frames;
-    } cases[] = {{44100, 22050, 4410}, {11025, 22050, 1103}, {22050, 44100, 2205}, {48000, 22050, 4800},
-                 {8000, 48000, 800}};
+    } cases[] = {
+        {44100, 22050, 4410}, {11025, 22050, 1103}, {22050, 44100, 2205}, {48000, 22050, 4800}, {8000, 48000, 800}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.clipRate << " Hz to " << c.outRate << " Hz");
         Mixer m(c.outRate, 1);

@@ -74,10 +74,10 @@ TEST(PlatformPhysics, ShapesFollowTheirTransform) {
         const char* expected;
     };
     const Case cases[] = {
-        {0.45f, 0, "Ball"},         {0.55f, 0, "nothing"},        // the sphere's edge
-        {-4, 1, "Tilted Plate"},    {-4.9f, 1.9f, "Tilted Plate"}, // a plane turned to face the camera, scaled 2
-        {-5.1f, 1, "nothing"},      {-3, -3, "Offset Box"},       // the box's centre is moved +1 in x
-        {-4.6f, -3, "nothing"},     {-2.6f, -3, "Offset Box"},
+        {0.45f, 0, "Ball"},      {0.55f, 0, "nothing"},          // the sphere's edge
+        {-4, 1, "Tilted Plate"}, {-4.9f, 1.9f, "Tilted Plate"},  // a plane turned to face the camera, scaled 2
+        {-5.1f, 1, "nothing"},   {-3, -3, "Offset Box"},         // the box's centre is moved +1 in x
+        {-4.6f, -3, "nothing"},  {-2.6f, -3, "Offset Box"},
     };
     for (const Case& c : cases) EXPECT_EQ(pickedAt(*e, c.x, c.y), c.expected) << c.x << ", " << c.y;
     // A child collider hits once its parent is active.

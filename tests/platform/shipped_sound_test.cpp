@@ -137,9 +137,8 @@ TEST(ShippedSound, EveryClipDecodesAsTheSynthesisedClipSounds) {
             worst = std::max(worst, d);
             EXPECT_LE(d, 3.0) << "band from " << a.low[k] << " Hz";
         }
-        const int peak = *std::max_element(decoded.begin(), decoded.end(), [](int16_t x, int16_t y) {
-            return std::abs(int(x)) < std::abs(int(y));
-        });
+        const int peak = *std::max_element(decoded.begin(), decoded.end(),
+                                           [](int16_t x, int16_t y) { return std::abs(int(x)) < std::abs(int(y)); });
         EXPECT_LE(std::fabs(loudness), 1.0) << "RMS within 1 dB";
         // A loop runs from its last frame into its first: that step is no larger than the
         // synthesised clip's own largest one (nor, for a one-shot, than its faded edges allow).
@@ -153,7 +152,8 @@ TEST(ShippedSound, EveryClipDecodesAsTheSynthesisedClipSounds) {
         const uintmax_t wb = fs::file_size(made / (name + ".wav")), ob = fs::file_size(ogg);
         wavBytes += wb;
         oggBytes += ob;
-        std::printf("%-16s %9ju %9ju %+8.2f %8.1f %9.2f %9d\n", name.c_str(), wb, ob, loudness, snr, worst, std::abs(peak));
+        std::printf("%-16s %9ju %9ju %+8.2f %8.1f %9.2f %9d\n", name.c_str(), wb, ob, loudness, snr, worst,
+                    std::abs(peak));
     }
     std::printf("%-16s %9ju %9ju\n", "all", wavBytes, oggBytes);
 }

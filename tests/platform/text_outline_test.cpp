@@ -37,18 +37,17 @@ TEST(TextOutline, EveryColourGetsAnOutlineOfAtLeastFourAndAHalfToOne) {
     float least = 21;
     for (int r = 0; r <= 20; ++r)
         for (int g = 0; g <= 20; ++g)
-            for (int b = 0; b <= 20; ++b) least = std::min(least, outlineContrast({r / 20.0f, g / 20.0f, b / 20.0f, 1}));
+            for (int b = 0; b <= 20; ++b)
+                least = std::min(least, outlineContrast({r / 20.0f, g / 20.0f, b / 20.0f, 1}));
     EXPECT_GE(least, 4.5f);
 }
 
-TEST(TextOutline, AFadingLabelFadesItsOutline) {
-    EXPECT_EQ(outlineColor({0.32f, 0.16f, 0.05f, 0.25f}).a, 0.25f);
-}
+TEST(TextOutline, AFadingLabelFadesItsOutline) { EXPECT_EQ(outlineColor({0.32f, 0.16f, 0.05f, 0.25f}).a, 0.25f); }
 
 TEST(TextOutline, WidthFollowsTheLineWithinBounds) {
-    EXPECT_EQ(outlineWidthPx(5), 2.5f);    // small text keeps a visible edge
+    EXPECT_EQ(outlineWidthPx(5), 2.5f);         // small text keeps a visible edge
     EXPECT_FLOAT_EQ(outlineWidthPx(30), 3.6f);  // a share of the line
-    EXPECT_EQ(outlineWidthPx(200), 4.0f);  // large text keeps its counters open
+    EXPECT_EQ(outlineWidthPx(200), 4.0f);       // large text keeps its counters open
 }
 
 }  // namespace

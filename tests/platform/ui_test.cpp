@@ -177,14 +177,14 @@ TEST(PlatformUi, DrawListFollowsTheTreeAndOrders) {
     s.obj("Pause Panel")->setActive(true);
     std::vector<std::string> names;
     for (UiElement* el : s.e->ui().drawList()) names.push_back(el->gameObject().name());
-    const std::vector<std::string> expected = {"Play Button", "Locked Button", "Volume", "Pause Panel", "Resume Button",
-                                               "Caption"};
+    const std::vector<std::string> expected = {"Play Button", "Locked Button", "Volume",
+                                               "Pause Panel", "Resume Button", "Caption"};
     EXPECT_EQ(names, expected);
     s.obj("Play Button")->get<UiButton>()->order = 7;
     names.clear();
     for (UiElement* el : s.e->ui().drawList()) names.push_back(el->gameObject().name());
-    const std::vector<std::string> moved = {"Locked Button", "Volume", "Pause Panel", "Resume Button", "Play Button",
-                                            "Caption"};
+    const std::vector<std::string> moved = {"Locked Button", "Volume",      "Pause Panel",
+                                            "Resume Button", "Play Button", "Caption"};
     EXPECT_EQ(names, moved);
     EXPECT_EQ(s.obj("Caption")->get<UiText>()->drawOrder(), 5);
 }

@@ -5,12 +5,12 @@
 // 2 s, a video lasts 3 s.
 #include <gtest/gtest.h>
 
+#include "ads/ads_support.h"
 #include "customers/customer_controller.h"
 #include "platform/ads/local_ad_service.h"
 #include "platform/audio/audio.h"
 #include "session/main_game_controller.h"
 #include "session/pause_manager.h"
-#include "ads/ads_support.h"
 #include "support/engine_fixture.h"
 
 namespace sh {

@@ -102,9 +102,8 @@ TEST(AutoPause, FocusLostUnderAnAdPausesOnceTheAdCloses) {
     ASSERT_FALSE(PauseManager::isPaused);
     focus(*e, true);
     EXPECT_FALSE(PauseManager::isPaused) << "the scene does not run under the ad";
-    ASSERT_TRUE(test::runUntil(*e, 400, [&] {
-        return LocalAdService::of(*e)->fullScreen() == LocalAdService::FullScreen::None;
-    }));
+    ASSERT_TRUE(test::runUntil(
+        *e, 400, [&] { return LocalAdService::of(*e)->fullScreen() == LocalAdService::FullScreen::None; }));
     e->runFrame();
     EXPECT_TRUE(PauseManager::isPaused) << "the focus change waited for the scene";
     EXPECT_TRUE(shown(*e, "PausePanel"));

@@ -22,11 +22,11 @@ TEST(CareerStars, TheShareOfTheTimeLimitLeftAtTheWinEarnsThem) {
     };
     const StarShares usual;
     const Case cases[] = {
-        {0, 180, usual, 1},   {62, 180, usual, 1},  {63, 180, usual, 2},  // 35 % of 180 s is 63 s
-        {98, 180, usual, 2},  {99, 180, usual, 3},                        // 55 % is 99 s
-        {77, 140, usual, 3},  {76, 140, usual, 2},  {180, 180, usual, 3},
-        {-3, 180, usual, 1},  {50, 0, usual, 1},                          // no time or no limit: still a win
-        {0, 180, {0, 0}, 3},  {20, 100, {0.1f, 0.2f}, 3}, {19, 100, {0.1f, 0.2f}, 2}, {90, 100, {1, 1}, 1},
+        {0, 180, usual, 1},  {62, 180, usual, 1},        {63, 180, usual, 2},  // 35 % of 180 s is 63 s
+        {98, 180, usual, 2}, {99, 180, usual, 3},                              // 55 % is 99 s
+        {77, 140, usual, 3}, {76, 140, usual, 2},        {180, 180, usual, 3},       {-3, 180, usual, 1},
+        {50, 0, usual, 1},  // no time or no limit: still a win
+        {0, 180, {0, 0}, 3}, {20, 100, {0.1f, 0.2f}, 3}, {19, 100, {0.1f, 0.2f}, 2}, {90, 100, {1, 1}, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(careerStars(c.secondsLeft, c.limit, c.shares), c.stars)
@@ -176,8 +176,9 @@ TEST(CareerResults, BrokenStoredSharesAreNamedAndTheUsualOnesCount) {
         l.e->settings().setFloat(keys::kCareerTwoStarTimeShare, c.two);  // written behind the map's back
         l.e->settings().setFloat(keys::kCareerThreeStarTimeShare, c.three);
         test::loadGameScene(*l.e, "Game-vx");
-        EXPECT_EQ(test::linesLogged(*l.e, "warning: stored \"careerTwoStarTimeShare\" / \"careerThreeStarTimeShare\": " +
-                                              c.problem + "; using 0.35 and 0.55"),
+        EXPECT_EQ(test::linesLogged(
+                      *l.e, "warning: stored \"careerTwoStarTimeShare\" / \"careerThreeStarTimeShare\": " + c.problem +
+                                "; using 0.35 and 0.55"),
                   1);
         const int frame = (180 - 70) * 50 + 25;  // 70 s left: two stars at the usual shares
         test::runFrames(*l.e, frame - 1);
@@ -209,11 +210,11 @@ TEST_P(CareerSharesRefused, WhenTheMapLoads) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Career, CareerSharesRefused,
-    ::testing::Values(BadShares{"career_shares_order", "threeStarTimeShare",
-                                "the three-star share 0.3 is below the two-star share 0.6"},
-                      BadShares{"career_shares_range", "twoStarTimeShare", "the two-star share 35 is not a share from 0 to 1"}));
+INSTANTIATE_TEST_SUITE_P(Career, CareerSharesRefused,
+                         ::testing::Values(BadShares{"career_shares_order", "threeStarTimeShare",
+                                                     "the three-star share 0.3 is below the two-star share 0.6"},
+                                           BadShares{"career_shares_range", "twoStarTimeShare",
+                                                     "the two-star share 35 is not a share from 0 to 1"}));
 
 }  // namespace
 }  // namespace sh

@@ -19,13 +19,28 @@ struct Outcome {
 Outcome playLevel(const std::string& name, int goal, int seconds) {
     const std::string store = test::tempPath(name + ".db"), log = test::tempPath(name + ".log");
     std::remove(store.c_str());
-    const std::vector<std::string> level = {
-        "--set", "gameMode=s:CAREER", "--set", "careerLevelID=i:1", "--set", "careerPrize=i:120",
-        "--set", "careerGoalBallance=i:" + std::to_string(goal), "--set",
-        "careerAvailableTime=i:" + std::to_string(seconds), "--set", "availableProducts=i:1",
-        "--set", "careerProduct_0=i:1", "--set", "canUseCandy=i:1", "--set", "coin=i:30", "--set", "PlayerMoney=i:5"};
-    std::vector<std::string> args = {"--headless", "--scene", "Game-vx", "--frames", "700", "--seed", "11",
-                                     "--settings", store, "--log", log, "--input",
+    const std::vector<std::string> level = {"--set", "gameMode=s:CAREER",
+                                            "--set", "careerLevelID=i:1",
+                                            "--set", "careerPrize=i:120",
+                                            "--set", "careerGoalBallance=i:" + std::to_string(goal),
+                                            "--set", "careerAvailableTime=i:" + std::to_string(seconds),
+                                            "--set", "availableProducts=i:1",
+                                            "--set", "careerProduct_0=i:1",
+                                            "--set", "canUseCandy=i:1",
+                                            "--set", "coin=i:30",
+                                            "--set", "PlayerMoney=i:5"};
+    std::vector<std::string> args = {"--headless",
+                                     "--scene",
+                                     "Game-vx",
+                                     "--frames",
+                                     "700",
+                                     "--seed",
+                                     "11",
+                                     "--settings",
+                                     store,
+                                     "--log",
+                                     log,
+                                     "--input",
                                      test::fixturePath("scripts/plain_burger_seed11.txt")};
     args.insert(args.end(), level.begin(), level.end());
     const auto run = test::runGame(args);

@@ -21,13 +21,15 @@ protected:
 
 TEST_F(CustomerSpawning, FirstAfterTwoSecondsSecondElevenSecondsAfterTheFirst) {
     test::loadFixture(*e, "session_diner");
-    const int first = test::runUntil(*e, [&] { return !customersOf(*e).empty(); }, 1000);
+    const int first = test::runUntil(
+        *e, [&] { return !customersOf(*e).empty(); }, 1000);
     // The permission comes in the routine phase of the frame that reaches 2 s;
     // the controller's next per-frame step uses it.
     EXPECT_EQ(first, 101);
     const float firstCreated = customersOf(*e)[0]->creationTime;
     EXPECT_FLOAT_EQ(firstCreated, 2.02f);
-    const int second = test::runUntil(*e, [&] { return customersOf(*e).size() == 2; }, 2000);
+    const int second = test::runUntil(
+        *e, [&] { return customersOf(*e).size() == 2; }, 2000);
     ASSERT_GT(second, 0);
     EXPECT_EQ(second, 551);  // 11 s after the first, plus the frame that uses the permission
     EXPECT_NEAR(customersOf(*e)[1]->creationTime - firstCreated, 11.02f, 1e-4f);
@@ -42,7 +44,9 @@ TEST_F(CustomerSpawning, FirstAfterTwoSecondsSecondElevenSecondsAfterTheFirst) {
 
 TEST_F(CustomerSpawning, OneSeatWaitsUntilTheSeatedCustomerHasWalkedOutAndIsDestroyed) {
     test::loadFixture(*e, "session_one_seat");
-    ASSERT_GT(test::runUntil(*e, [&] { return !customersOf(*e).empty(); }, 200), 0);
+    ASSERT_GT(test::runUntil(
+                  *e, [&] { return !customersOf(*e).empty(); }, 200),
+              0);
     auto* session = sessionController(*e);
     test::runFrames(*e, 600);  // the cooldown is long over
     ASSERT_TRUE(session->canCreateNewCustomer);

@@ -157,7 +157,8 @@ TEST(FirstOrderGuide, SkipEndsItAndTouchesNothingElse) {
     GameObject* skip = test::byName(*d.e, "Guide-Skip");
     const Vec3 skipAt = skip->position();
     // Clear of every station, the plate and the customers.
-    for (const char* tag : {"ingredient", "sideRequest", "grill", "serverPlate", "trashbin", "coffeeMaker", "customer", "candy"})
+    for (const char* tag :
+         {"ingredient", "sideRequest", "grill", "serverPlate", "trashbin", "coffeeMaker", "customer", "candy"})
         for (GameObject* o : d.e->findAllWithTag(tag)) EXPECT_GT(distance(o->position(), skipAt), 1.5f) << o->name();
     const size_t lines = d.log().size();
     test::tapObject(*d.e, skip);

@@ -83,9 +83,10 @@ TEST(GoalCard, WritesTheTimeAsMinutesAndTwoDigitSeconds) {
         int level, goal, seconds;
         const char* text;
     };
-    for (const Case& c : {Case{3, 80, 120, "Level 3: earn $80 in 2:00"}, Case{1, 50, 65, "Level 1: earn $50 in 1:05"},
-                          Case{12, 1500, 300, "Level 12: earn $1500 in 5:00"}, Case{2, 100, 59, "Level 2: earn $100 in 0:59"},
-                          Case{30, 900, 605, "Level 30: earn $900 in 10:05"}})
+    for (const Case& c :
+         {Case{3, 80, 120, "Level 3: earn $80 in 2:00"}, Case{1, 50, 65, "Level 1: earn $50 in 1:05"},
+          Case{12, 1500, 300, "Level 12: earn $1500 in 5:00"}, Case{2, 100, 59, "Level 2: earn $100 in 0:59"},
+          Case{30, 900, 605, "Level 30: earn $900 in 10:05"}})
         EXPECT_EQ(GoalCard::goalText(e->texts(), c.level, c.goal, c.seconds), c.text);
 }
 

@@ -121,8 +121,12 @@ TEST(GuidedCustomer, AServedOrderEndsTheHoldAndTheNextCustomerComesWhenItWouldHa
 TEST(GuidedCustomer, InACareerLevelItOrdersTheLevelsProductWithTheFewestIngredients) {
     // Products 4 (five ingredients), 5 and 3 (four each): the first of the fewest is 5.
     Diner d(3, false,
-            {{keys::kAvailableProducts, 3}, {keys::careerProduct(0), 4}, {keys::careerProduct(1), 5},
-             {keys::careerProduct(2), 3}, {keys::kCareerAvailableTime, 300}, {keys::kCareerGoalBallance, 500}});
+            {{keys::kAvailableProducts, 3},
+             {keys::careerProduct(0), 4},
+             {keys::careerProduct(1), 5},
+             {keys::careerProduct(2), 3},
+             {keys::kCareerAvailableTime, 300},
+             {keys::kCareerGoalBallance, 500}});
     d.e->settings().setString(keys::kGameMode, keys::kModeCareer);
     d.play();
     d.run(600);

@@ -53,7 +53,8 @@ TEST(PauseInGame, ClockWalkAndPatienceStandStillWhilePaused) {
     EXPECT_TRUE(PauseManager::isPaused);
 
     // With the card gone, only the pause holds the game still.
-    const float x = walker->position().x, patience = seated->currentCustomerPatience, clock = e->time().timeSinceLevelLoad();
+    const float x = walker->position().x, patience = seated->currentCustomerPatience,
+                clock = e->time().timeSinceLevelLoad();
     const float barLength = bar->localScale().x;
     test::runFrames(*e, 300);
     EXPECT_EQ(walker->position().x, x);

@@ -194,10 +194,10 @@ TEST(PauseManager, EveryWayOutResumesFirstThenLeaves) {
         bool ad;
     };
     const Case cases[] = {
-        {"Btn-Menu", true, "Menu-vx", true},          {"Btn-Restart", true, "Game-vx", true},
-        {"End-Restart", true, "Game-vx", true},       {"End-Next", true, "LevelSelection-vx", true},
-        {"End-Menu", true, "Menu-vx", true},          {"End-Menu", false, "Menu-vx", true},
-        {"R", true, "Game-vx", false},                {"R", false, "Game-vx", false},
+        {"Btn-Menu", true, "Menu-vx", true},    {"Btn-Restart", true, "Game-vx", true},
+        {"End-Restart", true, "Game-vx", true}, {"End-Next", true, "LevelSelection-vx", true},
+        {"End-Menu", true, "Menu-vx", true},    {"End-Menu", false, "Menu-vx", true},
+        {"R", true, "Game-vx", false},          {"R", false, "Game-vx", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.way) + (c.paused ? " while paused" : ""));

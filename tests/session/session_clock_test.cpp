@@ -138,8 +138,9 @@ TEST_F(SessionClock, FreePlayCountsUpRoundedUpAndGoesOnPastTheGoal) {
     EXPECT_EQ(clock(), "01 : 00");
     EXPECT_EQ(MainGameController::gameTime, 59);
     EXPECT_FALSE(MainGameController::gameIsFinished);
-    EXPECT_EQ(test::countLines(e->log().captured(), "Wow, You beat the goal in freeplay mode. But You can continue... :)"),
-              2950);
+    EXPECT_EQ(
+        test::countLines(e->log().captured(), "Wow, You beat the goal in freeplay mode. But You can continue... :)"),
+        2950);
     EXPECT_EQ(test::clipName(source()), "win");
     EXPECT_FALSE(sessionController(*e)->endGamePlane->activeSelf());
     test::runFrames(*e, 100);

@@ -56,7 +56,8 @@ inline int countLines(const std::string& log, const std::string& line) {
 }
 
 // A copy of a customer template, as the spawner makes one.
-inline CustomerController* makeCustomer(Engine& e, const std::string& tmpl = "Customer1", Vec3 at = Vec3(-11, 0.8f, 0.2f)) {
+inline CustomerController* makeCustomer(Engine& e, const std::string& tmpl = "Customer1",
+                                        Vec3 at = Vec3(-11, 0.8f, 0.2f)) {
     GameObject* o = e.instantiate(TemplateRef{e.assets().getTemplate(tmpl)}, at, Vec3(0, 180, 0));
     return o ? o->get<CustomerController>() : nullptr;
 }

@@ -39,8 +39,8 @@ TEST_F(SessionSetup, TheGameSceneSeatsCustomersWhoOrderItsBurgersByName) {
     test::loadGameScene(*e, "Game-vx");
     test::runFrames(*e, 3000);
     // "Customer_<100..9999> would like a <product> and can wait for 30 seconds"
-    const std::vector<std::string> products = {"Plain Burger",  "Cheeseburger",        "Salad Burger",  "Garden Burger",
-                                               "Onion Burger",  "Pickle Cheeseburger", "Double Burger", "Deluxe Burger"};
+    const std::vector<std::string> products = {"Plain Burger", "Cheeseburger",        "Salad Burger",  "Garden Burger",
+                                               "Onion Burger", "Pickle Cheeseburger", "Double Burger", "Deluxe Burger"};
     auto isOrderLine = [&](const std::string& line) {
         const std::string head = "Customer_", mid = " would like a ", tail = " and can wait for 30 seconds";
         if (line.rfind(head, 0) != 0) return false;

@@ -79,9 +79,7 @@ std::string readFile(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void writeFile(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+void writeFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 std::string randomBytes(size_t n, unsigned seed) {
     std::mt19937 rng(seed);
@@ -116,8 +114,7 @@ class SettingsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("settings_test." + std::to_string(getpid()) + "." + info->name());
+        dir_ = fs::temp_directory_path() / ("settings_test." + std::to_string(getpid()) + "." + info->name());
         fs::remove_all(dir_);
         path_ = dir_ / "device" / "settings.db";  // the folder does not exist yet
     }
@@ -299,14 +296,14 @@ TEST_F(SettingsStoreTest, KilledWriterLeavesACleanStoreWithEveryCommittedWrite) 
 struct UnreadableCase {
     const char* name;
     std::function<void(const fs::path&)> make;  // writes the file (and any siblings) at the path
-    const char* reason;                          // null: whatever SQLite says
+    const char* reason;                         // null: whatever SQLite says
     const char* asideName;
 };
 
 TEST_F(SettingsStoreTest, UnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
     const UnreadableCase cases[] = {
-        {"random bytes", [](const fs::path& p) { writeFile(p, randomBytes(4096, 1)); },
-         "not an SQLite database", ".unreadable-1"},
+        {"random bytes", [](const fs::path& p) { writeFile(p, randomBytes(4096, 1)); }, "not an SQLite database",
+         ".unreadable-1"},
         {"random bytes with a journal, earlier copies aside",
          [](const fs::path& p) {
              writeFile(p, randomBytes(3000, 2));
@@ -396,8 +393,7 @@ TEST_F(SettingsStoreTest, WritesWithinHalfASecondShareOneCommit) {
 
     // The writer commits on its own; wait until the file holds the last value (the bound is
     // for a broken writer only: a slow machine just takes longer).
-    while (intOnDisk(path_, "counter") != kWrites && Clock::now() - writtenBy < 300s)
-        std::this_thread::sleep_for(5ms);
+    while (intOnDisk(path_, "counter") != kWrites && Clock::now() - writtenBy < 300s) std::this_thread::sleep_for(5ms);
     ASSERT_EQ(intOnDisk(path_, "counter"), kWrites);
 
     const uint64_t commits = Probe::commits(store) - before;

@@ -157,7 +157,7 @@ TEST(Candy, NoNewCandyWithinAQuarterSecond) {
     test::runFrames(*e, 9);  // frames 4-12
     press(*e, kJar);         // frame 13, 0.26
     EXPECT_EQ(obj(*e, "DeliveryCandy"), nullptr);
-    lift(*e);                // 14: the cooldown ends in this frame's routines
+    lift(*e);  // 14: the cooldown ends in this frame's routines
     test::runFrames(*e, 1);
     press(*e, kJar);  // 16
     EXPECT_NE(obj(*e, "DeliveryCandy"), nullptr);

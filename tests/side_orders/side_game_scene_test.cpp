@@ -72,8 +72,9 @@ TEST(SideGameScene, ASodaReachesItsCustomerAfterACoffeeWasPutBackOnTheMachine) {
     EXPECT_EQ(guest->deliverySideRequest.get(), soda.get());
     EXPECT_TRUE(guest->isCloseEnoughToSideRequest);
     liftAndRelease(*e);
-    EXPECT_EQ(timesLogged(*e, guest->gameObject().name() +
-                                  " received a side-request, ID: 1 - Original request ID was: 1"), 1);
+    EXPECT_EQ(
+        timesLogged(*e, guest->gameObject().name() + " received a side-request, ID: 1 - Original request ID was: 1"),
+        1);
     EXPECT_TRUE(guest->sideRequestIsFulfilled);
     EXPECT_FALSE(soda);
     EXPECT_TRUE(coffee);

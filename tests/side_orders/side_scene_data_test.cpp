@@ -13,14 +13,15 @@ const char* kCamera = R"({"name": "Main Camera", "position": [0, 0, -10],
 std::string dispenser(const std::string& controllerFields, const std::string& tag = "sideRequest") {
     return R"({"name": "D", "tag": ")" + tag + R"(", "components": [
       {"type": "Renderer", "fields": {"mesh": "quad"}}, {"type": "BoxCollider"}, {"type": "AudioSource"},
-      {"type": "SideRequestsController", "fields": {)" + controllerFields + "}}]}";
+      {"type": "SideRequestsController", "fields": {)" +
+           controllerFields + "}}]}";
 }
 
 std::string coffeeMaker(const std::string& statusMat) {
     return R"({"name": "M", "tag": "coffeeMaker", "components": [
       {"type": "Renderer", "fields": {"mesh": "quad"}}, {"type": "AudioSource"},
-      {"type": "CoffeeMakerController", "fields": {"lightGO": "M/L", "pourGO": "M/L", "statusMat": )" + statusMat +
-           R"(}}], "children": [{"name": "L", "components": [{"type": "Renderer"}]}]})";
+      {"type": "CoffeeMakerController", "fields": {"lightGO": "M/L", "pourGO": "M/L", "statusMat": )" +
+           statusMat + R"(}}], "children": [{"name": "L", "components": [{"type": "Renderer"}]}]})";
 }
 
 TEST(SideSceneData, BrokenSideOrderObjectsAreRefusedWithAClearMessage) {
@@ -36,7 +37,8 @@ TEST(SideSceneData, BrokenSideOrderObjectsAreRefusedWithAClearMessage) {
         {"raw items with one look",
          dispenser(R"("needsProcess": true, "beforeAfterMat": ["side_fries"], "sideRequestsArray": ["Side1"])"),
          "raw items of template \"Side1\" need two looks"},
-        {"raw dispenser without its own look", dispenser(R"("needsProcess": true, "sideRequestsArray": ["Side3"], "sideReqID": 1)"),
+        {"raw dispenser without its own look",
+         dispenser(R"("needsProcess": true, "sideRequestsArray": ["Side3"], "sideReqID": 1)"),
          "field \"beforeAfterMat\""},
         {"dispenser not tagged", dispenser(R"("sideRequestsArray": ["Side1"])", "ingredient"),
          "tagged \"sideRequest\""},

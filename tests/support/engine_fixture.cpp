@@ -1,7 +1,7 @@
 #include "support/engine_fixture.h"
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include "platform/ads/local_ad_service.h"
 #include "platform/core/registry.h"
@@ -29,9 +29,8 @@ std::unique_ptr<Engine> makeEngine(const EngineOptions& o) {
     e->log().setEchoToStderr(false);
     e->log().setCapture(true);
     e->assets().addTemplateDir(fixturePath("templates"));
-    e->setSettings(std::make_unique<SqliteSettingsStore>(o.settingsPath, [&eng = *e](const std::string& w) {
-        eng.log().warning(w);
-    }));
+    e->setSettings(std::make_unique<SqliteSettingsStore>(o.settingsPath,
+                                                         [&eng = *e](const std::string& w) { eng.log().warning(w); }));
     ComponentRegistry::instance().runStartupHooks(*e);
     return e;
 }
@@ -56,12 +55,8 @@ Vec2 worldToScreen(Engine& e, float x, float y) {
 }
 }  // namespace
 
-void touchDown(Engine& e, float x, float y) {
-    e.input().push({InputEvent::Type::TouchDown, worldToScreen(e, x, y)});
-}
-void touchMove(Engine& e, float x, float y) {
-    e.input().push({InputEvent::Type::TouchMove, worldToScreen(e, x, y)});
-}
+void touchDown(Engine& e, float x, float y) { e.input().push({InputEvent::Type::TouchDown, worldToScreen(e, x, y)}); }
+void touchMove(Engine& e, float x, float y) { e.input().push({InputEvent::Type::TouchMove, worldToScreen(e, x, y)}); }
 void touchUp(Engine& e) { e.input().push({InputEvent::Type::TouchUp, Vec2(-1)}); }
 
 Vec2 screenOf(Engine& e, GameObject* o) {

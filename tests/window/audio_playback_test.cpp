@@ -116,8 +116,10 @@ TEST(SdlAudio, WithoutASoundDeviceItPlaysToTheDummyOutput) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     auto e = makeEngine();
     auto audio = sdl::SdlAudio::open(*e);
-    if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else unsetenv("SDL_AUDIODRIVER");
+    if (old)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
     ASSERT_NE(audio, nullptr) << e->log().captured();
     EXPECT_EQ(e->log().captured(), "warning: no sound device could be opened; sound plays to SDL's dummy output\n");
     Mixer& mixer = audio->mixer();

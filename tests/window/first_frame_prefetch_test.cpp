@@ -78,7 +78,8 @@ TEST(FirstFramePrefetch, PicturesNeverTakenAreLetGoWithIt) {
     std::vector<const Texture*> pictures{e->assets().texture("floor"), e->assets().texture("wall"),
                                          e->assets().texture("counter")};
     // One picture of room: the thread waits for a take that never comes, and ends with the prefetch.
-    auto prefetch = std::make_unique<gles3::FirstFramePrefetch>(STACKHOUSE_DATA_DIR "/fonts/DejaVuSans.ttf", pictures, 1);
+    auto prefetch =
+        std::make_unique<gles3::FirstFramePrefetch>(STACKHOUSE_DATA_DIR "/fonts/DejaVuSans.ttf", pictures, 1);
     ASSERT_TRUE(prefetch->take(*pictures[2]).has_value());
     prefetch.reset();
 }

@@ -40,19 +40,15 @@ TEST(PictureDetail, LevelsLeftOutAreTheOnesTheDrawsBlendUnderOnePercentOf) {
         int leftOut;
     };
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
-    for (const Case& c : {Case{256, 256, 0, 0},         // not known: every level
-                          Case{256, 256, 1.5f, 0},      // level 0 weighs half
-                          Case{256, 256, 1.98f, 0},     // level 0 weighs just over 1%
-                          Case{256, 256, 1.99f, 1},     // under 1%
-                          Case{256, 256, 2, 1},
-                          Case{256, 256, 3.9f, 1},
-                          Case{256, 256, 4, 2},
-                          Case{256, 256, 100, 2},       // the base keeps 64 texels
-                          Case{1024, 512, 100, 4},
-                          Case{512, 48, 3, 1},          // the longer side counts
-                          Case{100, 30, 8, 0},          // halved, it would be under 64
-                          Case{64, 64, 8, 0},
-                          Case{1024, 512, inf, 4},      // a picture scaled to nothing
+    for (const Case& c : {Case{256, 256, 0, 0},      // not known: every level
+                          Case{256, 256, 1.5f, 0},   // level 0 weighs half
+                          Case{256, 256, 1.98f, 0},  // level 0 weighs just over 1%
+                          Case{256, 256, 1.99f, 1},  // under 1%
+                          Case{256, 256, 2, 1}, Case{256, 256, 3.9f, 1}, Case{256, 256, 4, 2},
+                          Case{256, 256, 100, 2},                        // the base keeps 64 texels
+                          Case{1024, 512, 100, 4}, Case{512, 48, 3, 1},  // the longer side counts
+                          Case{100, 30, 8, 0},                           // halved, it would be under 64
+                          Case{64, 64, 8, 0}, Case{1024, 512, inf, 4},   // a picture scaled to nothing
                           Case{1024, 512, nan, 0}})
         EXPECT_EQ(gles3::levelsLeftOut(c.w, c.h, c.texelsPerPixel), c.leftOut)
             << c.w << "x" << c.h << " at " << c.texelsPerPixel << " texels a pixel";

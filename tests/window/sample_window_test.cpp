@@ -118,8 +118,8 @@ protected:
         const Vec3 p = burger->position(), s = burger->localScale();
         for (const Vec2& uv : spots) {
             const Vec2 at = screen(p + Vec3((uv.x - 0.5f) * s.x, (uv.y - 0.5f) * s.y, 0));
-            EXPECT_LT(gap(pic.at(at), tex.colorAt(uv)), 14) << "uv " << uv.x << "," << uv.y << " at " << at.x << ","
-                                                            << at.y;
+            EXPECT_LT(gap(pic.at(at), tex.colorAt(uv)), 14)
+                << "uv " << uv.x << "," << uv.y << " at " << at.x << "," << at.y;
         }
     }
 

@@ -30,9 +30,9 @@ Picture shootFrame(const StillCase& c, int frame) {
     std::filesystem::remove(shot);
     const std::string store = tempPath("still_" + scene + ".db");
     std::filesystem::remove(store);
-    const WindowRun run = runWindowed({"--scene", scene, "--frames", std::to_string(frame), "--screenshot", shot,
-                                       "--network", "off", "--settings", store, "--width", std::to_string(c.width),
-                                       "--height", std::to_string(c.height)});
+    const WindowRun run =
+        runWindowed({"--scene", scene, "--frames", std::to_string(frame), "--screenshot", shot, "--network", "off",
+                     "--settings", store, "--width", std::to_string(c.width), "--height", std::to_string(c.height)});
     EXPECT_EQ(run.exitCode, 0) << run.stderrText;
     return Picture::load(shot);
 }
@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(Scenes, StillLayers,
                              std::string n = info.param.scene;
                              for (char& c : n)
                                  if (c == '-') c = '_';
-                             return n + "_" + std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             return n + "_" + std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
                          });
 
 }  // namespace

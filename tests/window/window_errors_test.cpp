@@ -30,7 +30,8 @@ std::string dataWithBrokenFile(const std::string& folder, const std::string& fil
     fs::remove_all(dst);
     fs::create_directories(dst / folder);
     for (const auto& entry : fs::directory_iterator(src))
-        if (entry.path().filename() != folder) fs::create_directory_symlink(entry.path(), dst / entry.path().filename());
+        if (entry.path().filename() != folder)
+            fs::create_directory_symlink(entry.path(), dst / entry.path().filename());
     for (const auto& entry : fs::directory_iterator(src / folder))
         if (entry.path().filename() != file) fs::create_symlink(entry.path(), dst / folder / entry.path().filename());
     std::ofstream(dst / folder / file, std::ios::binary) << bytes;
@@ -48,8 +49,8 @@ TEST(WindowErrors, PictureThatDoesNotDecodeIsAnErrorNamingItsFile) {
     std::string head(33, '\0');
     real.read(head.data(), 33);
     const std::string data = dataWithBrokenArt("burger_8", head + std::string(64, 'x'));
-    const WindowRun r = runWindowed({"--data", data, "--scene", "Sample", "--frames", "3", "--settings",
-                                 tempPath("errors_settings.db")});
+    const WindowRun r = runWindowed(
+        {"--data", data, "--scene", "Sample", "--frames", "3", "--settings", tempPath("errors_settings.db")});
     EXPECT_EQ(r.exitCode, 2) << r.stderrText;
     EXPECT_NE(r.stderrText.find(data + "/art/burger_8.png"), std::string::npos) << r.stderrText;
     EXPECT_NE(r.stderrText.find("cannot be decoded"), std::string::npos) << r.stderrText;
@@ -67,10 +68,17 @@ TEST(WindowErrors, FirstSceneOrWindowThatFailsEndsTheRunWithItsMessage) {
     };
     const std::string brokenScene = dataWithBrokenFile("scenes", "Sample.json", "{\"objects\": [");
     const std::vector<Case> cases = {
-        {"a scene file that is not JSON", {"--data", brokenScene, "--scene", "Sample"}, {},
+        {"a scene file that is not JSON",
+         {"--data", brokenScene, "--scene", "Sample"},
+         {},
          brokenScene + "/scenes/Sample.json: not valid JSON"},
-        {"a scene the build does not hold", {"--scene", "NoSuchScene"}, {}, "scene \"NoSuchScene\" is not in the build"},
-        {"no display to open a window on", {"--scene", "Sample"}, {"DISPLAY=:9999", "SDL_VIDEODRIVER=x11"},
+        {"a scene the build does not hold",
+         {"--scene", "NoSuchScene"},
+         {},
+         "scene \"NoSuchScene\" is not in the build"},
+        {"no display to open a window on",
+         {"--scene", "Sample"},
+         {"DISPLAY=:9999", "SDL_VIDEODRIVER=x11"},
          "cannot open a window: SDL cannot start its video"},
     };
     for (const Case& c : cases) {
@@ -118,8 +126,9 @@ TEST(WindowErrors, NoSoundDeviceFallsBackQuietlyWithOneWarning) {
     if (!haveDisplay()) GTEST_SKIP() << "no X display";
     // A driver SDL does not know: no device opens, as on a machine without sound.
     // 60 frames outlast the ad service's load delay on any machine, so its load lines always come.
-    const WindowRun r = runWindowed({"--scene", "Sample", "--frames", "60", "--settings", tempPath("nosound_settings.db")},
-                                {"SDL_AUDIODRIVER=no-such-driver"});
+    const WindowRun r =
+        runWindowed({"--scene", "Sample", "--frames", "60", "--settings", tempPath("nosound_settings.db")},
+                    {"SDL_AUDIODRIVER=no-such-driver"});
     EXPECT_EQ(r.exitCode, 0) << r.stderrText;
     // Info lines (the ad service loading, on a machine slow enough to reach it) may come too:
     // what counts is the one warning and no error.
@@ -129,7 +138,8 @@ TEST(WindowErrors, NoSoundDeviceFallsBackQuietlyWithOneWarning) {
         if (line.rfind("warning: ", 0) == 0) warnings.push_back(line);
         if (line.rfind("error: ", 0) == 0) errors.push_back(line);
     }
-    EXPECT_EQ(warnings, std::vector<std::string>{"warning: no sound device could be opened; sound plays to SDL's dummy output"})
+    EXPECT_EQ(warnings,
+              std::vector<std::string>{"warning: no sound device could be opened; sound plays to SDL's dummy output"})
         << r.stderrText;
     EXPECT_TRUE(errors.empty()) << r.stderrText;
 }

@@ -28,9 +28,9 @@ TEST(WindowQuit, ScreenshotWithoutScreenshotAtIsTheFrameInWhichTheGameQuits) {
     std::ofstream(noAds) << R"({"fillRate": 0})";
     std::filesystem::remove(shot);
     const std::string dump = tempPath("window-quit.json");
-    const auto run = runWindowed({"--scene", "Menu-vx", "--frames", "3000", "--input", script, "--ads", noAds,
-                                  "--screenshot", shot, "--dump", dump, "--width", "640", "--height", "360",
-                                  "--settings", tempPath("window-quit.db")});
+    const auto run =
+        runWindowed({"--scene", "Menu-vx", "--frames", "3000", "--input", script, "--ads", noAds, "--screenshot", shot,
+                     "--dump", dump, "--width", "640", "--height", "360", "--settings", tempPath("window-quit.db")});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     const auto frames = nlohmann::json::parse(std::ifstream(dump))["frames"];
     ASSERT_EQ(frames.size(), 1u);

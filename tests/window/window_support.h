@@ -1,14 +1,14 @@
 #pragma once
 // Runs the real game binary (in a window on the test's X display) and reads
 // back the screenshots it writes.
-#include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,10 +25,9 @@ struct WindowRun {
 
 // Runs the game with `args` and extra environment entries ("NAME=value"); no shell in between.
 inline WindowRun runWindowed(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-                         const std::string& stderrFile = "") {
-    const std::string errFile = stderrFile.empty() ? std::string("/tmp/stackhouse-window-") +
-                                                         std::to_string(::getpid()) + ".err"
-                                                   : stderrFile;
+                             const std::string& stderrFile = "") {
+    const std::string errFile =
+        stderrFile.empty() ? std::string("/tmp/stackhouse-window-") + std::to_string(::getpid()) + ".err" : stderrFile;
     std::vector<std::string> argStore{STACKHOUSE_BINARY};
     argStore.insert(argStore.end(), args.begin(), args.end());
     std::vector<std::string> envStore;
@@ -86,7 +85,8 @@ struct Picture {
     bool empty() const { return rgb.empty(); }
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
     Vec3 at(int x, int y) const {
-        const size_t i = (static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+        const size_t i =
+            (static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
         return Vec3(rgb[i], rgb[i + 1], rgb[i + 2]);
     }
     Vec3 at(const Vec2& p) const { return at(static_cast<int>(p.x), static_cast<int>(p.y)); }

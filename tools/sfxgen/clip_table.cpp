@@ -40,15 +40,11 @@ constexpr std::array<Clip, 24> kClips{{
     {"music_shop", musicShop, true, 0.0},
 }};
 
-} // namespace
+}  // namespace
 
-std::span<const Clip> allClips()
-{
-    return kClips;
-}
+std::span<const Clip> allClips() { return kClips; }
 
-Signal finishedClip(const Clip& clip)
-{
+Signal finishedClip(const Clip& clip) {
     Signal signal = clip.render();
     if (clip.loops)
         removeMean(signal);
@@ -58,4 +54,4 @@ Signal finishedClip(const Clip& clip)
     return signal;
 }
 
-} // namespace sfx
+}  // namespace sfx

@@ -12,10 +12,10 @@ namespace sfx {
 inline constexpr double kPeakDb = -3.0;
 
 struct Clip {
-    std::string_view name; // written as NAME.wav
+    std::string_view name;  // written as NAME.wav
     Signal (*render)();
-    bool loops;            // loops are left unfaded: their end runs into their start
-    double fadeOutSeconds; // one-shots only: how long the last part rings down
+    bool loops;             // loops are left unfaded: their end runs into their start
+    double fadeOutSeconds;  // one-shots only: how long the last part rings down
 };
 
 std::span<const Clip> allClips();
@@ -23,4 +23,4 @@ std::span<const Clip> allClips();
 // Renders, fades (one-shots) or centres (loops), and normalises the clip to kPeakDb.
 Signal finishedClip(const Clip& clip);
 
-} // namespace sfx
+}  // namespace sfx

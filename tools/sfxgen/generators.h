@@ -23,9 +23,9 @@ class Rng {
 public:
     explicit Rng(std::uint64_t seed) : state_(seed) {}
     std::uint64_t nextBits();
-    double uniform();                      // [0, 1)
-    double range(double low, double high); // [low, high)
-    float white();                         // [-1, 1)
+    double uniform();                       // [0, 1)
+    double range(double low, double high);  // [low, high)
+    float white();                          // [-1, 1)
 
 private:
     std::uint64_t state_;
@@ -54,7 +54,7 @@ public:
 
 private:
     Wave wave_;
-    double phase_; // cycles, in [0, 1)
+    double phase_;  // cycles, in [0, 1)
 };
 
 class Harmonics {
@@ -68,10 +68,10 @@ private:
 };
 
 struct Adsr {
-    double attack;  // seconds to full level
-    double decay;   // time constant of the fall towards sustain
-    float sustain;  // level held while the gate is open
-    double release; // seconds from the gate's end to silence
+    double attack;   // seconds to full level
+    double decay;    // time constant of the fall towards sustain
+    float sustain;   // level held while the gate is open
+    double release;  // seconds from the gate's end to silence
     float level(double t, double gate) const;
 };
 
@@ -97,9 +97,9 @@ private:
 };
 
 struct Mode {
-    double ratio; // frequency relative to the strike's base
+    double ratio;  // frequency relative to the strike's base
     float amplitude;
-    double decay; // time constant, seconds
+    double decay;  // time constant, seconds
 };
 
 // Adds a strike at `at` seconds; modes above the audible band of the sample rate are left out.
@@ -108,10 +108,10 @@ void strike(Signal& out, double at, double baseHz, std::span<const Mode> modes, 
 struct NoiseHit {
     double centreHz;
     double q;
-    double decay; // time constant, seconds
+    double decay;  // time constant, seconds
     float gain;
 };
 
 void noiseHit(Signal& out, double at, const NoiseHit& hit, Rng& rng);
 
-} // namespace sfx
+}  // namespace sfx

@@ -14,17 +14,28 @@ namespace {
 
 // A small metal disc: bright and short, the modes of a free plate.
 constexpr std::array<Mode, 5> kCoinModes{{
-    {1.0, 1.0f, 0.09}, {1.47, 0.6f, 0.07}, {2.09, 0.45f, 0.05}, {2.77, 0.3f, 0.04}, {3.4, 0.18f, 0.03},
+    {1.0, 1.0f, 0.09},
+    {1.47, 0.6f, 0.07},
+    {2.09, 0.45f, 0.05},
+    {2.77, 0.3f, 0.04},
+    {3.4, 0.18f, 0.03},
 }};
 
 // The till's bell: a near-harmonic handbell that rings on.
 constexpr std::array<Mode, 5> kRegisterBellModes{{
-    {1.0, 1.0f, 0.30}, {2.01, 0.55f, 0.22}, {2.98, 0.3f, 0.14}, {4.16, 0.2f, 0.09}, {5.43, 0.1f, 0.06},
+    {1.0, 1.0f, 0.30},
+    {2.01, 0.55f, 0.22},
+    {2.98, 0.3f, 0.14},
+    {4.16, 0.2f, 0.09},
+    {5.43, 0.1f, 0.06},
 }};
 
 // The twin bells of a wind-up alarm clock.
 constexpr std::array<Mode, 4> kAlarmBellModes{{
-    {1.0, 1.0f, 0.12}, {2.32, 0.5f, 0.06}, {3.9, 0.25f, 0.04}, {5.1, 0.1f, 0.03},
+    {1.0, 1.0f, 0.12},
+    {2.32, 0.5f, 0.06},
+    {3.9, 0.25f, 0.04},
+    {5.1, 0.1f, 0.03},
 }};
 
 // The drawer's latch: a dull wooden knock.
@@ -32,15 +43,13 @@ constexpr std::array<Mode, 2> kLatchModes{{{1.0, 1.0f, 0.03}, {2.3, 0.4f, 0.015}
 
 constexpr std::array<Mode, 2> kClickModes{{{1.0, 1.0f, 0.008}, {2.6, 0.4f, 0.004}}};
 
-void addClink(Signal& out, double at, double hz, float gain, Rng& rng)
-{
+void addClink(Signal& out, double at, double hz, float gain, Rng& rng) {
     strike(out, at, hz, kCoinModes, gain);
     noiseHit(out, at, {6000.0, 2.0, 0.002, 0.5f * gain}, rng);
 }
 
 // A trombone note: the saw pair opens and closes through a "wah" and sags in pitch.
-void addTromboneNote(Signal& out, double at, double hz, double hold, double vibratoDepth)
-{
+void addTromboneNote(Signal& out, double at, double hz, double hold, double vibratoDepth) {
     const Adsr envelope{0.04, 0.2, 0.85f, 0.08};
     const std::size_t start = framesFor(at);
     const std::size_t length = framesFor(hold + envelope.release);
@@ -58,10 +67,9 @@ void addTromboneNote(Signal& out, double at, double hz, double hold, double vibr
     }
 }
 
-} // namespace
+}  // namespace
 
-Signal somethingGoodSound()
-{
+Signal somethingGoodSound() {
     Signal out = silence(0.35);
     const std::array<const char*, 6> notes{"E6", "G6", "A6", "C7", "D7", "E7"};
     for (std::size_t k = 0; k < notes.size(); ++k) {
@@ -77,8 +85,7 @@ Signal somethingGoodSound()
     return out;
 }
 
-Signal checkoutSound()
-{
+Signal checkoutSound() {
     Signal out = silence(0.6);
     Rng rng(0xCA5);
     // "Ka": the latch lets go and the drawer runs out.
@@ -96,8 +103,7 @@ Signal checkoutSound()
     return out;
 }
 
-Signal timeUpSound()
-{
+Signal timeUpSound() {
     Signal out = silence(0.8);
     Rng rng(0xA1A);
     // Two rings; the hammer flips between the bells 24 times a second.
@@ -112,8 +118,7 @@ Signal timeUpSound()
     return out;
 }
 
-Signal winSound()
-{
+Signal winSound() {
     Signal out = silence(1.6);
     struct Blast {
         const char* note;
@@ -121,22 +126,23 @@ Signal winSound()
         double hold;
     };
     const std::array<Blast, 6> tune{{
-        {"G4", 0.0, 0.1}, {"C5", 0.13, 0.1}, {"E5", 0.26, 0.1},
-        {"G5", 0.39, 0.22}, {"E5", 0.63, 0.1}, {"G5", 0.76, 0.72},
+        {"G4", 0.0, 0.1},
+        {"C5", 0.13, 0.1},
+        {"E5", 0.26, 0.1},
+        {"G5", 0.39, 0.22},
+        {"E5", 0.63, 0.1},
+        {"G5", 0.76, 0.72},
     }};
-    for (const Blast& blast : tune)
-        mixAt(out, brassVoice(pitchOf(blast.note), blast.hold, 0.9f), blast.at, 0.5f);
+    for (const Blast& blast : tune) mixAt(out, brassVoice(pitchOf(blast.note), blast.hold, 0.9f), blast.at, 0.5f);
     // The band joins on the last note: the chord underneath, a drum and a glint on top.
-    for (const char* note : {"C4", "E4", "C5"})
-        mixAt(out, brassVoice(pitchOf(note), 0.72, 0.7f), 0.76, 0.22f);
+    for (const char* note : {"C4", "E4", "C5"}) mixAt(out, brassVoice(pitchOf(note), 0.72, 0.7f), 0.76, 0.22f);
     mixAt(out, brassVoice(pitchOf("C3"), 0.72, 0.8f), 0.76, 0.3f);
     mixAt(out, kickVoice(pitchOf("C2"), 0.2, 1.0f), 0.76, 0.5f);
     mixAt(out, glockVoice(pitchOf("G6"), 0.0, 0.6f), 0.76, 0.2f);
     return out;
 }
 
-Signal loseSound()
-{
+Signal loseSound() {
     Signal out = silence(1.4);
     addTromboneNote(out, 0.0, pitchOf("Bb3"), 0.26, 0.0);
     addTromboneNote(out, 0.32, pitchOf("A3"), 0.26, 0.0);
@@ -145,8 +151,7 @@ Signal loseSound()
     return out;
 }
 
-Signal tapSound()
-{
+Signal tapSound() {
     Signal out = silence(0.08);
     Rng rng(0x7A9);
     noiseHit(out, 0.0, {3200.0, 1.2, 0.003, 0.8f}, rng);
@@ -154,8 +159,7 @@ Signal tapSound()
     return out;
 }
 
-Signal slideSound()
-{
+Signal slideSound() {
     constexpr double seconds = 0.35;
     Signal out = silence(seconds);
     Rng rng(0x511D);
@@ -169,8 +173,7 @@ Signal slideSound()
     return out;
 }
 
-Signal coinSound()
-{
+Signal coinSound() {
     Signal out = silence(0.3);
     Rng rng(0xC01);
     addClink(out, 0.0, 2600.0, 1.0f, rng);
@@ -179,8 +182,7 @@ Signal coinSound()
     return out;
 }
 
-Signal buySound()
-{
+Signal buySound() {
     Signal out = silence(0.5);
     Rng rng(0xB0B);
     addClink(out, 0.0, 2600.0, 0.4f, rng);
@@ -191,4 +193,4 @@ Signal buySound()
     return out;
 }
 
-} // namespace sfx
+}  // namespace sfx

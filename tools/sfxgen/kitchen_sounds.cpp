@@ -14,23 +14,27 @@ namespace {
 
 // A thin tin sheet: a few close, quickly damped modes.
 constexpr std::array<Mode, 4> kTinModes{{
-    {1.0, 1.0f, 0.04}, {1.7, 0.6f, 0.03}, {2.45, 0.5f, 0.025}, {3.3, 0.3f, 0.02},
+    {1.0, 1.0f, 0.04},
+    {1.7, 0.6f, 0.03},
+    {2.45, 0.5f, 0.025},
+    {3.3, 0.3f, 0.02},
 }};
 
 // The bin lid: a stiff plate, low and clangy, the modes far from harmonic.
 constexpr std::array<Mode, 7> kLidModes{{
-    {1.0, 1.0f, 0.09}, {1.59, 0.7f, 0.07}, {2.14, 0.55f, 0.06}, {2.65, 0.45f, 0.05},
-    {3.56, 0.3f, 0.035}, {4.1, 0.2f, 0.03}, {5.4, 0.12f, 0.02},
+    {1.0, 1.0f, 0.09},
+    {1.59, 0.7f, 0.07},
+    {2.14, 0.55f, 0.06},
+    {2.65, 0.45f, 0.05},
+    {3.56, 0.3f, 0.035},
+    {4.1, 0.2f, 0.03},
+    {5.4, 0.12f, 0.02},
 }};
 
-float rampIn(double t, double seconds)
-{
-    return std::min(1.0f, static_cast<float>(t / seconds));
-}
+float rampIn(double t, double seconds) { return std::min(1.0f, static_cast<float>(t / seconds)); }
 
 // A falling sine: the body of a thud or a pop.
-void addDrop(Signal& out, double at, double fromHz, double toHz, double decay, float gain)
-{
+void addDrop(Signal& out, double at, double fromHz, double toHz, double decay, float gain) {
     const std::size_t start = framesFor(at);
     const std::size_t length = framesFor(decay * 8.0);
     Oscillator body(Wave::Sine);
@@ -42,8 +46,7 @@ void addDrop(Signal& out, double at, double fromHz, double toHz, double decay, f
 }
 
 // Two saws a little over a semitone apart: a sour, beating "no".
-void addBuzz(Signal& out, double at, double hold, double hz)
-{
+void addBuzz(Signal& out, double at, double hold, double hz) {
     const Adsr envelope{0.005, 0.1, 0.8f, 0.03};
     const std::size_t start = framesFor(at);
     const std::size_t length = framesFor(hold + envelope.release);
@@ -58,8 +61,7 @@ void addBuzz(Signal& out, double at, double hold, double hz)
 }
 
 // A rising air bubble: its pitch climbs as it nears the surface.
-void addBubble(Signal& out, double at, double hz, double decay, float gain)
-{
+void addBubble(Signal& out, double at, double hz, double decay, float gain) {
     const std::size_t start = framesFor(at);
     const std::size_t length = framesFor(decay * 7.0);
     Oscillator body(Wave::Sine);
@@ -70,10 +72,9 @@ void addBubble(Signal& out, double at, double hz, double decay, float gain)
     }
 }
 
-} // namespace
+}  // namespace
 
-Signal pickSound()
-{
+Signal pickSound() {
     Signal out = silence(0.12);
     addDrop(out, 0.0, 700.0, 260.0, 0.03, 1.0f);
     Rng rng(0x91C);
@@ -81,8 +82,7 @@ Signal pickSound()
     return out;
 }
 
-Signal frySound()
-{
+Signal frySound() {
     // Rendered a little long; the extra is folded back over the start so the sizzle loops.
     constexpr double loopSeconds = 1.2;
     constexpr double overlapSeconds = 0.15;
@@ -105,8 +105,7 @@ Signal frySound()
     return crossfadeLoop(raw, framesFor(loopSeconds));
 }
 
-Signal readySound()
-{
+Signal readySound() {
     Signal out = silence(0.4);
     mixAt(out, glockVoice(pitchOf("C6"), 0.0, 0.8f), 0.0);
     mixAt(out, glockVoice(pitchOf("G6"), 0.0, 1.0f), 0.11);
@@ -115,8 +114,7 @@ Signal readySound()
     return out;
 }
 
-Signal burnSound()
-{
+Signal burnSound() {
     Signal out = silence(0.8);
     Rng rng(0xB52);
     Svf hissFilter;
@@ -134,8 +132,7 @@ Signal burnSound()
     return out;
 }
 
-Signal trashSound()
-{
+Signal trashSound() {
     Signal out = silence(0.5);
     Rng rng(0x7A5);
     addDrop(out, 0.0, 120.0, 45.0, 0.07, 1.0f);
@@ -145,15 +142,13 @@ Signal trashSound()
     for (int bit = 0; bit < 16 && at < 0.42; ++bit) {
         const float level = expDecay(at, 0.14);
         noiseHit(out, at, {rng.range(1800.0, 5000.0), 5.0, rng.range(0.004, 0.009), 0.9f * level}, rng);
-        if (bit % 3 == 0)
-            strike(out, at, rng.range(600.0, 950.0), kTinModes, 0.15f * level);
+        if (bit % 3 == 0) strike(out, at, rng.range(600.0, 950.0), kTinModes, 0.15f * level);
         at += rng.range(0.012, 0.04) * (1.0 + at * 2.0);
     }
     return out;
 }
 
-Signal deleteSound()
-{
+Signal deleteSound() {
     Signal out = silence(0.3);
     Oscillator blip(Wave::Square);
     Svf tone;
@@ -165,8 +160,7 @@ Signal deleteSound()
     return out;
 }
 
-Signal servedSound()
-{
+Signal servedSound() {
     Signal out = silence(0.7);
     const std::array<const char*, 4> notes{"C5", "E5", "G5", "C6"};
     for (std::size_t k = 0; k < notes.size(); ++k) {
@@ -178,16 +172,14 @@ Signal servedSound()
     return out;
 }
 
-Signal wrongSound()
-{
+Signal wrongSound() {
     Signal out = silence(0.5);
     addBuzz(out, 0.0, 0.17, 110.0);
     addBuzz(out, 0.25, 0.2, 98.0);
     return out;
 }
 
-Signal pourSound()
-{
+Signal pourSound() {
     constexpr double seconds = 1.5;
     Signal out = silence(seconds);
     Rng rng(0x9042);
@@ -210,8 +202,7 @@ Signal pourSound()
     return out;
 }
 
-Signal doorSound()
-{
+Signal doorSound() {
     Signal out = silence(0.4);
     Rng rng(0xD00);
     addDrop(out, 0.0, 130.0, 90.0, 0.04, 0.8f);
@@ -225,8 +216,7 @@ Signal doorSound()
     return out;
 }
 
-Signal puffSound()
-{
+Signal puffSound() {
     // Band-passed noise that opens and closes like a breath, its centre falling: soft,
     // with no click or tone to it, so a wasted move is heard but never scolded.
     Signal out = silence(0.35);
@@ -243,8 +233,7 @@ Signal puffSound()
     return out;
 }
 
-Signal bounceSound()
-{
+Signal bounceSound() {
     // A spring: a sine that rises and wobbles as it dies away.
     Signal out = silence(0.3);
     Oscillator spring(Wave::Sine);
@@ -257,4 +246,4 @@ Signal bounceSound()
     return out;
 }
 
-} // namespace sfx
+}  // namespace sfx

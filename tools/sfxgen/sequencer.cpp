@@ -10,22 +10,20 @@ namespace sfx {
 
 namespace {
 
-int letterOffset(char letter)
-{
+int letterOffset(char letter) {
     switch (letter) {
-    case 'C': return 0;
-    case 'D': return 2;
-    case 'E': return 4;
-    case 'F': return 5;
-    case 'G': return 7;
-    case 'A': return 9;
-    case 'B': return 11;
-    default: return -1;
+        case 'C': return 0;
+        case 'D': return 2;
+        case 'E': return 4;
+        case 'F': return 5;
+        case 'G': return 7;
+        case 'A': return 9;
+        case 'B': return 11;
+        default: return -1;
     }
 }
 
-double parseBeats(std::string_view text, std::string_view token)
-{
+double parseBeats(std::string_view text, std::string_view token) {
     // from_chars for doubles is locale-free, so "0.5" reads the same everywhere.
     double beats = 0.0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), beats);
@@ -35,41 +33,32 @@ double parseBeats(std::string_view text, std::string_view token)
 }
 
 template <typename Visit>
-void forEachToken(std::string_view text, Visit visit)
-{
+void forEachToken(std::string_view text, Visit visit) {
     std::size_t at = 0;
     while (at < text.size()) {
         const std::size_t begin = text.find_first_not_of(' ', at);
-        if (begin == std::string_view::npos)
-            return;
+        if (begin == std::string_view::npos) return;
         const std::size_t end = std::min(text.find(' ', begin), text.size());
         visit(text.substr(begin, end - begin));
         at = end;
     }
 }
 
-double swungBeat(double beat, double swing)
-{
+double swungBeat(double beat, double swing) {
     const double whole = std::floor(beat);
     const bool offBeatEighth = std::fabs(beat - whole - 0.5) < 1e-9;
     return offBeatEighth ? beat + swing * 0.5 : beat;
 }
 
-} // namespace
+}  // namespace
 
-double midiToHz(double midi)
-{
-    return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0);
-}
+double midiToHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
 
-int noteNumber(std::string_view name)
-{
+int noteNumber(std::string_view name) {
     const auto fail = [&] { return std::invalid_argument("note name '" + std::string(name) + "' does not read"); };
-    if (name.size() < 2)
-        throw fail();
+    if (name.size() < 2) throw fail();
     int semitone = letterOffset(name[0]);
-    if (semitone < 0)
-        throw fail();
+    if (semitone < 0) throw fail();
     std::size_t at = 1;
     if (name[at] == '#' || name[at] == 'b') {
         semitone += name[at] == '#' ? 1 : -1;
@@ -77,18 +66,13 @@ int noteNumber(std::string_view name)
     }
     int octave = 0;
     const auto [end, error] = std::from_chars(name.data() + at, name.data() + name.size(), octave);
-    if (error != std::errc() || end != name.data() + name.size() || octave < 0 || octave > 9)
-        throw fail();
+    if (error != std::errc() || end != name.data() + name.size() || octave < 0 || octave > 9) throw fail();
     return 12 * (octave + 1) + semitone;
 }
 
-double pitchOf(std::string_view name)
-{
-    return midiToHz(noteNumber(name));
-}
+double pitchOf(std::string_view name) { return midiToHz(noteNumber(name)); }
 
-std::vector<Note> phrase(std::string_view text, double startBeat, float velocity, double gate)
-{
+std::vector<Note> phrase(std::string_view text, double startBeat, float velocity, double gate) {
     std::vector<Note> notes;
     double beat = startBeat;
     forEachToken(text, [&](std::string_view token) {
@@ -97,37 +81,31 @@ std::vector<Note> phrase(std::string_view text, double startBeat, float velocity
             throw std::invalid_argument("phrase token '" + std::string(token) + "' has no ':BEATS'");
         const double beats = parseBeats(token.substr(colon + 1), token);
         const std::string_view pitch = token.substr(0, colon);
-        if (pitch != "r")
-            notes.push_back({beat, beats * gate, noteNumber(pitch), velocity});
+        if (pitch != "r") notes.push_back({beat, beats * gate, noteNumber(pitch), velocity});
         beat += beats;
     });
     return notes;
 }
 
-std::vector<int> noteNumbers(std::string_view names)
-{
+std::vector<int> noteNumbers(std::string_view names) {
     std::vector<int> numbers;
     forEachToken(names, [&](std::string_view name) { numbers.push_back(noteNumber(name)); });
     return numbers;
 }
 
-std::vector<Note> steps(std::string_view pattern, double stepBeats, double totalBeats, int midi, float velocity)
-{
+std::vector<Note> steps(std::string_view pattern, double stepBeats, double totalBeats, int midi, float velocity) {
     std::vector<Note> notes;
-    if (pattern.empty())
-        return notes;
+    if (pattern.empty()) return notes;
     const auto count = static_cast<std::size_t>(std::llround(totalBeats / stepBeats));
     for (std::size_t i = 0; i < count; ++i) {
         const char step = pattern[i % pattern.size()];
         const float level = step == 'X' ? 1.0f : step == 'x' ? 0.7f : step == 'o' ? 0.35f : 0.0f;
-        if (level > 0.0f)
-            notes.push_back({static_cast<double>(i) * stepBeats, stepBeats, midi, velocity * level});
+        if (level > 0.0f) notes.push_back({static_cast<double>(i) * stepBeats, stepBeats, midi, velocity * level});
     }
     return notes;
 }
 
-Signal renderLoop(const Song& song)
-{
+Signal renderLoop(const Song& song) {
     const double secondsPerBeat = 60.0 / song.bpm;
     Signal loop(framesFor(song.beats * secondsPerBeat), 0.0f);
     for (const Track& track : song.tracks) {
@@ -140,4 +118,4 @@ Signal renderLoop(const Song& song)
     return loop;
 }
 
-} // namespace sfx
+}  // namespace sfx

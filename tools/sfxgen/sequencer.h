@@ -12,9 +12,9 @@
 namespace sfx {
 
 struct Note {
-    double beat;   // onset, from the loop's start
-    double length; // beats the key is held
-    int midi;      // 60 is middle C
+    double beat;    // onset, from the loop's start
+    double length;  // beats the key is held
+    int midi;       // 60 is middle C
     float velocity;
 };
 
@@ -26,8 +26,8 @@ struct Track {
 
 struct Song {
     double bpm;
-    int beats;    // the loop is exactly this many beats long
-    double swing; // 0 straight; 1/3 moves every off-beat eighth to the triplet position
+    int beats;     // the loop is exactly this many beats long
+    double swing;  // 0 straight; 1/3 moves every off-beat eighth to the triplet position
     std::vector<Track> tracks;
 };
 
@@ -35,7 +35,7 @@ double midiToHz(double midi);
 // "C4" is 60; sharps as "F#4", flats as "Bb3". Throws std::invalid_argument naming the text.
 int noteNumber(std::string_view name);
 
-double pitchOf(std::string_view name); // "A4" -> 440 Hz
+double pitchOf(std::string_view name);  // "A4" -> 440 Hz
 
 // Space-separated note names, e.g. a chord voicing "A3 C4 E4".
 std::vector<int> noteNumbers(std::string_view names);
@@ -51,4 +51,4 @@ std::vector<Note> steps(std::string_view pattern, double stepBeats, double total
 
 Signal renderLoop(const Song& song);
 
-} // namespace sfx
+}  // namespace sfx

@@ -20,14 +20,11 @@ namespace {
 
 constexpr std::string_view kUsage = "usage: sfxgen OUTDIR | sfxgen --list | sfxgen --help";
 
-void listClips()
-{
-    for (const sfx::Clip& clip : sfx::allClips())
-        std::cout << clip.name << '\n';
+void listClips() {
+    for (const sfx::Clip& clip : sfx::allClips()) std::cout << clip.name << '\n';
 }
 
-int writeAll(const std::filesystem::path& outDir)
-{
+int writeAll(const std::filesystem::path& outDir) {
     std::error_code error;
     std::filesystem::create_directories(outDir, error);
     if (error || !std::filesystem::is_directory(outDir)) {
@@ -42,10 +39,9 @@ int writeAll(const std::filesystem::path& outDir)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "sfxgen: expected one argument\n" << kUsage << '\n';
         return 2;

@@ -6,45 +6,31 @@
 
 namespace sfx {
 
-std::size_t framesFor(double seconds)
-{
+std::size_t framesFor(double seconds) {
     return seconds <= 0.0 ? 0 : static_cast<std::size_t>(std::lround(seconds * kSampleRate));
 }
 
-double secondsAt(std::size_t frame)
-{
-    return static_cast<double>(frame) / kSampleRate;
-}
+double secondsAt(std::size_t frame) { return static_cast<double>(frame) / kSampleRate; }
 
-Signal silence(double seconds)
-{
-    return Signal(framesFor(seconds), 0.0f);
-}
+Signal silence(double seconds) { return Signal(framesFor(seconds), 0.0f); }
 
-void mixAt(Signal& dst, const Signal& src, double startSeconds, float gain)
-{
+void mixAt(Signal& dst, const Signal& src, double startSeconds, float gain) {
     const std::size_t start = framesFor(startSeconds);
-    if (start >= dst.size())
-        return;
+    if (start >= dst.size()) return;
     const std::size_t count = std::min(src.size(), dst.size() - start);
-    for (std::size_t i = 0; i < count; ++i)
-        dst[start + i] += gain * src[i];
+    for (std::size_t i = 0; i < count; ++i) dst[start + i] += gain * src[i];
 }
 
-void mixWrapped(Signal& dst, const Signal& src, std::size_t startFrame, float gain)
-{
-    if (dst.empty())
-        return;
+void mixWrapped(Signal& dst, const Signal& src, std::size_t startFrame, float gain) {
+    if (dst.empty()) return;
     std::size_t at = startFrame % dst.size();
     for (float sample : src) {
         dst[at] += gain * sample;
-        if (++at == dst.size())
-            at = 0;
+        if (++at == dst.size()) at = 0;
     }
 }
 
-void fadeEdges(Signal& signal, double fadeInSeconds, double fadeOutSeconds)
-{
+void fadeEdges(Signal& signal, double fadeInSeconds, double fadeOutSeconds) {
     const std::size_t fadeIn = std::min(framesFor(fadeInSeconds), signal.size());
     const std::size_t fadeOut = std::min(framesFor(fadeOutSeconds), signal.size());
     for (std::size_t i = 0; i < fadeIn; ++i) {
@@ -57,38 +43,28 @@ void fadeEdges(Signal& signal, double fadeInSeconds, double fadeOutSeconds)
     }
 }
 
-void removeMean(Signal& signal)
-{
-    if (signal.empty())
-        return;
+void removeMean(Signal& signal) {
+    if (signal.empty()) return;
     double sum = 0.0;
-    for (float sample : signal)
-        sum += sample;
+    for (float sample : signal) sum += sample;
     const auto mean = static_cast<float>(sum / static_cast<double>(signal.size()));
-    for (float& sample : signal)
-        sample -= mean;
+    for (float& sample : signal) sample -= mean;
 }
 
-float peakOf(const Signal& signal)
-{
+float peakOf(const Signal& signal) {
     float peak = 0.0f;
-    for (float sample : signal)
-        peak = std::max(peak, std::fabs(sample));
+    for (float sample : signal) peak = std::max(peak, std::fabs(sample));
     return peak;
 }
 
-void normalisePeak(Signal& signal, double peakDb)
-{
+void normalisePeak(Signal& signal, double peakDb) {
     const float peak = peakOf(signal);
-    if (peak <= 0.0f)
-        return;
+    if (peak <= 0.0f) return;
     const auto gain = static_cast<float>(std::pow(10.0, peakDb / 20.0) / peak);
-    for (float& sample : signal)
-        sample *= gain;
+    for (float& sample : signal) sample *= gain;
 }
 
-Signal crossfadeLoop(const Signal& rendered, std::size_t loopFrames)
-{
+Signal crossfadeLoop(const Signal& rendered, std::size_t loopFrames) {
     if (rendered.size() < loopFrames || rendered.size() - loopFrames > loopFrames)
         throw std::invalid_argument("crossfadeLoop: the overlap must fit inside the loop");
     const std::size_t overlap = rendered.size() - loopFrames;
@@ -103,4 +79,4 @@ Signal crossfadeLoop(const Signal& rendered, std::size_t loopFrames)
     return loop;
 }
 
-} // namespace sfx
+}  // namespace sfx

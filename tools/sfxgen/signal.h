@@ -34,4 +34,4 @@ void normalisePeak(Signal& signal, double peakDb);
 // crossfade, turning a texture rendered a little longer than the loop into a seamless loop.
 Signal crossfadeLoop(const Signal& rendered, std::size_t loopFrames);
 
-} // namespace sfx
+}  // namespace sfx

@@ -6,8 +6,8 @@
 
 namespace sfx {
 
-Signal musicMenu(); // 120 bpm, 32 beats (16 s), C major, light swing
-Signal musicGame(); // 128 bpm, 32 beats (15 s), G major, straight and busier
-Signal musicShop(); // 80 bpm, 16 beats (12 s), F major sevenths, relaxed swing
+Signal musicMenu();  // 120 bpm, 32 beats (16 s), C major, light swing
+Signal musicGame();  // 128 bpm, 32 beats (15 s), G major, straight and busier
+Signal musicShop();  // 80 bpm, 16 beats (12 s), F major sevenths, relaxed swing
 
-} // namespace sfx
+}  // namespace sfx

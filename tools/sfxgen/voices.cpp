@@ -18,15 +18,11 @@ constexpr std::array<Mode, 4> kGlockModes{{
     {8.93, 0.05f, 0.025},
 }};
 
-Signal noteBuffer(double seconds, double tail)
-{
-    return silence(seconds + tail);
-}
+Signal noteBuffer(double seconds, double tail) { return silence(seconds + tail); }
 
-} // namespace
+}  // namespace
 
-Signal bassVoice(double hz, double seconds, float velocity)
-{
+Signal bassVoice(double hz, double seconds, float velocity) {
     const Adsr envelope{0.004, 0.25, 0.55f, 0.08};
     Signal out = noteBuffer(seconds, envelope.release);
     Oscillator carrier(Wave::Sine);
@@ -41,8 +37,7 @@ Signal bassVoice(double hz, double seconds, float velocity)
     return out;
 }
 
-Signal keysVoice(double hz, double seconds, float velocity)
-{
+Signal keysVoice(double hz, double seconds, float velocity) {
     const Adsr envelope{0.003, 0.7, 0.3f, 0.22};
     Signal out = noteBuffer(seconds, envelope.release);
     // Two operator pairs a few cents apart give the gentle chorus of a tine piano. Each
@@ -62,8 +57,7 @@ Signal keysVoice(double hz, double seconds, float velocity)
     return out;
 }
 
-Signal leadVoice(double hz, double seconds, float velocity)
-{
+Signal leadVoice(double hz, double seconds, float velocity) {
     const Adsr envelope{0.02, 0.15, 0.75f, 0.09};
     Signal out = noteBuffer(seconds, envelope.release);
     Harmonics reed({1.0f, 0.08f, 0.45f, 0.05f, 0.22f, 0.03f, 0.10f, 0.02f, 0.05f});
@@ -78,8 +72,7 @@ Signal leadVoice(double hz, double seconds, float velocity)
     return out;
 }
 
-Signal brightLeadVoice(double hz, double seconds, float velocity)
-{
+Signal brightLeadVoice(double hz, double seconds, float velocity) {
     const Adsr envelope{0.004, 0.12, 0.6f, 0.06};
     Signal out = noteBuffer(seconds, envelope.release);
     Oscillator square(Wave::Square);
@@ -94,8 +87,7 @@ Signal brightLeadVoice(double hz, double seconds, float velocity)
     return out;
 }
 
-Signal vibesVoice(double hz, double seconds, float velocity)
-{
+Signal vibesVoice(double hz, double seconds, float velocity) {
     // The bar rings on past the key; the damper closes it over the release.
     const double release = 0.35;
     Signal out = noteBuffer(seconds, release);
@@ -111,8 +103,7 @@ Signal vibesVoice(double hz, double seconds, float velocity)
     return out;
 }
 
-Signal brassVoice(double hz, double seconds, float velocity)
-{
+Signal brassVoice(double hz, double seconds, float velocity) {
     const Adsr envelope{0.03, 0.2, 0.8f, 0.12};
     Signal out = noteBuffer(seconds, envelope.release);
     Oscillator sawA(Wave::Saw);
@@ -130,15 +121,13 @@ Signal brassVoice(double hz, double seconds, float velocity)
     return out;
 }
 
-Signal glockVoice(double hz, double seconds, float velocity)
-{
+Signal glockVoice(double hz, double seconds, float velocity) {
     Signal out = noteBuffer(seconds, 1.2);
     strike(out, 0.0, hz, kGlockModes, velocity);
     return out;
 }
 
-Signal kickVoice(double hz, double /*seconds*/, float velocity)
-{
+Signal kickVoice(double hz, double /*seconds*/, float velocity) {
     Signal out = silence(0.35);
     Oscillator body(Wave::Sine);
     for (std::size_t i = 0; i < out.size(); ++i) {
@@ -150,8 +139,7 @@ Signal kickVoice(double hz, double /*seconds*/, float velocity)
     return out;
 }
 
-Signal snareVoice(double hz, double /*seconds*/, float velocity)
-{
+Signal snareVoice(double hz, double /*seconds*/, float velocity) {
     Signal out = silence(0.25);
     Rng rng(0x5A4E);
     Svf filter;
@@ -166,8 +154,7 @@ Signal snareVoice(double hz, double /*seconds*/, float velocity)
     return out;
 }
 
-Signal hatVoice(double hz, double /*seconds*/, float velocity)
-{
+Signal hatVoice(double hz, double /*seconds*/, float velocity) {
     Signal out = silence(0.1);
     Rng rng(0x4A7);
     Svf filter;
@@ -179,4 +166,4 @@ Signal hatVoice(double hz, double /*seconds*/, float velocity)
     return out;
 }
 
-} // namespace sfx
+}  // namespace sfx

@@ -17,4 +17,4 @@ std::vector<std::uint8_t> encodeWav(const Signal& signal);
 // leaves a truncated clip behind. Throws std::runtime_error naming the path on failure.
 void writeWav(const std::filesystem::path& path, const Signal& signal);
 
-} // namespace sfx
+}  // namespace sfx

@@ -5,8 +5,8 @@
 #include "platform/ads/local_ad_service.h"
 #include "platform/ads/local_ad_view.h"
 #include "platform/core/assets.h"
-#include "platform/core/services.h"
 #include "platform/core/registry.h"
+#include "platform/core/services.h"
 #include "platform/physics/physics.h"
 
 namespace sh {
@@ -179,9 +179,11 @@ private:
 
 std::shared_ptr<LocalAdService> LocalAdService::install(Services& e) {
     const nlohmann::json& build = e.buildSettings();
-    LocalAdSettings settings = LocalAdSettings::fromJson(build.contains("localAds") ? build["localAds"] : nlohmann::json());
+    LocalAdSettings settings =
+        LocalAdSettings::fromJson(build.contains("localAds") ? build["localAds"] : nlohmann::json());
     HouseAds inventory = HouseAds::fromJson(build.contains("houseAds") ? build["houseAds"] : nlohmann::json());
-    for (const std::string& art : inventory.artNames()) e.assets().texture(art);  // missing art fails here, not mid-game
+    for (const std::string& art : inventory.artNames())
+        e.assets().texture(art);  // missing art fails here, not mid-game
 
     auto svc = std::make_shared<LocalAdService>(e, std::move(settings), std::move(inventory));
     std::weak_ptr<LocalAdService> weak = svc;

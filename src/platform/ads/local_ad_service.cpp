@@ -96,8 +96,9 @@ void LocalAdService::deliverDue() {
     auto mid = std::stable_partition(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.atUs > t; });
     std::vector<Pending> due(std::make_move_iterator(mid), std::make_move_iterator(pending_.end()));
     pending_.erase(mid, pending_.end());
-    std::stable_sort(due.begin(), due.end(),
-                     [](const Pending& a, const Pending& b) { return a.atUs != b.atUs ? a.atUs < b.atUs : a.seq < b.seq; });
+    std::stable_sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
+        return a.atUs != b.atUs ? a.atUs < b.atUs : a.seq < b.seq;
+    });
     for (Pending& p : due) {
         // Checked one by one: a handler may destroy another ad of this batch.
         const bool live = p.adId == 0 || std::find(liveAds_.begin(), liveAds_.end(), p.adId) != liveAds_.end();

@@ -48,8 +48,11 @@ void perFormat(const json& j, const std::string& key, LocalAdSettings& s, float 
         return;
     }
     if (!v.is_object())
-        bad(kSettingsWhere, key, "must be " + range + " or an object of them by format (banner, interstitial, "
-                                 "rewarded, video), not " + jsonExcerpt(v));
+        bad(kSettingsWhere, key,
+            "must be " + range +
+                " or an object of them by format (banner, interstitial, "
+                "rewarded, video), not " +
+                jsonExcerpt(v));
     onlyKnownKeys(v, kSettingsWhere, {"banner", "interstitial", "rewarded", "video"});
     for (int i = 0; i < 4; ++i)
         if (v.contains(names[i])) formats[i]->*member = number(v[names[i]], key + "." + names[i], lo, hi, range);
@@ -74,24 +77,29 @@ LocalAdSettings LocalAdSettings::fromJson(const json& j) {
     if (j.contains("videoOutcome")) {
         const json& v = j["videoOutcome"];
         const std::string o = v.is_string() ? v.get<std::string>() : "";
-        if (o == "finish") s.videoOutcome = VideoOutcome::Finish;
-        else if (o == "skip") s.videoOutcome = VideoOutcome::Skip;
-        else if (o == "fail") s.videoOutcome = VideoOutcome::Fail;
-        else bad(kSettingsWhere, "videoOutcome", "must be \"finish\", \"skip\" or \"fail\", not " + jsonExcerpt(v));
+        if (o == "finish")
+            s.videoOutcome = VideoOutcome::Finish;
+        else if (o == "skip")
+            s.videoOutcome = VideoOutcome::Skip;
+        else if (o == "fail")
+            s.videoOutcome = VideoOutcome::Fail;
+        else
+            bad(kSettingsWhere, "videoOutcome", "must be \"finish\", \"skip\" or \"fail\", not " + jsonExcerpt(v));
     }
     if (j.contains("videoLength"))
         s.videoLength = number(j["videoLength"], "videoLength", 0.02f, 3600, "a number of seconds from 0.02 to 3600");
     if (j.contains("closeAfter"))
         s.closeAfter = number(j["closeAfter"], "closeAfter", 0, 3600, "a number of seconds from 0 to 3600");
     if (j.contains("fullScreenMinSeconds"))
-        s.fullScreenMinSeconds = number(j["fullScreenMinSeconds"], "fullScreenMinSeconds", 0, 86400,
-                                        "a number of seconds from 0 to 86400");
+        s.fullScreenMinSeconds =
+            number(j["fullScreenMinSeconds"], "fullScreenMinSeconds", 0, 86400, "a number of seconds from 0 to 86400");
     return s;
 }
 
 HouseAds HouseAds::fromJson(const json& j) {
     if (j.is_null()) return {};
-    if (!j.is_object()) throw DataError(std::string(kInventoryWhere) + ": must be a JSON object, not " + jsonExcerpt(j));
+    if (!j.is_object())
+        throw DataError(std::string(kInventoryWhere) + ": must be a JSON object, not " + jsonExcerpt(j));
     onlyKnownKeys(j, kInventoryWhere,
                   {"cards", "video", "banner", "close", "button", "bar", "barFill", "placements", "rewardedPlacements",
                    "reward"});

@@ -120,7 +120,8 @@ void LocalAdView::build(GameObject* r) {
     card->setActive(false);
 
     GameObject* video = &screen(engine_, "AdVideoScreen", r)->gameObject();
-    element<UiImage>(engine_, "AdVideo", video, Vec2(0, 20), Vec2(1024, 512))->texture = TextureRef{a.texture(inventory_.videoArt)};
+    element<UiImage>(engine_, "AdVideo", video, Vec2(0, 20), Vec2(1024, 512))->texture =
+        TextureRef{a.texture(inventory_.videoArt)};
     element<UiImage>(engine_, "AdProgressBack", video, Vec2(0, -268), Vec2(1024, 24))->texture =
         TextureRef{a.texture(inventory_.barArt)};
     element<UiImage>(engine_, "AdProgress", video, Vec2(-512, -268), Vec2(0, 24))->texture =

@@ -21,8 +21,7 @@ long long parseInt(const std::string& opt, const std::string& v, long long lo, l
 
 double parseReal(const std::string& opt, const std::string& v) {
     double out = 0;
-    if (!parseDouble(v, out))
-        throw UsageError(opt + " needs a number, not \"" + v + "\"");
+    if (!parseDouble(v, out)) throw UsageError(opt + " needs a number, not \"" + v + "\"");
     return out;
 }
 
@@ -44,8 +43,7 @@ SettingAssignment parseSet(const std::string& v) {
         // Finite as a double is not enough: the store keeps 32-bit floats.
         if (!std::isfinite(s.floatValue))
             throw UsageError("--set " + s.key + ": " + s.text + " is beyond what a 32-bit float holds");
-    }
-    else if (s.type != 's')
+    } else if (s.type != 's')
         throw UsageError("--set " + s.key + ": the type must be i, f or s, not \"" + std::string(1, s.type) + "\"");
     return s;
 }
@@ -71,20 +69,27 @@ Options parseOptions(const std::vector<std::string>& args) {
             if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
             return args[++i];
         };
-        if (a == "--scene") o.scene = value();
-        else if (a == "--headless") o.headless = true;
-        else if (a == "--frames") o.frames = parseInt(a, value(), 1, 1000000000);
+        if (a == "--scene")
+            o.scene = value();
+        else if (a == "--headless")
+            o.headless = true;
+        else if (a == "--frames")
+            o.frames = parseInt(a, value(), 1, 1000000000);
         else if (a == "--fixed-dt") {
             o.fixedDt = parseReal(a, value());
-            if (o.fixedDt <= 0 || o.fixedDt > 1) throw UsageError("--fixed-dt needs a step above 0 and at most 1 second");
+            if (o.fixedDt <= 0 || o.fixedDt > 1)
+                throw UsageError("--fixed-dt needs a step above 0 and at most 1 second");
         } else if (a == "--seed") {
             o.seed = static_cast<unsigned long long>(parseInt(a, value(), 0, INT64_MAX));
             o.seedGiven = true;
-        }
-        else if (a == "--input") o.input = value();
-        else if (a == "--settings") o.settings = value();
-        else if (a == "--log") o.log = value();
-        else if (a == "--dump") o.dump = value();
+        } else if (a == "--input")
+            o.input = value();
+        else if (a == "--settings")
+            o.settings = value();
+        else if (a == "--log")
+            o.log = value();
+        else if (a == "--dump")
+            o.dump = value();
         else if (a == "--dump-at") {
             const std::string& v = value();
             size_t start = 0;
@@ -94,30 +99,43 @@ Options parseOptions(const std::vector<std::string>& args) {
                 if (comma == std::string::npos) break;
                 start = comma + 1;
             }
-        } else if (a == "--screenshot") o.screenshot = value();
-        else if (a == "--screenshot-at") o.screenshotAt = parseInt(a, value(), 1, 1000000000);
-        else if (a == "--width") o.width = static_cast<int>(parseInt(a, value(), 16, 16384)), widthGiven = true;
-        else if (a == "--height") o.height = static_cast<int>(parseInt(a, value(), 16, 16384)), heightGiven = true;
-        else if (a == "--fullscreen") o.fullscreen = true;
-        else if (a == "--set") o.sets.push_back(parseSet(value()));
-        else if (a == "--print-settings") o.printSettings = true;
+        } else if (a == "--screenshot")
+            o.screenshot = value();
+        else if (a == "--screenshot-at")
+            o.screenshotAt = parseInt(a, value(), 1, 1000000000);
+        else if (a == "--width")
+            o.width = static_cast<int>(parseInt(a, value(), 16, 16384)), widthGiven = true;
+        else if (a == "--height")
+            o.height = static_cast<int>(parseInt(a, value(), 16, 16384)), heightGiven = true;
+        else if (a == "--fullscreen")
+            o.fullscreen = true;
+        else if (a == "--set")
+            o.sets.push_back(parseSet(value()));
+        else if (a == "--print-settings")
+            o.printSettings = true;
         else if (a == "--network") {
             const std::string& v = value();
             if (v != "on" && v != "off") throw UsageError("--network needs on or off, not \"" + v + "\"");
             o.network = v == "on";
-        } else if (a == "--ads") o.ads = value();
-        else if (a == "--data") o.dataDir = value();
-        else if (a == "--bot") o.bot = true;
+        } else if (a == "--ads")
+            o.ads = value();
+        else if (a == "--data")
+            o.dataDir = value();
+        else if (a == "--bot")
+            o.bot = true;
         else if (a == "--bot-pace") {
             const std::string& v = value();
             if (v != "novice" && v != "casual" && v != "expert")
                 throw UsageError("--bot-pace needs novice, casual or expert, not \"" + v + "\"");
             o.botPace = v;
-        }
-        else if (a == "--record") o.record = value();
-        else if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--version") o.version = true;
-        else throw UsageError("unknown option \"" + a + "\" (see --help)");
+        } else if (a == "--record")
+            o.record = value();
+        else if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--version")
+            o.version = true;
+        else
+            throw UsageError("unknown option \"" + a + "\" (see --help)");
     }
     if (widthGiven != heightGiven) throw UsageError("--width and --height go together");
     o.sizeGiven = widthGiven;

@@ -37,7 +37,7 @@ struct Options {
     std::vector<SettingAssignment> sets;
     bool printSettings = false;
     std::optional<bool> network;
-    bool bot = false;  // the game's own player plays
+    bool bot = false;     // the game's own player plays
     std::string botPace;  // --bot-pace: how fast it plays; empty for the machine's own pace
     bool help = false, version = false;
 };

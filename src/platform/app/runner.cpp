@@ -60,9 +60,12 @@ void openSettings(Engine& engine, const Options& o, const ReplayStart* replay) {
     if (replay && !o.settings) {
         store = std::make_unique<MemorySettingsStore>();
         for (const auto& e : replay->settings) {
-            if (auto* i = std::get_if<int32_t>(&e.value)) store->setInt(e.key, *i);
-            else if (auto* f = std::get_if<float>(&e.value)) store->setFloat(e.key, *f);
-            else store->setString(e.key, std::get<std::string>(e.value));
+            if (auto* i = std::get_if<int32_t>(&e.value))
+                store->setInt(e.key, *i);
+            else if (auto* f = std::get_if<float>(&e.value))
+                store->setFloat(e.key, *f);
+            else
+                store->setString(e.key, std::get<std::string>(e.value));
         }
     } else {
         store = openPlatformStore(o.settings, warn);
@@ -70,9 +73,12 @@ void openSettings(Engine& engine, const Options& o, const ReplayStart* replay) {
     }
     engine.setSettings(std::move(store));
     for (const SettingAssignment& s : o.sets) {
-        if (s.type == 'i') engine.settings().setInt(s.key, s.intValue);
-        else if (s.type == 'f') engine.settings().setFloat(s.key, s.floatValue);
-        else engine.settings().setString(s.key, s.text);
+        if (s.type == 'i')
+            engine.settings().setInt(s.key, s.intValue);
+        else if (s.type == 'f')
+            engine.settings().setFloat(s.key, s.floatValue);
+        else
+            engine.settings().setString(s.key, s.text);
     }
 }
 

@@ -97,7 +97,9 @@ void AudioSystem::track(AudioSource* s) {
     if (std::find(playing_.begin(), playing_.end(), s) == playing_.end()) playing_.push_back(s);
 }
 
-void AudioSystem::untrack(AudioSource* s) { playing_.erase(std::remove(playing_.begin(), playing_.end(), s), playing_.end()); }
+void AudioSystem::untrack(AudioSource* s) {
+    playing_.erase(std::remove(playing_.begin(), playing_.end(), s), playing_.end());
+}
 
 void AudioSystem::pauseAll() {
     for (AudioSource* s : playing_) {

@@ -8,7 +8,10 @@
 namespace sh {
 
 AudioStream::AudioStream(const AudioClip& clip, bool loop)
-    : file_(clip.file), loop_(loop), channels_(file_.channels()), rate_(file_.sampleRate()),
+    : file_(clip.file),
+      loop_(loop),
+      channels_(file_.channels()),
+      rate_(file_.sampleRate()),
       capacity_(static_cast<size_t>(std::ceil(kAheadSeconds * rate_))),
       ring_(capacity_ * static_cast<size_t>(channels_)) {
     fill();

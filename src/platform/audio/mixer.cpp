@@ -38,7 +38,8 @@ float glide(float value, float target, float step) {
 }  // namespace
 
 Mixer::Mixer(int outputRate, int outputChannels)
-    : rate_(outputRate), channels_(outputChannels),
+    : rate_(outputRate),
+      channels_(outputChannels),
       rampStep_(1.0f / std::max(1.0f, static_cast<float>(outputRate) * kRampMs / 1000.0f)) {
     if (outputRate <= 0) throw std::invalid_argument("the mixer's output rate must be positive");
     if (outputChannels != 1 && outputChannels != 2) throw std::invalid_argument("the mixer mixes to 1 or 2 channels");
@@ -99,8 +100,10 @@ void Mixer::stop(Voice v) {
     Control* c = find(v);
     if (!c) return;
     // A playback the device never started has nothing to fade: its slot is free at once.
-    if (!c->seen) *c = Control{};
-    else c->stopped = true;
+    if (!c->seen)
+        *c = Control{};
+    else
+        c->stopped = true;
 }
 
 void Mixer::setGain(Voice v, float gain) {
@@ -125,7 +128,8 @@ void Mixer::setMasterGain(float gain) {
 
 int Mixer::voicesInUse() const {
     std::lock_guard<std::mutex> hold(lock_);
-    return static_cast<int>(std::count_if(controls_.begin(), controls_.end(), [](const Control& c) { return c.voice; }));
+    return static_cast<int>(
+        std::count_if(controls_.begin(), controls_.end(), [](const Control& c) { return c.voice; }));
 }
 
 // Gives back the slots of playbacks that are over, picks up new ones and the latest gains.
@@ -168,7 +172,8 @@ bool Mixer::stage(Playing& p) {
         std::copy_n(p.staged.data() + static_cast<size_t>(from) * ch, static_cast<size_t>(keep) * ch, p.staged.data());
         p.pos -= static_cast<uint64_t>(from) << 32;
         i -= from;
-        p.frames = keep + static_cast<uint32_t>(p.stream->take(p.staged.data() + static_cast<size_t>(keep) * ch, kStaged - keep));
+        p.frames = keep + static_cast<uint32_t>(
+                              p.stream->take(p.staged.data() + static_cast<size_t>(keep) * ch, kStaged - keep));
         if (i + 1 < p.frames) return true;
         p.drained = p.stream->finished();
     }

@@ -16,7 +16,9 @@ namespace sh {
 
 namespace {
 
-uint32_t le32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t le32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 uint64_t le64(const unsigned char* p) { return uint64_t(le32(p)) | uint64_t(le32(p + 4)) << 32; }
 
 // An Ogg page header: "OggS", version 0, flags, granule position, serial, sequence, CRC, the
@@ -74,7 +76,9 @@ VorbisInfo probeVorbis(const std::string& file) {
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) throw DataError(file + ": cannot be opened");
     const auto length = static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0));
-    const auto fail = [&](const std::string& why) { return DataError(file + ": not a readable Ogg Vorbis file (" + why + ")"); };
+    const auto fail = [&](const std::string& why) {
+        return DataError(file + ": not a readable Ogg Vorbis file (" + why + ")");
+    };
     // The first page holds the identification header alone: 0x01 "vorbis", version, channels, rate.
     unsigned char head[27 + 255 + 30];
     const size_t headBytes = std::min(sizeof head, length);
@@ -94,7 +98,8 @@ VorbisInfo probeVorbis(const std::string& file) {
     const size_t tailBytes = std::min<size_t>(length, 65536);
     std::vector<unsigned char> tail(tailBytes);
     in.seekg(static_cast<std::streamoff>(length - tailBytes));
-    if (!in.read(reinterpret_cast<char*>(tail.data()), static_cast<std::streamsize>(tailBytes))) throw fail("cannot be read");
+    if (!in.read(reinterpret_cast<char*>(tail.data()), static_cast<std::streamsize>(tailBytes)))
+        throw fail("cannot be read");
     bool ended = false;
     for (size_t at = tailBytes >= 27 ? tailBytes - 27 + 1 : 0; at-- > 0;) {
         const unsigned char* p = tail.data() + at;
@@ -103,11 +108,12 @@ VorbisInfo probeVorbis(const std::string& file) {
         ended = true;
         break;
     }
-    const char* wrong = info.channels < 1 || info.channels > 2                ? "has other than 1 or 2 channels"
-                        : info.sampleRate < 8000 || info.sampleRate > 192000 ? "has a sample rate outside 8000..192000 Hz"
-                        : !ended                                             ? "ends in the middle of a page (cut short)"
-                        : info.frames == 0 || info.frames == ~uint64_t{0}    ? "holds no sound"
-                                                                             : nullptr;
+    const char* wrong = info.channels < 1 || info.channels > 2 ? "has other than 1 or 2 channels"
+                        : info.sampleRate < 8000 || info.sampleRate > 192000
+                            ? "has a sample rate outside 8000..192000 Hz"
+                        : !ended                                          ? "ends in the middle of a page (cut short)"
+                        : info.frames == 0 || info.frames == ~uint64_t{0} ? "holds no sound"
+                                                                          : nullptr;
     if (wrong) throw DataError(file + ": the Ogg Vorbis stream " + wrong);
     return info;
 }

@@ -35,12 +35,14 @@ std::vector<ClipFormat>& clipFormats() {
 // A list of lo..hi numbers that 32-bit floats hold; `what` names the file, the entry and the key.
 std::vector<float> numbers(const json& j, size_t lo, size_t hi, const std::string& what) {
     const std::string need = std::to_string(lo) + (lo == hi ? "" : " or " + std::to_string(hi));
-    if (!j.is_array() || j.size() < lo || j.size() > hi) throw DataError(what + " needs a list of " + need + " numbers");
+    if (!j.is_array() || j.size() < lo || j.size() > hi)
+        throw DataError(what + " needs a list of " + need + " numbers");
     std::vector<float> out;
     for (const json& e : j) {
         if (!e.is_number()) throw DataError(what + " needs " + need + " numbers, found " + jsonExcerpt(e));
         out.push_back(e.get<float>());
-        if (!std::isfinite(out.back())) throw DataError(what + " holds " + jsonExcerpt(e) + ", beyond what a 32-bit float holds");
+        if (!std::isfinite(out.back()))
+            throw DataError(what + " holds " + jsonExcerpt(e) + ", beyond what a 32-bit float holds");
     }
     return out;
 }
@@ -84,7 +86,8 @@ Material* AssetDb::material(const std::string& name) {
     if (materialDefs_.contains(name)) {
         const json& d = materialDefs_[name];
         const std::string where = path("materials.json") + ": material \"" + name + "\"";
-        if (!d.is_object()) throw DataError(where + ": must be an object {\"color\", \"texture\", \"offset\", \"tiling\"}");
+        if (!d.is_object())
+            throw DataError(where + ": must be an object {\"color\", \"texture\", \"offset\", \"tiling\"}");
         if (d.contains("color")) {
             auto c = numbers(d["color"], 3, 4, where + ": \"color\"");
             m->color = Color{c[0], c[1], c[2], c.size() == 4 ? c[3] : 1.0f};
@@ -105,8 +108,8 @@ Material* AssetDb::material(const std::string& name) {
         // A plain texture name is a white material showing that texture (what is wrong with
         // a picture that is there is said as it is).
         if (!isPlainAssetName(name) || !dataFileExists(path("art/" + name + ".png")))
-            throw DataError("material \"" + name + "\" is neither in " + path("materials.json") +
-                            " nor a texture in " + path("art/"));
+            throw DataError("material \"" + name + "\" is neither in " + path("materials.json") + " nor a texture in " +
+                            path("art/"));
         m->texture = texture(name);
     }
     Material* raw = m.get();

@@ -127,7 +127,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     size_t pendingSlot_ = SIZE_MAX;  // index in the engine's pending-start list, or SIZE_MAX
-    bool enableNotified_ = false;  // onEnable ran without a matching onDisable
+    bool enableNotified_ = false;    // onEnable ran without a matching onDisable
 };
 
 }  // namespace sh

@@ -57,18 +57,36 @@ public:
     void field(const char* n, MaterialRef& v) override { put(n, asset(v)); }
     void field(const char* n, ClipRef& v) override { put(n, asset(v)); }
     void field(const char* n, TemplateRef& v) override { put(n, asset(v)); }
-    void field(const char* n, std::vector<bool>& v) override { list(n, v, [](bool b) { return b ? "true" : "false"; }); }
-    void field(const char* n, std::vector<int>& v) override { list(n, v, [](int i) { return std::to_string(i); }); }
-    void field(const char* n, std::vector<float>& v) override { list(n, v, [](float f) { return num(f); }); }
+    void field(const char* n, std::vector<bool>& v) override {
+        list(n, v, [](bool b) { return b ? "true" : "false"; });
+    }
+    void field(const char* n, std::vector<int>& v) override {
+        list(n, v, [](int i) { return std::to_string(i); });
+    }
+    void field(const char* n, std::vector<float>& v) override {
+        list(n, v, [](float f) { return num(f); });
+    }
     void field(const char* n, std::vector<std::string>& v) override {
         list(n, v, [&](const std::string& s) { return str(s); });
     }
-    void field(const char* n, std::vector<Vec3>& v) override { list(n, v, [](const Vec3& x) { return vec(x); }); }
-    void field(const char* n, std::vector<ObjRef>& v) override { list(n, v, [&](const ObjRef& r) { return ref(r); }); }
-    void field(const char* n, std::vector<TextureRef>& v) override { list(n, v, [&](auto& a) { return asset(a); }); }
-    void field(const char* n, std::vector<MaterialRef>& v) override { list(n, v, [&](auto& a) { return asset(a); }); }
-    void field(const char* n, std::vector<ClipRef>& v) override { list(n, v, [&](auto& a) { return asset(a); }); }
-    void field(const char* n, std::vector<TemplateRef>& v) override { list(n, v, [&](auto& a) { return asset(a); }); }
+    void field(const char* n, std::vector<Vec3>& v) override {
+        list(n, v, [](const Vec3& x) { return vec(x); });
+    }
+    void field(const char* n, std::vector<ObjRef>& v) override {
+        list(n, v, [&](const ObjRef& r) { return ref(r); });
+    }
+    void field(const char* n, std::vector<TextureRef>& v) override {
+        list(n, v, [&](auto& a) { return asset(a); });
+    }
+    void field(const char* n, std::vector<MaterialRef>& v) override {
+        list(n, v, [&](auto& a) { return asset(a); });
+    }
+    void field(const char* n, std::vector<ClipRef>& v) override {
+        list(n, v, [&](auto& a) { return asset(a); });
+    }
+    void field(const char* n, std::vector<TemplateRef>& v) override {
+        list(n, v, [&](auto& a) { return asset(a); });
+    }
 
     std::string prefix;  // "Class." for shared fields
 
@@ -130,8 +148,8 @@ std::string dumpFrame(Services& engine) {
             quote(out, p->path());
         else
             out += "null";
-        out += ", \"position\": " + vec(o.position()) + ", \"localScale\": " + vec(o.localScale()) +
-               ", \"components\": [";
+        out +=
+            ", \"position\": " + vec(o.position()) + ", \"localScale\": " + vec(o.localScale()) + ", \"components\": [";
         bool firstC = true;
         for (auto& c : o.components()) {
             if (!firstC) out += ", ";
@@ -140,7 +158,8 @@ std::string dumpFrame(Services& engine) {
             c->fields(w);
             out += "{\"type\": ";
             quote(out, c->typeName());
-            out += std::string(", \"enabled\": ") + (c->enabled() ? "true" : "false") + ", \"fields\": {" + w.out + "}}";
+            out +=
+                std::string(", \"enabled\": ") + (c->enabled() ? "true" : "false") + ", \"fields\": {" + w.out + "}}";
         }
         out += "]}";
     });

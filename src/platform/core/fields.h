@@ -58,7 +58,7 @@ public:
     }
     // Enums are stored as their int value.
     template <class E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     void operator()(const char* name, E& v) {
         int i = static_cast<int>(v);
         field(name, i);

@@ -97,8 +97,8 @@ void GameObject::setLocalScale(const Vec3& s) {
 
 const Mat4& GameObject::worldMatrix() const {
     if (dirty_) {
-        Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                     glm::scale(Mat4(1), localScale_);
+        Mat4 local =
+            glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
         GameObject* p = parent();
         worldM_ = p ? p->worldMatrix() * local : local;
         dirty_ = false;
@@ -138,8 +138,7 @@ void GameObject::setParent(GameObject* p, bool keepWorld) {
     const Mat4 worldM = worldMatrix();
     if (old) {
         auto& sib = old->children_;
-        sib.erase(std::remove_if(sib.begin(), sib.end(), [&](const ObjRef& r) { return r.id() == id_; }),
-                  sib.end());
+        sib.erase(std::remove_if(sib.begin(), sib.end(), [&](const ObjRef& r) { return r.id() == id_; }), sib.end());
     }
     parent_ = p ? p->ref() : ObjRef();
     if (p) p->children_.push_back(ref());

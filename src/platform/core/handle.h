@@ -26,7 +26,10 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const ObjRef& o) const { return id_ == o.id_ && world_ == o.world_; }
     ObjectId id() const { return id_; }
-    void reset() { world_ = nullptr; id_ = {}; }
+    void reset() {
+        world_ = nullptr;
+        id_ = {};
+    }
 
 private:
     World* world_ = nullptr;

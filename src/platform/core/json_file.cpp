@@ -20,15 +20,19 @@ std::optional<std::string> jsonTooDeepAt(std::string_view text) {
             lineStart = i + 1;
         }
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
             continue;
         }
         if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > kMaxNesting) return "line " + std::to_string(line) + ", column " + std::to_string(i - lineStart + 1);
+            if (++depth > kMaxNesting)
+                return "line " + std::to_string(line) + ", column " + std::to_string(i - lineStart + 1);
         } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
         }

@@ -12,7 +12,9 @@ namespace {
 
 constexpr uint64_t kDeflateMostRatio = 1032;
 
-uint32_t be32(const unsigned char* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+uint32_t be32(const unsigned char* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
 
 // What is wrong with the picture, in the words the renderer's decode errors use.
 struct Unreadable {
@@ -24,12 +26,12 @@ struct Unreadable {
 int samplesPerPixel(int colourType, int depth) {
     const bool d8or16 = depth == 8 || depth == 16;
     switch (colourType) {
-    case 0: return depth == 1 || depth == 2 || depth == 4 || d8or16 ? 1 : 0;  // grey
-    case 2: return d8or16 ? 3 : 0;                                            // RGB
-    case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8 ? 1 : 0;  // palette
-    case 4: return d8or16 ? 2 : 0;                                            // grey + alpha
-    case 6: return d8or16 ? 4 : 0;                                            // RGBA
-    default: return 0;
+        case 0: return depth == 1 || depth == 2 || depth == 4 || d8or16 ? 1 : 0;      // grey
+        case 2: return d8or16 ? 3 : 0;                                                // RGB
+        case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8 ? 1 : 0;  // palette
+        case 4: return d8or16 ? 2 : 0;                                                // grey + alpha
+        case 6: return d8or16 ? 4 : 0;                                                // RGBA
+        default: return 0;
     }
 }
 
@@ -42,8 +44,8 @@ PngHeader readIhdr(const std::string& file, const unsigned char* h, uint64_t& ra
                       " pixels (each side must be 1 to " + std::to_string(kMaxPictureSide) + ")");
     const int samples = samplesPerPixel(colourType, depth);
     if (!samples || h[10] != 0 || h[11] != 0 || h[12] > 1)
-        bad(file, "colour type " + std::to_string(colourType) + ", bit depth " +
-                      std::to_string(depth) + " is no PNG's");
+        bad(file,
+            "colour type " + std::to_string(colourType) + ", bit depth " + std::to_string(depth) + " is no PNG's");
     // Each row is a filter byte and the row's samples.
     rawBytes = (uint64_t(w) * uint64_t(samples) * uint64_t(depth) + 7) / 8 * ht + ht;
     return PngHeader{static_cast<int>(w), static_cast<int>(ht)};
@@ -55,8 +57,7 @@ PngHeader readChunks(const std::string& file, std::FILE* f) {
     std::rewind(f);
     static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     unsigned char head[8];
-    if (size < 8 || std::fread(head, 1, 8, f) != 8 || std::memcmp(head, sig, 8) != 0)
-        bad(file, "not a PNG file");
+    if (size < 8 || std::fread(head, 1, 8, f) != 8 || std::memcmp(head, sig, 8) != 0) bad(file, "not a PNG file");
     PngHeader header;
     uint64_t rawBytes = 0, imageData = 0;
     bool first = true;

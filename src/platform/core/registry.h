@@ -74,11 +74,10 @@ public:                                             \
     const char* typeName() const override { return kTypeName; }
 
 // In the component's .cpp (at namespace scope).
-#define SH_REGISTER_COMPONENT(Type)                                      \
-    [[maybe_unused]] static const bool sh_registered_##Type =           \
-        ::sh::ComponentRegistry::instance().add(#Type, []() -> std::unique_ptr<::sh::Component> { \
-            return std::make_unique<Type>();                             \
-        }, ::sh::ComponentRegistry::copyOpsOf<Type>())
+#define SH_REGISTER_COMPONENT(Type)                                                                    \
+    [[maybe_unused]] static const bool sh_registered_##Type = ::sh::ComponentRegistry::instance().add( \
+        #Type, []() -> std::unique_ptr<::sh::Component> { return std::make_unique<Type>(); },          \
+        ::sh::ComponentRegistry::copyOpsOf<Type>())
 
 // In the .cpp of a component with shared static fields, after their definitions:
 // fn(FieldVisitor&) lists them; the values they hold then are their reset values.

@@ -36,7 +36,7 @@ void* allocateRoutineFrame(std::size_t size) {
     if (!freeFrames[c]) {
         // A class runs dry: a batch of frames at once, so a session's new peaks of routines
         // alive together seldom reach the heap.
-        char* batch = static_cast<char*>(::operator new(kBatch * c * kClassBytes));
+        char* batch = static_cast<char*>(::operator new(kBatch* c* kClassBytes));
         for (std::size_t i = 0; i < kBatch; ++i) freeRoutineFrame(batch + i * c * kClassBytes, c * kClassBytes);
     }
     FreeFrame* f = freeFrames[c];

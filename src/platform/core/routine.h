@@ -14,9 +14,9 @@
 // follow, a cooldown) allocate nothing. Routines live on the main thread only.
 #include <cstddef>
 
-#include "platform/core/coroutine.h"
 #include <cstdint>
 #include <exception>
+#include "platform/core/coroutine.h"
 
 namespace sh {
 

@@ -17,9 +17,8 @@ using nlohmann::json;
 
 namespace {
 
-const std::set<std::string> kObjectKeys = {"name",      "tag",        "active",   "position", "rotation",
-                                           "scale",     "keepAlive",  "components", "children", "template",
-                                           "comment"};
+const std::set<std::string> kObjectKeys = {"name",      "tag",        "active",   "position", "rotation", "scale",
+                                           "keepAlive", "components", "children", "template", "comment"};
 
 std::string kindOf(const json& j) {
     if (j.is_null()) return "null";
@@ -41,19 +40,33 @@ public:
 
     std::set<std::string> seen;
 
-    void field(const char* n, bool& v) override { read(n, [&](const json& j) { v = asBool(n, j); }); }
-    void field(const char* n, int& v) override { read(n, [&](const json& j) { v = asInt(n, j); }); }
-    void field(const char* n, float& v) override { read(n, [&](const json& j) { v = asFloat(n, j); }); }
-    void field(const char* n, std::string& v) override { read(n, [&](const json& j) { v = asString(n, j); }); }
-    void field(const char* n, Vec3& v) override { read(n, [&](const json& j) { v = asVec3(n, j); }); }
+    void field(const char* n, bool& v) override {
+        read(n, [&](const json& j) { v = asBool(n, j); });
+    }
+    void field(const char* n, int& v) override {
+        read(n, [&](const json& j) { v = asInt(n, j); });
+    }
+    void field(const char* n, float& v) override {
+        read(n, [&](const json& j) { v = asFloat(n, j); });
+    }
+    void field(const char* n, std::string& v) override {
+        read(n, [&](const json& j) { v = asString(n, j); });
+    }
+    void field(const char* n, Vec3& v) override {
+        read(n, [&](const json& j) { v = asVec3(n, j); });
+    }
     void field(const char* n, Vec2& v) override {
         read(n, [&](const json& j) {
             auto f = numbers(n, j, 2, 2);
             v = Vec2(f[0], f[1]);
         });
     }
-    void field(const char* n, Color& v) override { read(n, [&](const json& j) { v = asColor(n, j); }); }
-    void field(const char* n, ObjRef& v) override { read(n, [&](const json& j) { ref(n, v, j, nullptr); }); }
+    void field(const char* n, Color& v) override {
+        read(n, [&](const json& j) { v = asColor(n, j); });
+    }
+    void field(const char* n, ObjRef& v) override {
+        read(n, [&](const json& j) { ref(n, v, j, nullptr); });
+    }
     void typedRef(const char* n, ObjRef& v, const char* type) override {
         read(n, [&](const json& j) { ref(n, v, j, type); });
     }
@@ -61,7 +74,8 @@ public:
         read(n, [&](const json& j) { v.ptr = asset(n, j, [&](const std::string& s) { return assets().texture(s); }); });
     }
     void field(const char* n, MaterialRef& v) override {
-        read(n, [&](const json& j) { v.ptr = asset(n, j, [&](const std::string& s) { return assets().material(s); }); });
+        read(n,
+             [&](const json& j) { v.ptr = asset(n, j, [&](const std::string& s) { return assets().material(s); }); });
     }
     void field(const char* n, ClipRef& v) override {
         read(n, [&](const json& j) { v.ptr = asset(n, j, [&](const std::string& s) { return assets().clip(s); }); });
@@ -69,13 +83,21 @@ public:
     void field(const char* n, TemplateRef& v) override {
         read(n, [&](const json& j) { v.ptr = templ(n, j); });
     }
-    void field(const char* n, std::vector<bool>& v) override { list(n, v, [&](const json& j) { return asBool(n, j); }); }
-    void field(const char* n, std::vector<int>& v) override { list(n, v, [&](const json& j) { return asInt(n, j); }); }
-    void field(const char* n, std::vector<float>& v) override { list(n, v, [&](const json& j) { return asFloat(n, j); }); }
+    void field(const char* n, std::vector<bool>& v) override {
+        list(n, v, [&](const json& j) { return asBool(n, j); });
+    }
+    void field(const char* n, std::vector<int>& v) override {
+        list(n, v, [&](const json& j) { return asInt(n, j); });
+    }
+    void field(const char* n, std::vector<float>& v) override {
+        list(n, v, [&](const json& j) { return asFloat(n, j); });
+    }
     void field(const char* n, std::vector<std::string>& v) override {
         list(n, v, [&](const json& j) { return asString(n, j); });
     }
-    void field(const char* n, std::vector<Vec3>& v) override { list(n, v, [&](const json& j) { return asVec3(n, j); }); }
+    void field(const char* n, std::vector<Vec3>& v) override {
+        list(n, v, [&](const json& j) { return asVec3(n, j); });
+    }
     void field(const char* n, std::vector<ObjRef>& v) override {
         read(n, [&](const json& j) {
             if (!j.is_array()) bad(n, "a list of object paths", j);
@@ -84,13 +106,19 @@ public:
         });
     }
     void field(const char* n, std::vector<TextureRef>& v) override {
-        list(n, v, [&](const json& j) { return TextureRef{asset(n, j, [&](const std::string& s) { return assets().texture(s); })}; });
+        list(n, v, [&](const json& j) {
+            return TextureRef{asset(n, j, [&](const std::string& s) { return assets().texture(s); })};
+        });
     }
     void field(const char* n, std::vector<MaterialRef>& v) override {
-        list(n, v, [&](const json& j) { return MaterialRef{asset(n, j, [&](const std::string& s) { return assets().material(s); })}; });
+        list(n, v, [&](const json& j) {
+            return MaterialRef{asset(n, j, [&](const std::string& s) { return assets().material(s); })};
+        });
     }
     void field(const char* n, std::vector<ClipRef>& v) override {
-        list(n, v, [&](const json& j) { return ClipRef{asset(n, j, [&](const std::string& s) { return assets().clip(s); })}; });
+        list(n, v, [&](const json& j) {
+            return ClipRef{asset(n, j, [&](const std::string& s) { return assets().clip(s); })};
+        });
     }
     void field(const char* n, std::vector<TemplateRef>& v) override {
         list(n, v, [&](const json& j) { return TemplateRef{templ(n, j)}; });
@@ -131,7 +159,8 @@ private:
         if (!j.is_number()) bad(n, "a number", j);
         const float f = j.get<float>();
         if (!std::isfinite(f))
-            loader_.fail(where_ + ", field \"" + n + "\"", "expected a number a 32-bit float holds, found " + jsonExcerpt(j));
+            loader_.fail(where_ + ", field \"" + n + "\"",
+                         "expected a number a 32-bit float holds, found " + jsonExcerpt(j));
         return f;
     }
     std::string asString(const char* n, const json& j) {
@@ -210,13 +239,15 @@ GameObject* SceneLoader::buildAt(const json& desc, GameObject* parent, GameObjec
                  std::to_string(kMaxDepth) + " levels deep (a template that contains itself does this too)");
     }
     for (auto it = desc.begin(); it != desc.end(); ++it)
-        if (!kObjectKeys.count(it.key())) fail("object \"" + path + "\"", "unknown key \"" + textExcerpt(it.key()) + "\"");
+        if (!kObjectKeys.count(it.key()))
+            fail("object \"" + path + "\"", "unknown key \"" + textExcerpt(it.key()) + "\"");
 
     const bool copy = desc.contains("template");
     GameObject* obj = nullptr;
     if (copy) {
         const json& tn = desc["template"];
-        if (!tn.is_string()) fail("object \"" + path + "\"", "\"template\" must be a template name, found " + kindOf(tn));
+        if (!tn.is_string())
+            fail("object \"" + path + "\"", "\"template\" must be a template name, found " + kindOf(tn));
         Template* t;
         try {
             t = engine_.assets().getTemplate(tn.get<std::string>());
@@ -249,7 +280,8 @@ GameObject* SceneLoader::buildAt(const json& desc, GameObject* parent, GameObjec
         for (size_t i = 0; i < kids.size(); ++i) buildAt(kids[i], obj, copy ? nullptr : base, i, objPath, depth + 1);
     }
     if (desc.contains("active")) {
-        if (!desc["active"].is_boolean()) fail(where, "\"active\" must be true or false, found " + kindOf(desc["active"]));
+        if (!desc["active"].is_boolean())
+            fail(where, "\"active\" must be true or false, found " + kindOf(desc["active"]));
         obj->setActive(desc["active"].get<bool>());
     }
     if (!parent) {
@@ -263,7 +295,8 @@ namespace {
 
 // Three numbers a 32-bit float holds ("position", "rotation", "scale").
 Vec3 vec3Key(const json& j, const char* key, const std::function<void(const std::string&)>& bad) {
-    if (!j.is_array() || j.size() != 3) bad(std::string("\"") + key + "\" needs a list of 3 numbers, found " + kindOf(j));
+    if (!j.is_array() || j.size() != 3)
+        bad(std::string("\"") + key + "\" needs a list of 3 numbers, found " + kindOf(j));
     float f[3];
     for (size_t i = 0; i < 3; ++i) {
         if (!j[i].is_number()) bad(std::string("\"") + key + "\" needs 3 numbers, found " + kindOf(j[i]));

@@ -73,9 +73,9 @@ private:
     std::string file_;
     bool templateMode_;
     std::vector<PendingRef> refs_;
-    std::vector<ObjRef> built_;   // every object in build order
-    std::vector<std::string> builtFrom_;  // the file each built object came from
-    std::vector<ObjRef> roots_;   // top-level objects of this build
+    std::vector<ObjRef> built_;                                         // every object in build order
+    std::vector<std::string> builtFrom_;                                // the file each built object came from
+    std::vector<ObjRef> roots_;                                         // top-level objects of this build
     std::unordered_map<std::string, std::vector<ObjRef>> rootsByName_;  // the same, by name, in build order
     // Children by name for parents with many children (first child of each name), built on first use.
     mutable std::unordered_map<const GameObject*, std::unordered_map<std::string, GameObject*>> childIndex_;

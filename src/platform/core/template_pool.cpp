@@ -281,7 +281,8 @@ void TemplatePool::restore(TemplateCopy& c) {
         o.children_.clear();
     }
     for (size_t i = 0; i < c.objects.size(); ++i)
-        if (const int parent = k.pristine[i].parent; parent >= 0) c.objects[parent]->children_.push_back(c.objects[i]->ref());
+        if (const int parent = k.pristine[i].parent; parent >= 0)
+            c.objects[parent]->children_.push_back(c.objects[i]->ref());
     RefRemap remap(k.firstIds, c.objects);
     for (size_t i = 0; i < c.objects.size(); ++i) {
         GameObject& o = *c.objects[i];
@@ -341,7 +342,8 @@ void TemplatePool::widen(TemplateCopy& c) {
         const TemplateKind& k = *kinds[c.widened];
         for (size_t i = 0; i < c.kept.size(); ++i) {
             const PristineObject& p = k.pristine[i];
-            for (size_t j = 0; j < p.components.size(); ++j) p.ops[j].assign(*c.kept[i]->components_[j], *p.components[j]);
+            for (size_t j = 0; j < p.components.size(); ++j)
+                p.ops[j].assign(*c.kept[i]->components_[j], *p.components[j]);
         }
     }
 }

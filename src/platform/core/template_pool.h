@@ -44,7 +44,7 @@ struct TemplateShape;  // the copies kept for the templates of one shape
 
 // One copy of a template: its objects in build order (root first).
 struct TemplateCopy {
-    TemplateKind* kind = nullptr;  // the template it was last made as
+    TemplateKind* kind = nullptr;                   // the template it was last made as
     std::vector<GameObject*> objects;               // null once freed
     std::vector<std::unique_ptr<GameObject>> kept;  // destroyed and kept, by build index
     size_t keptCount = 0;
@@ -70,8 +70,7 @@ public:
     // creation order, no step) and wait among the kept copies.
     static constexpr size_t kInitialSpares = 3;
     static constexpr size_t kMinGrowth = 4;
-    void adopt(const Template* t, const std::vector<ObjRef>& built, const Vec3& rootPosition,
-               const Quat& rootRotation);
+    void adopt(const Template* t, const std::vector<ObjRef>& built, const Vec3& rootPosition, const Quat& rootRotation);
     // A kept copy of t back in the world in its pristine state (creation steps not run);
     // null when none is kept.
     TemplateCopy* revive(const Template* t);

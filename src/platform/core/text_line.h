@@ -7,10 +7,10 @@
 #include <charconv>
 #include <cstddef>
 #include <cstring>
-#include <system_error>
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "platform/core/number_text.h"
 

@@ -10,8 +10,8 @@ namespace sh {
 
 class Time {
 public:
-    float time() const { return us(gameUs_); }                // since the application started, scaled
-    float deltaTime() const { return us(frameUs_); }          // this frame, scaled
+    float time() const { return us(gameUs_); }        // since the application started, scaled
+    float deltaTime() const { return us(frameUs_); }  // this frame, scaled
     float timeSinceLevelLoad() const { return us(gameUs_ - sceneLoadUs_); }
     float unscaledTime() const { return us(unscaledUs_); }
     float unscaledDeltaTime() const { return us(stepUs_); }

@@ -71,15 +71,20 @@ size_t utf8Length(std::string_view text, size_t at) {
     if (lead < 0x80) return 1;
     size_t n = 0;
     unsigned char lo = 0x80, hi = 0xbf;  // the range of the second byte
-    if (lead >= 0xc2 && lead <= 0xdf) n = 2;
+    if (lead >= 0xc2 && lead <= 0xdf)
+        n = 2;
     else if (lead >= 0xe0 && lead <= 0xef) {
         n = 3;
-        if (lead == 0xe0) lo = 0xa0;       // overlong below U+0800
-        else if (lead == 0xed) hi = 0x9f;  // U+D800..U+DFFF are UTF-16's surrogates
+        if (lead == 0xe0)
+            lo = 0xa0;  // overlong below U+0800
+        else if (lead == 0xed)
+            hi = 0x9f;  // U+D800..U+DFFF are UTF-16's surrogates
     } else if (lead >= 0xf0 && lead <= 0xf4) {
         n = 4;
-        if (lead == 0xf0) lo = 0x90;       // overlong below U+10000
-        else if (lead == 0xf4) hi = 0x8f;  // beyond U+10FFFF
+        if (lead == 0xf0)
+            lo = 0x90;  // overlong below U+10000
+        else if (lead == 0xf4)
+            hi = 0x8f;  // beyond U+10FFFF
     } else {
         return 0;  // a continuation byte, an overlong lead (0xc0, 0xc1) or 0xf5..0xff
     }

@@ -1,8 +1,8 @@
 #pragma once
 // Shared value types and the maths helpers the game relies on.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <cstdint>
 #include <string>
 #include <string_view>
 

@@ -9,7 +9,9 @@ namespace sh {
 
 namespace {
 
-uint32_t le32(const unsigned char* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint32_t le32(const unsigned char* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
 uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 [[noreturn]] void bad(const std::string& file, const std::string& what) { throw DataError(file + ": " + what); }
@@ -33,7 +35,8 @@ bool readAt(std::FILE* f, long pos, unsigned char* out, size_t n) {
 
 // The "fmt " chunk's 16 bytes that matter, checked against what the game plays.
 void readFormat(const std::string& file, const unsigned char* f, WavInfo& info) {
-    if (le16(f) != 1) bad(file, "not a PCM WAV file (format " + std::to_string(le16(f)) + "); the game plays 16-bit PCM");
+    if (le16(f) != 1)
+        bad(file, "not a PCM WAV file (format " + std::to_string(le16(f)) + "); the game plays 16-bit PCM");
     info.channels = le16(f + 2);
     info.rate = static_cast<int>(le32(f + 4) > uint32_t(kMaxClipRate) ? kMaxClipRate + 1 : le32(f + 4));
     info.bits = le16(f + 14);
@@ -89,7 +92,8 @@ std::vector<int16_t> readWavSamples(const std::string& file) {
     const WavInfo info = readInfo(file, f.get());
     // The samples are little-endian on the file and in memory alike (every target the game has).
     std::vector<int16_t> samples(info.dataBytes / 2);
-    if (!samples.empty() && !readAt(f.get(), info.dataPos, reinterpret_cast<unsigned char*>(samples.data()), info.dataBytes))
+    if (!samples.empty() &&
+        !readAt(f.get(), info.dataPos, reinterpret_cast<unsigned char*>(samples.data()), info.dataBytes))
         bad(file, "cannot be read");
     return samples;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace sh {
 
 namespace {
@@ -128,9 +127,7 @@ const std::string& World::internTag(std::string_view tag) {
 
 // Both lists stay in creation order; an object tagged right after it was made
 // sits at the end of each, so loading a scene moves no entries.
-void World::reserveTag(std::string_view tag) {
-    tagList(internTag(tag));
-}
+void World::reserveTag(std::string_view tag) { tagList(internTag(tag)); }
 
 World::TagList& World::tagList(const std::string& tag) {
     auto [it, made] = byTag_.try_emplace(tag);
@@ -141,8 +138,8 @@ World::TagList& World::tagList(const std::string& tag) {
 void World::onTagChanged(GameObject& o, const std::string& oldTag) {
     eraseEntry(tagList(oldTag), o.serial());
     auto& v = tagList(o.tag()).entries;
-    auto pos = std::upper_bound(v.begin(), v.end(), o.serial(),
-                                [](uint64_t s, const TagEntry& e) { return s < e.serial; });
+    auto pos =
+        std::upper_bound(v.begin(), v.end(), o.serial(), [](uint64_t s, const TagEntry& e) { return s < e.serial; });
     v.insert(pos, {o.serial(), o.id()});
 }
 
@@ -253,9 +250,9 @@ void World::destroySceneObjects() {
         ObjRef ref = r->ref();
         if (GameObject* o = ref.get()) destroyNow(o);
     }
-    destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
-                                       [](const ObjRef& r) { return !r.get(); }),
-                        destroyQueue_.end());
+    destroyQueue_.erase(
+        std::remove_if(destroyQueue_.begin(), destroyQueue_.end(), [](const ObjRef& r) { return !r.get(); }),
+        destroyQueue_.end());
     compactOrder();
     pool_.clear();  // the next scene builds its own copies
 }

@@ -124,7 +124,8 @@ void Engine::setLanguage(const std::string& tag) {
 }
 
 SettingsStore& Engine::settings() {
-    if (!settings_) settings_ = std::make_unique<MemorySettingsStore>([this](const std::string& w) { log().warning(w); });
+    if (!settings_)
+        settings_ = std::make_unique<MemorySettingsStore>([this](const std::string& w) { log().warning(w); });
     return *settings_;
 }
 
@@ -188,7 +189,8 @@ void Engine::addPendingStart(Component& c) {
 
 // O(1): a destroyed component leaves an empty slot (destroying a scene stays linear).
 void Engine::forgetComponent(Component& c) {
-    if (c.pendingSlot_ < pendingStart_.size() && pendingStart_[c.pendingSlot_] == &c) pendingStart_[c.pendingSlot_] = nullptr;
+    if (c.pendingSlot_ < pendingStart_.size() && pendingStart_[c.pendingSlot_] == &c)
+        pendingStart_[c.pendingSlot_] = nullptr;
     c.pendingSlot_ = SIZE_MAX;
 }
 

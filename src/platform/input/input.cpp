@@ -59,14 +59,10 @@ bool Input::hidesAStepNotYetSeen(const InputEvent& e, const FrameSteps& s) const
         case T::TouchUp:
         case T::TouchCancel:  // the last point the finger was held at
             return fingerDown_ && s.moved;
-        case T::MouseDown:
-            return s.mouseUp;
-        case T::MouseMove:
-            return held_ && s.mouseDown && e.position != mousePos_;
-        case T::MouseUp:
-            return held_ && s.mouseMovedHeld;
-        default:
-            return false;
+        case T::MouseDown: return s.mouseUp;
+        case T::MouseMove: return held_ && s.mouseDown && e.position != mousePos_;
+        case T::MouseUp: return held_ && s.mouseMovedHeld;
+        default: return false;
     }
 }
 

@@ -35,8 +35,19 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
 enum class Key { P, R, Escape, Count };
 
 struct InputEvent {
-    enum class Type { TouchDown, TouchMove, TouchUp, TouchCancel, MouseDown, MouseMove, MouseUp, KeyDown, KeyUp,
-                      FocusLost, FocusGained };
+    enum class Type {
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        TouchCancel,
+        MouseDown,
+        MouseMove,
+        MouseUp,
+        KeyDown,
+        KeyUp,
+        FocusLost,
+        FocusGained
+    };
     Type type;
     Vec2 position{0};
     Key key = Key::P;
@@ -93,7 +104,7 @@ private:
     std::vector<InputEvent> queue_;
     std::function<void(const InputEvent&)> tap_;
     std::vector<InputEvent> waiting_;  // kept for its room: the frame loop allocates nothing
-    bool fingerDown_ = false;  // a finger is on the screen after this frame's events
+    bool fingerDown_ = false;          // a finger is on the screen after this frame's events
     bool touchActive_ = false;
     TouchPhase phase_ = TouchPhase::Stationary;
     Vec2 touchPos_{0};

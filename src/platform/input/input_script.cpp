@@ -69,7 +69,8 @@ InputScript InputScript::parse(const std::string& text, const std::string& fileN
         Line l;
         l.lineNo = lineNo;
         auto [p, ec] = std::from_chars(w[0].data(), w[0].data() + w[0].size(), l.frame);
-        if (ec != std::errc() || p != w[0].data() + w[0].size()) fail("\"" + textExcerpt(w[0]) + "\" is not a frame number");
+        if (ec != std::errc() || p != w[0].data() + w[0].size())
+            fail("\"" + textExcerpt(w[0]) + "\" is not a frame number");
         if (l.frame < 1) fail("frame " + textExcerpt(w[0]) + " is below 1");
         if (l.frame < lastFrame) fail("frame " + textExcerpt(w[0]) + " comes before the previous line's frame");
         lastFrame = l.frame;
@@ -122,14 +123,20 @@ InputScript InputScript::parse(const std::string& text, const std::string& fileN
             l.point.kind = Point::Kind::None;  // lifts where the finger last was
             down = false;
         } else if (ev == "key") {
-            if (w.size() != 4 || (w[2] != "down" && w[2] != "up")) fail("expected \"key down NAME\" or \"key up NAME\"");
+            if (w.size() != 4 || (w[2] != "down" && w[2] != "up"))
+                fail("expected \"key down NAME\" or \"key up NAME\"");
             l.type = w[2] == "down" ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
-            if (w[3] == "P") l.key = Key::P;
-            else if (w[3] == "R") l.key = Key::R;
-            else if (w[3] == "Escape") l.key = Key::Escape;
-            else fail("unknown key \"" + textExcerpt(w[3]) + "\" (P, R or Escape)");
+            if (w[3] == "P")
+                l.key = Key::P;
+            else if (w[3] == "R")
+                l.key = Key::R;
+            else if (w[3] == "Escape")
+                l.key = Key::Escape;
+            else
+                fail("unknown key \"" + textExcerpt(w[3]) + "\" (P, R or Escape)");
         } else if (ev == "focus") {
-            if (w.size() != 3 || (w[2] != "lost" && w[2] != "gained")) fail("expected \"focus lost\" or \"focus gained\"");
+            if (w.size() != 3 || (w[2] != "lost" && w[2] != "gained"))
+                fail("expected \"focus lost\" or \"focus gained\"");
             l.type = w[2] == "lost" ? InputEvent::Type::FocusLost : InputEvent::Type::FocusGained;
         } else if (ev == "touch") {
             // The finger as a platform reported it: a second down or a lift with no finger is
@@ -142,8 +149,10 @@ InputScript InputScript::parse(const std::string& text, const std::string& fileN
                 if (what == "down") down = true;
             } else if (what == "up" || what == "cancel") {
                 l.type = what == "up" ? T::TouchUp : T::TouchCancel;
-                if (w.size() == 3) l.point.kind = Point::Kind::None;
-                else l.point = point(3, true);
+                if (w.size() == 3)
+                    l.point.kind = Point::Kind::None;
+                else
+                    l.point = point(3, true);
                 down = false;
             } else {
                 fail("expected \"touch down|move POINT\" or \"touch up|cancel [POINT]\"");
@@ -151,10 +160,14 @@ InputScript InputScript::parse(const std::string& text, const std::string& fileN
         } else if (ev == "mouse") {
             using T = InputEvent::Type;
             const std::string what = w.size() > 2 ? w[2] : "";
-            if (what == "down") l.type = T::MouseDown;
-            else if (what == "move") l.type = T::MouseMove;
-            else if (what == "up") l.type = T::MouseUp;
-            else fail("expected \"mouse down|move|up POINT\"");
+            if (what == "down")
+                l.type = T::MouseDown;
+            else if (what == "move")
+                l.type = T::MouseMove;
+            else if (what == "up")
+                l.type = T::MouseUp;
+            else
+                fail("expected \"mouse down|move|up POINT\"");
             l.point = point(3, true);
         } else if (ev == "time") {
             l.kind = Line::Kind::Time;
@@ -206,7 +219,9 @@ Vec2 InputScript::toScreen(Services& engine, const Line& l) const {
         Vec2 anchor;
         if (c->screenAnchor(anchor)) return anchor;
     }
-    if (!cam) throw ScriptError(printable(file_ + ":" + std::to_string(l.lineNo) + ": @" + textExcerpt(p.name) + " needs a camera"));
+    if (!cam)
+        throw ScriptError(
+            printable(file_ + ":" + std::to_string(l.lineNo) + ": @" + textExcerpt(p.name) + " needs a camera"));
     return Vec2(cam->worldToScreenPoint(o->position()));
 }
 

@@ -102,8 +102,7 @@ void MeshCollider::fields(FieldVisitor& f) { f("mesh", mesh); }
 void MeshCollider::validate(Validation& v) {
     MeshKind kind;
     if (!mesh.empty() && !parseMeshKind(mesh, kind)) v.fail("mesh", "unknown mesh \"" + mesh + "\"");
-    if (mesh.empty() && !gameObject().get<Renderer>())
-        v.fail("mesh", "needs a mesh name or a Renderer on its object");
+    if (mesh.empty() && !gameObject().get<Renderer>()) v.fail("mesh", "needs a mesh name or a Renderer on its object");
 }
 
 float MeshCollider::intersect(const Ray& world) const {
@@ -131,7 +130,9 @@ void Physics::add(Collider* c) {
     if (std::find(colliders_.begin(), colliders_.end(), c) == colliders_.end()) colliders_.push_back(c);
 }
 
-void Physics::remove(Collider* c) { colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end()); }
+void Physics::remove(Collider* c) {
+    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
+}
 
 bool Physics::raycast(const Ray& ray, RaycastHit& hit) const {
     hit = RaycastHit{};

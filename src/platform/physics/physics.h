@@ -16,7 +16,6 @@
 
 namespace sh {
 
-
 class Collider : public Component {
 public:
     // Distance along the ray to the first hit in world space, or a negative value.

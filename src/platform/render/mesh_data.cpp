@@ -106,8 +106,8 @@ MeshData makeSphere(int rings = 12, int segments = 24) {
         for (int s = 0; s < segments; ++s) {
             const auto a = static_cast<uint16_t>(r * (segments + 1) + s);
             const auto b = static_cast<uint16_t>(a + segments + 1);
-            for (uint16_t i : {a, b, static_cast<uint16_t>(b + 1), a, static_cast<uint16_t>(b + 1),
-                               static_cast<uint16_t>(a + 1)})
+            for (uint16_t i :
+                 {a, b, static_cast<uint16_t>(b + 1), a, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(a + 1)})
                 m.indices.push_back(i);
         }
     return m;

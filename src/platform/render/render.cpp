@@ -74,7 +74,8 @@ Material& Renderer::material() {
             spareMaterials().pop_back();
         }
         if (!own_) own_ = std::make_unique<Material>();
-        if (sharedMaterial) *own_ = *sharedMaterial.ptr;
+        if (sharedMaterial)
+            *own_ = *sharedMaterial.ptr;
         else {
             *own_ = Material{};
             own_->name = "default";
@@ -135,7 +136,8 @@ Camera* MainCameraCache::get(Services& e) {
     e.world().forEach([&](GameObject& o) {
         if (!o.activeInHierarchy()) return;
         for (auto& c : o.components())
-            if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->enabled() && (!camera_ || cam->depth < camera_->depth))
+            if (auto* cam = dynamic_cast<Camera*>(c.get());
+                cam && cam->enabled() && (!camera_ || cam->depth < camera_->depth))
                 camera_ = cam;
     });
     object_ = camera_ ? camera_->gameObject().ref() : ObjRef{};

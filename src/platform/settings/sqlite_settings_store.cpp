@@ -60,9 +60,7 @@ bool isUnreadableCode(int rc) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-std::string errorText(sqlite3* db, int rc) {
-    return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-}
+std::string errorText(sqlite3* db, int rc) { return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc); }
 
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -319,8 +317,8 @@ bool SqliteSettingsStore::open() {
         std::string moveError;
         std::string aside = moveAside(moveError);
         if (aside.empty()) {
-            queueWarning("stored settings at " + path_ + " could not be read (" + reason +
-                         ") nor moved aside (" + moveError + ")" + memoryOnly);
+            queueWarning("stored settings at " + path_ + " could not be read (" + reason + ") nor moved aside (" +
+                         moveError + ")" + memoryOnly);
             return false;
         }
         queueWarning("stored settings at " + path_ + " could not be read (" + reason + "); kept as " + aside +

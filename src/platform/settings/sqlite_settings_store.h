@@ -29,9 +29,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/settings/settings_store.h"
 #include <thread>
 #include <vector>
+#include "platform/settings/settings_store.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

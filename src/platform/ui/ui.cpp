@@ -227,7 +227,9 @@ void UiSystem::add(UiElement* el) {
     if (std::find(elements_.begin(), elements_.end(), el) == elements_.end()) elements_.push_back(el);
 }
 
-void UiSystem::remove(UiElement* el) { elements_.erase(std::remove(elements_.begin(), elements_.end(), el), elements_.end()); }
+void UiSystem::remove(UiElement* el) {
+    elements_.erase(std::remove(elements_.begin(), elements_.end(), el), elements_.end());
+}
 
 float UiSystem::scale() const { return canvasRectOf(engine_).w / kCanvasH; }
 

@@ -35,8 +35,10 @@ std::vector<const Texture*> firstFramePictures(Engine& engine) {
     std::sort(scene.begin(), scene.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [place, t] : scene) add(t);
     for (UiElement* el : engine.ui().drawList()) {
-        if (auto* img = dynamic_cast<UiImage*>(el)) add(img->texture.ptr);
-        else if (auto* b = dynamic_cast<UiButton*>(el)) add(b->texture.ptr);
+        if (auto* img = dynamic_cast<UiImage*>(el))
+            add(img->texture.ptr);
+        else if (auto* b = dynamic_cast<UiButton*>(el))
+            add(b->texture.ptr);
         else if (auto* s = dynamic_cast<UiSlider*>(el)) {
             add(s->track.ptr);
             add(s->knob.ptr);
@@ -85,7 +87,8 @@ void FirstFramePrefetch::work() {
     }
     for (Slot& slot : slots_) {
         room_.wait(lock, [&] {
-            return stopping_ || slot.state != State::Queued || aheadBytes_ == 0 || aheadBytes_ + slot.bytes <= aheadLimit_;
+            return stopping_ || slot.state != State::Queued || aheadBytes_ == 0 ||
+                   aheadBytes_ + slot.bytes <= aheadLimit_;
         });
         if (stopping_) break;
         if (slot.state != State::Queued) continue;
@@ -125,7 +128,6 @@ std::optional<DecodedPicture> FirstFramePrefetch::take(const Texture& t) {
     room_.notify_all();
     return std::move(slot.picture);
 }
-
 
 std::unique_ptr<FontAtlas> FirstFramePrefetch::takeFont() {
     std::unique_lock<std::mutex> lock(mutex_);

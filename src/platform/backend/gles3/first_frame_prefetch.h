@@ -10,11 +10,11 @@
 // does not take is let go with the prefetch, and is decoded when it is first
 // drawn, as any other.
 #include <condition_variable>
+#include <cstddef>
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <cstddef>
 #include <thread>
 #include <vector>
 
@@ -36,8 +36,7 @@ public:
     // Starts baking the font in `fontFile`, then decoding `pictures` in their order, holding
     // at most `aheadBytes` of decoded pictures that were not taken yet (one picture at least):
     // the first frame's peak of memory holds them beside the GL's copies.
-    FirstFramePrefetch(std::string fontFile, std::vector<const Texture*> pictures,
-                       size_t aheadBytes = kAheadBytes);
+    FirstFramePrefetch(std::string fontFile, std::vector<const Texture*> pictures, size_t aheadBytes = kAheadBytes);
     // With the pictures in the order the first frame takes them, the thread stays ahead of it
     // with this much (the first frame's own peak holds it beside the driver's first draws).
     static constexpr size_t kAheadBytes = size_t{8} << 20;

@@ -78,7 +78,8 @@ void FontAtlas::bakeFrom(const std::string& ttfFile) {
     ascent_ = static_cast<float>(asc) * scale_;
 
     std::erase_if(codepoints, [&](int c) { return stbtt_FindGlyphIndex(&info, c) == 0; });
-    if (!stbtt_FindGlyphIndex(&info, '?')) throw DataError(ttfFile + ": the font has no '?' to draw missing characters");
+    if (!stbtt_FindGlyphIndex(&info, '?'))
+        throw DataError(ttfFile + ": the font has no '?' to draw missing characters");
     pack(ttfFile, ttf, codepoints);
     for (size_t i = 0; i < codepoints.size(); ++i) index_[codepoints[i]] = static_cast<int>(i);
     missingGlyph_ = index_.at('?');
@@ -93,7 +94,8 @@ void FontAtlas::bakeFrom(const std::string& ttfFile) {
 void FontAtlas::pack(const std::string& ttfFile, const std::vector<unsigned char>& ttf, std::vector<int>& codepoints) {
     glyphs_.resize(codepoints.size());
     std::vector<unsigned char>& pixels = pixels_;
-    for (auto [w, h] : {std::pair{1024, 1024}, std::pair{2048, 1024}, std::pair{kLargestAtlasSide, kLargestAtlasSide}}) {
+    for (auto [w, h] :
+         {std::pair{1024, 1024}, std::pair{2048, 1024}, std::pair{kLargestAtlasSide, kLargestAtlasSide}}) {
         pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
         stbtt_pack_context pc;
         if (!stbtt_PackBegin(&pc, pixels.data(), w, h, 0, 4, nullptr)) break;
@@ -195,7 +197,8 @@ void FontAtlas::layout(const std::string& utf8, TextAlign align, std::vector<Gly
     // no list of its own (only `out` grows, once, to the longest label).
     size_t lineCount = 1;
     if (maxWidth > 0) {
-        for (Line line = nextLine(utf8, 0, maxWidth); line.followed(utf8.size()); line = nextLine(utf8, line.next, maxWidth))
+        for (Line line = nextLine(utf8, 0, maxWidth); line.followed(utf8.size());
+             line = nextLine(utf8, line.next, maxWidth))
             ++lineCount;
     } else {
         for (size_t i = 0; i < utf8.size();)  // unwrapped lines end only at line breaks
@@ -216,7 +219,9 @@ void FontAtlas::layout(const std::string& utf8, TextAlign align, std::vector<Gly
             if (prev >= 0) x += kern(prev, glyph);
             stbtt_aligned_quad q;
             stbtt_GetPackedQuad(glyphs_.data(), atlasW_, atlasH_, glyph, &x, &y, &q, 0);
-            if (cp != ' ') out.push_back({Vec2(q.x0, baseline - q.y1), Vec2(q.x1, baseline - q.y0), Vec2(q.s0, q.t1), Vec2(q.s1, q.t0)});
+            if (cp != ' ')
+                out.push_back(
+                    {Vec2(q.x0, baseline - q.y1), Vec2(q.x1, baseline - q.y0), Vec2(q.s0, q.t1), Vec2(q.s1, q.t0)});
             prev = glyph;
         }
         lineStart = line.next;

@@ -1,7 +1,7 @@
 #include "platform/backend/gles3/font_check.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 #include "platform/core/assets.h"
@@ -39,7 +39,8 @@ public:
     }
     // [at, at + n) must lie inside `in`.
     void need(size_t at, size_t n, const Table& in, const char* what) const {
-        if (at < in.at || n > in.size || at - in.at > in.size - n) throw Bad{std::string(what) + " reaches outside its table"};
+        if (at < in.at || n > in.size || at - in.at > in.size - n)
+            throw Bad{std::string(what) + " reaches outside its table"};
     }
 
 private:
@@ -86,7 +87,8 @@ size_t FontCheck::fontStart() const {
             throw Bad{"an empty or unknown font collection"};
         const uint32_t start = r_.u32(12, file_, "the collection header");
         const uint32_t inner = r_.u32(start, file_, "the collection's first font");
-        if (inner != 0x00010000 && inner != 0x74727565 && inner != 0x31000000) throw Bad{"the collection's first font is not TrueType"};
+        if (inner != 0x00010000 && inner != 0x74727565 && inner != 0x31000000)
+            throw Bad{"the collection's first font is not TrueType"};
         return start;
     }
     throw Bad{"no TrueType header"};
@@ -122,8 +124,12 @@ void FontCheck::readTables() {
     glyf_ = table(start, "glyf");
     kern_ = table(start, "kern");
     if (!glyf_) throw Bad{"no \"glyf\" table (the atlas reads TrueType glyphs)"};
-    for (const auto& [t, name] : {std::pair{head_, "head"}, {hhea_, "hhea"}, {maxp_, "maxp"}, {hmtx_, "hmtx"},
-                                  {cmap_, "cmap"}, {loca_, "loca"}})
+    for (const auto& [t, name] : {std::pair{head_, "head"},
+                                  {hhea_, "hhea"},
+                                  {maxp_, "maxp"},
+                                  {hmtx_, "hmtx"},
+                                  {cmap_, "cmap"},
+                                  {loca_, "loca"}})
         if (!t) throw Bad{std::string("no \"") + name + "\" table"};
     locFormat_ = r_.u16(head_.at + 50, head_, "\"head\"");
     if (locFormat_ > 1) throw Bad{"an unknown \"loca\" format " + std::to_string(locFormat_)};
@@ -182,27 +188,30 @@ uint32_t FontCheck::format4(size_t map, uint32_t cp) const {
 uint32_t FontCheck::glyphOf(size_t map, uint32_t cp) const {
     const char* what = "the character map";
     switch (r_.u16(map, cmap_, what)) {
-    case 0: {
-        const int32_t bytes = static_cast<int32_t>(r_.u16(map + 2, cmap_, what));
-        return static_cast<int32_t>(cp) < bytes - 6 ? r_.u8(map + 6 + cp, cmap_, what) : 0;
-    }
-    case 6: {
-        const uint32_t first = r_.u16(map + 6, cmap_, what), count = r_.u16(map + 8, cmap_, what);
-        return cp >= first && cp < first + count ? r_.u16(map + 10 + (cp - first) * 2, cmap_, what) : 0;
-    }
-    case 4: return format4(map, cp);
-    default: {  // 12 and 13: groups of code points
-        const uint32_t groups = r_.u32(map + 12, cmap_, what);
-        for (int32_t low = 0, high = static_cast<int32_t>(groups); low < high;) {
-            const int32_t mid = low + ((high - low) >> 1);
-            const size_t g = map + 16 + size_t(mid) * 12;
-            const uint32_t first = r_.u32(g, cmap_, what), last = r_.u32(g + 4, cmap_, what);
-            if (cp < first) high = mid;
-            else if (cp > last) low = mid + 1;
-            else return r_.u32(g + 8, cmap_, what) + (r_.u16(map, cmap_, what) == 12 ? cp - first : 0);
+        case 0: {
+            const int32_t bytes = static_cast<int32_t>(r_.u16(map + 2, cmap_, what));
+            return static_cast<int32_t>(cp) < bytes - 6 ? r_.u8(map + 6 + cp, cmap_, what) : 0;
         }
-        return 0;
-    }
+        case 6: {
+            const uint32_t first = r_.u16(map + 6, cmap_, what), count = r_.u16(map + 8, cmap_, what);
+            return cp >= first && cp < first + count ? r_.u16(map + 10 + (cp - first) * 2, cmap_, what) : 0;
+        }
+        case 4: return format4(map, cp);
+        default: {  // 12 and 13: groups of code points
+            const uint32_t groups = r_.u32(map + 12, cmap_, what);
+            for (int32_t low = 0, high = static_cast<int32_t>(groups); low < high;) {
+                const int32_t mid = low + ((high - low) >> 1);
+                const size_t g = map + 16 + size_t(mid) * 12;
+                const uint32_t first = r_.u32(g, cmap_, what), last = r_.u32(g + 4, cmap_, what);
+                if (cp < first)
+                    high = mid;
+                else if (cp > last)
+                    low = mid + 1;
+                else
+                    return r_.u32(g + 8, cmap_, what) + (r_.u16(map, cmap_, what) == 12 ? cp - first : 0);
+            }
+            return 0;
+        }
     }
 }
 
@@ -246,7 +255,8 @@ void FontCheck::simpleGlyph(size_t g, size_t end, int contours) const {
     // A contour that starts off the curve takes its next point as its start: the last contour
     // must then hold a second point.
     const size_t lastStart = contours > 1 ? r_.u16(g + 10 + 2 * size_t(contours - 2), in, what) + 1u : 0u;
-    if (lastStart + 1 >= points && !(flags[points - 1] & 1)) throw Bad{"a glyph's last contour is one point off the curve"};
+    if (lastStart + 1 >= points && !(flags[points - 1] & 1))
+        throw Bad{"a glyph's last contour is one point off the curve"};
 }
 
 // Each part: flags, glyph, offset and transform; parts are checked as glyphs of their own.
@@ -271,7 +281,9 @@ int FontCheck::compositeGlyph(size_t g, size_t end, int above) {
 // composites hold it.
 int FontCheck::glyph(uint32_t id, int above) {
     constexpr int kMostNesting = 16;
-    const auto tooDeep = [] { return Bad{"composite glyphs nested more than " + std::to_string(kMostNesting) + " deep"}; };
+    const auto tooDeep = [] {
+        return Bad{"composite glyphs nested more than " + std::to_string(kMostNesting) + " deep"};
+    };
     if (id >= numGlyphs_) return 0;  // stb_truetype draws nothing for it
     if (auto it = height_.find(id); it != height_.end()) {
         if (it->second == 0) throw Bad{"a composite glyph contains itself"};
@@ -297,8 +309,10 @@ int FontCheck::glyph(uint32_t id, int above) {
         if (x1 < x0 || y1 < y0 || static_cast<float>(x1 - x0) * scale_ > static_cast<float>(atlasSide_) ||
             static_cast<float>(y1 - y0) * scale_ > static_cast<float>(atlasSide_))
             throw Bad{"a glyph's box is inverted or larger than the atlas"};
-        if (contours > 0) simpleGlyph(g, end, contours);
-        else if (contours < 0) height = compositeGlyph(g, end, above);
+        if (contours > 0)
+            simpleGlyph(g, end, contours);
+        else if (contours < 0)
+            height = compositeGlyph(g, end, above);
     }
     height_[id] = height;
     return height;

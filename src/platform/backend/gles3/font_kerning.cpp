@@ -65,7 +65,8 @@ std::vector<BakedPair> bakedPairs(const std::vector<stbtt_kerningentry>& listed,
 
 }  // namespace
 
-FontKerning::FontKerning(const stbtt_fontinfo& font, const std::vector<unsigned char>& file, const std::vector<int>& glyphs) {
+FontKerning::FontKerning(const stbtt_fontinfo& font, const std::vector<unsigned char>& file,
+                         const std::vector<int>& glyphs) {
     if (glyphs.size() > 0xFFFF) throw std::length_error("a baked glyph set of more than 65535 glyphs");
     rowStart_.reserve(glyphs.size() + 1);
     const std::vector<stbtt_kerningentry> listed = listedPairs(font, file.size());

@@ -7,7 +7,8 @@ namespace sh::gles3 {
 namespace {
 template <class R>
 bool same(const R& a, const R& b) {
-    return a.key == b.key && a.rect.x == b.rect.x && a.rect.y == b.rect.y && a.rect.w == b.rect.w && a.rect.h == b.rect.h;
+    return a.key == b.key && a.rect.x == b.rect.x && a.rect.y == b.rect.y && a.rect.w == b.rect.w &&
+           a.rect.h == b.rect.h;
 }
 }  // namespace
 

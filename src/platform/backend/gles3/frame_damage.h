@@ -63,7 +63,7 @@ private:
         bool whole = true;  // nothing known before this frame
     };
     std::vector<Record> current_, previous_;
-    std::vector<char> matched_;  // per previous record
+    std::vector<char> matched_;             // per previous record
     std::array<Past, kHistory> history_{};  // [0] this frame's change, [1] the one before...
     PixelRect window_, changed_;
     bool allChanged_ = true;

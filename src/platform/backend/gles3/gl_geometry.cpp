@@ -93,8 +93,8 @@ void QuadBatch::add(const std::array<Vec3, 4>& c, const Vec2& uv0, const Vec2& u
 }
 
 void QuadBatch::addRect(const Vec4& r, const Vec2& uv0, const Vec2& uv1, const Color& color) {
-    add({Vec3(r.x, r.y, 0), Vec3(r.x + r.z, r.y, 0), Vec3(r.x + r.z, r.y + r.w, 0), Vec3(r.x, r.y + r.w, 0)}, uv0,
-        uv1, color);
+    add({Vec3(r.x, r.y, 0), Vec3(r.x + r.z, r.y, 0), Vec3(r.x + r.z, r.y + r.w, 0), Vec3(r.x, r.y + r.w, 0)}, uv0, uv1,
+        color);
 }
 
 void QuadBatch::flush() {

@@ -174,9 +174,11 @@ void uploadMipmaps(int channels, const unsigned char* pixels, int w, int h) {
 void PixelsFree::operator()(unsigned char* p) const {
     if (!blockBytes) stbi_image_free(p);
 #ifdef SH_PICTURE_BLOCKS
-    else munmap(p, blockBytes);
+    else
+        munmap(p, blockBytes);
 #else
-    else std::free(p);
+    else
+        std::free(p);
 #endif
 }
 
@@ -204,7 +206,8 @@ DecodedPicture decodePictureWithMipmaps(const std::string& file) {
     }
     pic.pixels = PixelBuffer(block, PixelsFree{total});
     for (int y = 0; y < pic.height; ++y)
-        premultiplyRow(stb.get() + row * static_cast<size_t>(y), block + row * static_cast<size_t>(pic.height - 1 - y), row);
+        premultiplyRow(stb.get() + row * static_cast<size_t>(y), block + row * static_cast<size_t>(pic.height - 1 - y),
+                       row);
     buildMipmaps(4, block, pic.width, pic.height, block + bytes);
     pic.mipmapped = true;
     return pic;
@@ -233,7 +236,9 @@ void TextureCache::prepare(Texture* t) {
     if (t) gpuOf(*t);
 }
 
-int TextureCache::levelsLeftOutOf(const Texture& t) const { return t.gpu ? static_cast<const Gpu*>(t.gpu)->leftOut : 0; }
+int TextureCache::levelsLeftOutOf(const Texture& t) const {
+    return t.gpu ? static_cast<const Gpu*>(t.gpu)->leftOut : 0;
+}
 
 GLuint TextureCache::sampler(Sampling s) const { return samplers_[(s.repeat ? 2 : 0) + (s.minified ? 1 : 0)]; }
 

@@ -4,16 +4,16 @@
 #include <array>
 #include <cmath>
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <stb/stb_image_write.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/backend/gles3/first_frame_prefetch.h"
 #include "platform/backend/gles3/font_atlas.h"
-#include "platform/backend/gles3/text_layout.h"
-#include "platform/backend/gles3/text_outline.h"
 #include "platform/backend/gles3/gl_geometry.h"
 #include "platform/backend/gles3/gl_program.h"
 #include "platform/backend/gles3/gl_textures.h"
+#include "platform/backend/gles3/text_layout.h"
+#include "platform/backend/gles3/text_outline.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/screen.h"
@@ -29,7 +29,7 @@ struct Gles3Renderer::Item {
     const TextMesh* text;
     bool still = false;  // drawn with the very same inputs in the previous frame
     DrawKey key{};
-    PixelRect rect{};    // the window pixels it can touch
+    PixelRect rect{};  // the window pixels it can touch
     uint64_t damageKey = 0;
 };
 
@@ -291,8 +291,10 @@ void Gles3Renderer::drawScene() {
                 if (it.renderer) textures_->shownByLayer(it.key.texture, false);
                 continue;
             }
-            if (it.renderer) drawRenderer(*it.renderer, viewProj_);
-            else drawText(*it.text, viewProj_, camRight_, camUp_);
+            if (it.renderer)
+                drawRenderer(*it.renderer, viewProj_);
+            else
+                drawText(*it.text, viewProj_, camRight_, camUp_);
         } else {
             drawRun(i, end, viewProj_);
             i = end;
@@ -316,12 +318,16 @@ void Gles3Renderer::keyItem(Item& it, const Mat4& viewProj) {
         glyphs_.clear();
         font_->layout(t.text, parseTextAlign(t.alignment), glyphs_);
         Vec2 lo(1e30f), hi(-1e30f);
-        for (const GlyphQuad& g : glyphs_) lo = glm::min(lo, glm::min(g.p0, g.p1)), hi = glm::max(hi, glm::max(g.p0, g.p1));
+        for (const GlyphQuad& g : glyphs_)
+            lo = glm::min(lo, glm::min(g.p0, g.p1)), hi = glm::max(hi, glm::max(g.p0, g.p1));
         const Mat4 toWorld(Vec4(axes.x * (hi.x - lo.x), 0), Vec4(axes.y * (hi.y - lo.y), 0), Vec4(0, 0, 0, 0),
                            Vec4(axes.at((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f), 1));
-        if (glyphs_.empty()) it.rect = PixelRect{};
-        else if (!screenRect(MeshKind::Quad, viewProj * toWorld, it.rect)) it.rect = viewport_;
-        else it.rect = grownByOutline(it.rect);
+        if (glyphs_.empty())
+            it.rect = PixelRect{};
+        else if (!screenRect(MeshKind::Quad, viewProj * toWorld, it.rect))
+            it.rect = viewport_;
+        else
+            it.rect = grownByOutline(it.rect);
         KeyHash k;
         k.add(&t).add(t.color).add(t.characterSize).add(axes.origin).add(axes.x).add(axes.y).add(viewProj);
         k.bytes(t.text.data(), t.text.size()).bytes(t.alignment.data(), t.alignment.size());
@@ -370,8 +376,9 @@ bool Gles3Renderer::closedRect(const Mat4& mvp, PixelRect& out) const {
 }
 
 PixelRect Gles3Renderer::boxAround(float x0, float y0, float x1, float y1) const {
-    const PixelRect box{static_cast<int>(std::floor(x0)) - 1 + viewport_.x, static_cast<int>(std::floor(y0)) - 1 + viewport_.y,
-                        static_cast<int>(std::ceil(x1) - std::floor(x0)) + 2, static_cast<int>(std::ceil(y1) - std::floor(y0)) + 2};
+    const PixelRect box{
+        static_cast<int>(std::floor(x0)) - 1 + viewport_.x, static_cast<int>(std::floor(y0)) - 1 + viewport_.y,
+        static_cast<int>(std::ceil(x1) - std::floor(x0)) + 2, static_cast<int>(std::ceil(y1) - std::floor(y0)) + 2};
     return box.clip(viewport_);
 }
 
@@ -483,8 +490,10 @@ void Gles3Renderer::joinBatch(const BatchKey& key, Texture* texture, const Sampl
     program_->setUvTransform(Vec2(1), Vec2(0));
     program_->setAlphaOnly(key.font);
     program_->setLit(false);
-    if (key.font) textures_->bindMipmapped(font_->texture());
-    else textures_->bind(texture, sampling);
+    if (key.font)
+        textures_->bindMipmapped(font_->texture());
+    else
+        textures_->bind(texture, sampling);
 }
 
 void Gles3Renderer::flushBatch() {
@@ -614,7 +623,8 @@ bool Gles3Renderer::screenshot(const std::string& file, std::string& error) {
     std::vector<unsigned char> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const unsigned char* src = &rgba[(static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+            const unsigned char* src =
+                &rgba[(static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
             unsigned char* dst = &rgb[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3];
             dst[0] = src[0];
             dst[1] = src[1];

@@ -119,7 +119,7 @@ private:
         const Texture* texture = nullptr;
         bool font = false;  // the font atlas (read as coverage) instead of `texture`
         bool repeat = false, minified = false;
-        bool ui = false;  // window pixels instead of the scene's view
+        bool ui = false;   // window pixels instead of the scene's view
         GLuint layer = 0;  // copies of still layers from this texture (the copy shader)
         bool operator==(const BatchKey&) const = default;
     };
@@ -149,23 +149,23 @@ private:
     GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
     int targetW_ = 0, targetH_ = 0;
     bool keepNext_ = false, kept_ = false;
-    Vec2 viewportSize_{1, 1};  // the main camera's, in pixels
-    PixelRect viewport_;        // the same, placed in the window
-    Color background_{-1, -1, -1, 1};  // the main camera's, which opaque layers hold
-    GLuint target_ = 0;         // the frame buffer this frame is drawn into
-    uint64_t sceneLoads_ = 0;   // the scene manager's count when the last frame was drawn
-    bool copying_ = false;      // the layer copy program is in use
-    bool depthCleared_ = false; // this frame's target has had its depth cleared
+    Vec2 viewportSize_{1, 1};                   // the main camera's, in pixels
+    PixelRect viewport_;                        // the same, placed in the window
+    Color background_{-1, -1, -1, 1};           // the main camera's, which opaque layers hold
+    GLuint target_ = 0;                         // the frame buffer this frame is drawn into
+    uint64_t sceneLoads_ = 0;                   // the scene manager's count when the last frame was drawn
+    bool copying_ = false;                      // the layer copy program is in use
+    bool depthCleared_ = false;                 // this frame's target has had its depth cleared
     std::vector<DrawKey> keys_, previousKeys_;  // this frame's draws and the last one's
     std::vector<Item> items_;
-    std::vector<GlyphQuad> glyphs_;  // laid-out text, reused by every text drawn
+    std::vector<GlyphQuad> glyphs_;   // laid-out text, reused by every text drawn
     std::vector<PixelRect> uiRects_;  // this frame's UI draws, in draw-list order
     FrameDamage damage_;
     std::function<int()> bufferAge_;
     bool keepEvery_ = false;
-    bool hadView_ = false;      // the last frame had a main camera
-    PixelRect drawn_;           // the window pixels this frame draws (the scissor)
-    PixelRect sceneClip_;       // the same within the camera's view
+    bool hadView_ = false;  // the last frame had a main camera
+    PixelRect drawn_;       // the window pixels this frame draws (the scissor)
+    PixelRect sceneClip_;   // the same within the camera's view
     Mat4 viewProj_{1};
     Vec3 camRight_{1, 0, 0}, camUp_{0, 1, 0};
     FrameStats stats_;

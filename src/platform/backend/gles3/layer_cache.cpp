@@ -60,8 +60,8 @@ void DrawKey::seal() {
 
 bool DrawKey::operator==(const DrawKey& o) const {
     return hash == o.hash && source == o.source && texture == o.texture && mesh == o.mesh && lit == o.lit &&
-           mvp == o.mvp && (!lit || model == o.model) && uv == o.uv && color.r == o.color.r &&
-           color.g == o.color.g && color.b == o.color.b && color.a == o.color.a;
+           mvp == o.mvp && (!lit || model == o.model) && uv == o.uv && color.r == o.color.r && color.g == o.color.g &&
+           color.b == o.color.b && color.a == o.color.a;
 }
 
 PixelRect PixelRect::unite(const PixelRect& o) const {
@@ -111,8 +111,10 @@ LayerCache::Patch& LayerCache::create(const DrawKey* keys, size_t count, const P
         // The page of the copy before first, then the others in order, then a new one.
         std::vector<size_t> order;
         for (size_t i = 0; i < pages_.size(); ++i)
-            if (pages_[i]->texture == near) order.insert(order.begin(), i);
-            else order.push_back(i);
+            if (pages_[i]->texture == near)
+                order.insert(order.begin(), i);
+            else
+                order.push_back(i);
         if (pages_.size() < static_cast<size_t>(kMaxPages)) order.push_back(pages_.size());
         bool placed = false;
         for (size_t i : order) {

@@ -65,7 +65,7 @@ public:
         int page = -1;                // -1: a texture of its own
         int x = 0, y = 0;             // where its texels start in the texture
         Vec2 uv0{0}, uv1{1};          // its texels, as texture coordinates
-        bool opaque = false;  // drawn over the background: copied, not blended
+        bool opaque = false;          // drawn over the background: copied, not blended
         bool used = false;
     };
     static constexpr int kPageSize = 1024, kMaxPages = 1;

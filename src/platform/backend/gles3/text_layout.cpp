@@ -8,7 +8,9 @@ namespace sh::gles3 {
 TextPlacement layoutUiText(const FontAtlas& font, const std::string& text, float fontPx, TextAlign align,
                            const Vec4& rect, std::vector<GlyphQuad>& out) {
     const float s = fontPx / font.lineHeight();
-    const float ox = align == TextAlign::Left ? rect.x : align == TextAlign::Right ? rect.x + rect.z : rect.x + rect.z * 0.5f;
+    const float ox = align == TextAlign::Left    ? rect.x
+                     : align == TextAlign::Right ? rect.x + rect.z
+                                                 : rect.x + rect.z * 0.5f;
     const float oy = rect.y + rect.w * 0.5f;
     font.layout(text, align, out, s > 0 ? rect.z / s : 0);
     return {Vec2(ox, oy), s};

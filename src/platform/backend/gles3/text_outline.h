@@ -31,7 +31,7 @@ Rect grownByOutline(Rect r) {
 }
 
 // The eight directions the glyphs are moved by (unit length in x and y).
-inline constexpr float kOutlineDirections[8][2] = {{1, 0},         {0.7071f, 0.7071f},  {0, 1},  {-0.7071f, 0.7071f},
-                                                   {-1, 0},        {-0.7071f, -0.7071f}, {0, -1}, {0.7071f, -0.7071f}};
+inline constexpr float kOutlineDirections[8][2] = {{1, 0},  {0.7071f, 0.7071f},   {0, 1},  {-0.7071f, 0.7071f},
+                                                   {-1, 0}, {-0.7071f, -0.7071f}, {0, -1}, {0.7071f, -0.7071f}};
 
 }  // namespace sh::gles3

@@ -70,7 +70,10 @@ PixelRect Gles3Renderer::uiRect(Engine& engine, UiElement& el, uint64_t& key) {
         k.add(b->texture.ptr).add(buttonColor(*b));
     } else if (auto* t = dynamic_cast<UiText*>(&el)) {
         const float fontPx = t->fontSize * engine.ui().scale();
-        k.add(fontPx).add(t->color).bytes(t->text.data(), t->text.size()).bytes(t->alignment.data(), t->alignment.size());
+        k.add(fontPx)
+            .add(t->color)
+            .bytes(t->text.data(), t->text.size())
+            .bytes(t->alignment.data(), t->alignment.size());
         rect = PixelRect{};
         if (!t->text.empty()) {
             glyphs_.clear();
@@ -98,8 +101,10 @@ void Gles3Renderer::drawUi(Engine& engine) {
         UiElement& el = *list[i];
         if (i < uiRects_.size() && drawn_.clip(uiRects_[i]).empty()) {
             // Outside what this frame draws: its pixels stand as they were.
-            if (auto* img = dynamic_cast<UiImage*>(&el)) textures_->shownByLayer(img->texture.ptr, false);
-            else if (auto* b = dynamic_cast<UiButton*>(&el)) textures_->shownByLayer(b->texture.ptr, false);
+            if (auto* img = dynamic_cast<UiImage*>(&el))
+                textures_->shownByLayer(img->texture.ptr, false);
+            else if (auto* b = dynamic_cast<UiButton*>(&el))
+                textures_->shownByLayer(b->texture.ptr, false);
             else if (auto* s = dynamic_cast<UiSlider*>(&el)) {
                 textures_->shownByLayer(s->track.ptr, false);
                 textures_->shownByLayer(s->knob.ptr, false);
@@ -131,8 +136,8 @@ void Gles3Renderer::drawUiRect(const Vec4& rect, Texture* texture, const Color& 
         textures_->prepare(texture);  // decodes the picture, so its size is known
         sampling.minified = static_cast<float>(texture->width) > rect.z * kUiMinifiedFrom ||
                             static_cast<float>(texture->height) > rect.w * kUiMinifiedFrom;
-        sampling.leastTexelsPerPixel = std::max(static_cast<float>(texture->width) / rect.z,
-                                                static_cast<float>(texture->height) / rect.w);
+        sampling.leastTexelsPerPixel =
+            std::max(static_cast<float>(texture->width) / rect.z, static_cast<float>(texture->height) / rect.w);
     }
     joinBatch(spriteKey(texture, sampling, true), texture, sampling);
     batch_->addRect(rect, Vec2(0), Vec2(1), color);
@@ -150,8 +155,8 @@ void Gles3Renderer::drawUiText(const std::string& text, float fontPx, const std:
     const float s = at.scale;
     const auto add = [&](float ox, float oy, const Color& c) {
         for (const GlyphQuad& g : glyphs_)
-            batch_->addRect(Vec4(ox + g.p0.x * s, oy + g.p0.y * s, (g.p1.x - g.p0.x) * s, (g.p1.y - g.p0.y) * s),
-                            g.uv0, g.uv1, c);
+            batch_->addRect(Vec4(ox + g.p0.x * s, oy + g.p0.y * s, (g.p1.x - g.p0.x) * s, (g.p1.y - g.p0.y) * s), g.uv0,
+                            g.uv1, c);
     };
     // The outline first (text_outline.h), then the text over it.
     const float width = outlineWidthPx(fontPx);

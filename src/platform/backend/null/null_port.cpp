@@ -30,8 +30,7 @@ bool NullPlatform::pumpEvents() { return true; }
 long long NullPlatform::paceFrame() { return engine_.config().fixedStepUs; }
 
 void NullPlatform::runLoop(std::function<bool()> frame, std::function<void()> done) {
-    while (frame()) {
-    }
+    while (frame()) {}
     done();
 }
 

@@ -20,7 +20,7 @@
 namespace sh {
 class Engine;
 struct AudioClip;
-}
+}  // namespace sh
 
 namespace sh::openal {
 
@@ -44,18 +44,18 @@ public:
     // What each source playing a streamed clip does now (the page's probe reads it).
     struct StreamReport {
         std::string clip;
-        int queued = 0;         // buffers on the source
-        uint64_t pieces = 0;    // buffers filled from the stream since it started
-        uint32_t starves = 0;   // times the stream ran dry
-        bool playing = false;   // the source is playing
+        int queued = 0;        // buffers on the source
+        uint64_t pieces = 0;   // buffers filled from the stream since it started
+        uint32_t starves = 0;  // times the stream ran dry
+        bool playing = false;  // the source is playing
     };
     std::vector<StreamReport> streamReports() const;
     // Clips held whole in buffers of their own (the effects).
     size_t heldClips() const { return buffers_.size(); }
 
 private:
-    static constexpr int kQueued = 3;                 // buffers queued on a streaming source
-    static constexpr double kPieceSeconds = 0.1;      // of the stream in each
+    static constexpr int kQueued = 3;             // buffers queued on a streaming source
+    static constexpr double kPieceSeconds = 0.1;  // of the stream in each
     struct Voice {
         unsigned source = 0;
         AudioSource* owner = nullptr;

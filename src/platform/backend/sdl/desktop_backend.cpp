@@ -89,8 +89,7 @@ public:
     bool pumpEvents() override;
     long long paceFrame() override;
     void runLoop(std::function<bool()> frame, std::function<void()> done) override {
-        while (frame()) {
-        }
+        while (frame()) {}
         done();
     }
 
@@ -113,8 +112,8 @@ private:
     SdlInput input_;
     bool open_ = true;
     bool paced_ = false;
-    bool beatStarted_ = false;  // a frame has been shown: the beat counts from it
-    bool presented_ = false;    // this frame was shown (and waited for its beat)
+    bool beatStarted_ = false;       // a frame has been shown: the beat counts from it
+    bool presented_ = false;         // this frame was shown (and waited for its beat)
     SDL_Rect windowed_{0, 0, 0, 0};  // where the window was before full screen
     Clock::time_point frameStart_, deadline_;
     std::unique_ptr<gles3::FirstFramePrefetch> prefetch_;  // until the renderer takes it
@@ -152,8 +151,8 @@ void SdlDesktop::openWindow(const WindowConfig& cfg) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, cfg.width,
-                               cfg.height, flags);
+    window_ = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, cfg.width, cfg.height,
+                               flags);
     if (!window_) throw std::runtime_error(sdlError("no window"));
     gl_ = SDL_GL_CreateContext(window_);
     if (!gl_) throw std::runtime_error(sdlError("no OpenGL ES 3.0 context"));
@@ -161,7 +160,8 @@ void SdlDesktop::openWindow(const WindowConfig& cfg) {
     SDL_GL_SetSwapInterval(0);  // paceFrame keeps the frame rate
     SDL_Rect display{0, 0, cfg.width, cfg.height};
     SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display);
-    windowed_ = {display.x + (display.w - cfg.width) / 2, display.y + (display.h - cfg.height) / 2, cfg.width, cfg.height};
+    windowed_ = {display.x + (display.w - cfg.width) / 2, display.y + (display.h - cfg.height) / 2, cfg.width,
+                 cfg.height};
     if (cfg.fullscreen) placeWithoutWindowManager(true);
     syncSize();
     auto renderer = std::make_unique<gles3::Gles3Renderer>(engine_, [this] { present(); });
@@ -233,9 +233,7 @@ void SdlDesktop::handleWindowEvent(Uint8 what) {
             engine_.input().push({InputEvent::Type::FocusLost});
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_RESTORED:
-            engine_.input().push({InputEvent::Type::FocusGained});
-            break;
+        case SDL_WINDOWEVENT_RESTORED: engine_.input().push({InputEvent::Type::FocusGained}); break;
         default: break;
     }
 }

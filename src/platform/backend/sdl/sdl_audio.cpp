@@ -6,10 +6,10 @@
 
 #if defined(__unix__) && !defined(__ANDROID__)
 #define SH_CHECK_IN_CHILD 1
-#include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 #endif
 
 #include "platform/engine/engine.h"

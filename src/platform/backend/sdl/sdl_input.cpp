@@ -46,7 +46,8 @@ void SdlInput::handle(const SDL_Event& ev, SDL_Window* window, Input& input) {
             return;
         case SDL_MOUSEMOTION:
             if (ev.motion.which == SDL_TOUCH_MOUSEID) return;
-            input.push({T::MouseMove, toPixels(window, static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y))});
+            input.push(
+                {T::MouseMove, toPixels(window, static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y))});
             return;
         case SDL_FINGERDOWN:
             if (ev.tfinger.touchId == SDL_MOUSE_TOUCHID || finger_) return;

@@ -13,10 +13,14 @@ namespace {
 const char* kWindow = EMSCRIPTEN_EVENT_TARGET_WINDOW;
 
 bool gameKey(const char* code, Key& out) {
-    if (std::strcmp(code, "KeyP") == 0) out = Key::P;
-    else if (std::strcmp(code, "KeyR") == 0) out = Key::R;
-    else if (std::strcmp(code, "Escape") == 0 || std::strcmp(code, "BrowserBack") == 0) out = Key::Escape;
-    else return false;
+    if (std::strcmp(code, "KeyP") == 0)
+        out = Key::P;
+    else if (std::strcmp(code, "KeyR") == 0)
+        out = Key::R;
+    else if (std::strcmp(code, "Escape") == 0 || std::strcmp(code, "BrowserBack") == 0)
+        out = Key::Escape;
+    else
+        return false;
     return true;
 }
 
@@ -102,8 +106,10 @@ void WebInput::mouse(int type, int button, long clientX, long clientY) {
     // A tap on the page's hint makes up mouse events on the window: none is the game's.
     if (covered_) return;
     const Vec2 p(static_cast<float>(clientX * scale_), static_cast<float>(heightPx_ - clientY * scale_));
-    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) input_.push({T::MouseMove, p});
-    else if (button == 0) input_.push({type == EMSCRIPTEN_EVENT_MOUSEDOWN ? T::MouseDown : T::MouseUp, p});
+    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE)
+        input_.push({T::MouseMove, p});
+    else if (button == 0)
+        input_.push({type == EMSCRIPTEN_EVENT_MOUSEDOWN ? T::MouseDown : T::MouseUp, p});
 }
 
 // Covered, nothing reaches the game; after, the release of a press made under the cover

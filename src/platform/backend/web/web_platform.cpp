@@ -42,13 +42,12 @@ EM_JS(void, shKeepScreenOn, (int on), {
     // The Wake Lock API where the browser has it; without it the screen may sleep as usual.
     try {
         if (on && navigator.wakeLock && !Module.shWakeLock)
-            navigator.wakeLock.request("screen").then(l => { Module.shWakeLock = l; }).catch(() => {});
+            navigator.wakeLock.request("screen").then(l = > { Module.shWakeLock = l; }).catch(() = > {});
         if (!on && Module.shWakeLock) {
             Module.shWakeLock.release();
             Module.shWakeLock = null;
         }
-    } catch (e) {
-    }
+    } catch (e) {}
 });
 // The page's own words come from the game's string tables: the closing page's hint holds the
 // link between the marks \x01 and \x02.
@@ -60,19 +59,22 @@ EM_JS(void, shFirstFrame, (const char* turn, const char* language), {
 });
 // A replay handed to the player: the browser downloads it as a text file.
 EM_JS(void, shDownload, (const char* name, const char* text), {
-    const url = URL.createObjectURL(new Blob([UTF8ToString(text)], {type: "text/plain"}));
+    const url = URL.createObjectURL(new Blob([UTF8ToString(text)], {
+        type:
+            "text/plain"
+    }));
     const a = document.createElement("a");
     a.href = url;
     a.download = UTF8ToString(name);
     document.body.appendChild(a);
     a.click();
     a.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 1000);
+    setTimeout(() = > URL.revokeObjectURL(url), 1000);
 });
 // The page calls back into the game when it is hidden or closed (pagehide, beforeunload).
 // fn is a wasm table index of a void(void*) function.
 EM_JS(void, shOnPageHide, (intptr_t fn, void* self), {
-    const call = () => { wasmTable.get(fn)(self); };
+    const call = () = > { wasmTable.get(fn)(self); };
     window.addEventListener("pagehide", call);
     window.addEventListener("beforeunload", call);
 });
@@ -82,7 +84,7 @@ EM_JS(void, shOnPageHide, (intptr_t fn, void* self), {
 EM_JS(int, shWatchCover, (intptr_t fn, void* self), {
     const cover = Module.shCover;
     if (!cover) return 0;
-    cover.watch(up => { wasmTable.get(fn)(self, up ? 1 : 0); });
+    cover.watch(up = > { wasmTable.get(fn)(self, up ? 1 : 0); });
     return cover.up() ? 1 : 0;
 });
 
@@ -294,8 +296,10 @@ EM_BOOL WebPlatform::onVisibility(int, const EmscriptenVisibilityChangeEvent* e,
 
 EM_BOOL WebPlatform::onFocus(int type, const EmscriptenFocusEvent*, void* self) {
     auto* p = static_cast<WebPlatform*>(self);
-    if (type == EMSCRIPTEN_EVENT_BLUR) p->pageHidden();
-    else p->pageShown();
+    if (type == EMSCRIPTEN_EVENT_BLUR)
+        p->pageHidden();
+    else
+        p->pageShown();
     return EM_FALSE;
 }
 

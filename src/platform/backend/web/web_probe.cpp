@@ -30,19 +30,23 @@ nlohmann::json cssPoint(Vec2 px) {
 }
 
 EM_JS(void, shDefineProbes, (), {
-    const withText = (text, fn) => {
+    const withText = (text, fn) = > {
         const n = lengthBytesUTF8(text) + 1;
         const p = _malloc(n);
         stringToUTF8(text, p, n);
-        try { return fn(p); } finally { _free(p); }
+        try {
+            return fn(p);
+        } finally {
+            _free(p);
+        }
     };
-    const answer = p => p ? JSON.parse(UTF8ToString(p)) : null;
-    Module.shObject = name => withText(name, p => answer(_sh_probe_object(p)));
-    Module.shSetting = key => withText(key, p => answer(_sh_probe_setting(p)));
-    Module.shScene = () => answer(_sh_probe_scene());
-    Module.shFrames = () => _sh_probe_frames();
-    Module.shSound = () => answer(_sh_probe_sound());
-    Module.shWorldPoint = (x, y) => answer(_sh_probe_world_point(x, y));
+    const answer = p = > p ? JSON.parse(UTF8ToString(p)) : null;
+    Module.shObject = name = > withText(name, p = > answer(_sh_probe_object(p)));
+    Module.shSetting = key = > withText(key, p = > answer(_sh_probe_setting(p)));
+    Module.shScene = () = > answer(_sh_probe_scene());
+    Module.shFrames = () = > _sh_probe_frames();
+    Module.shSound = () = > answer(_sh_probe_sound());
+    Module.shWorldPoint = (x, y) = > answer(_sh_probe_world_point(x, y));
 });
 
 }  // namespace
@@ -77,8 +81,10 @@ EMSCRIPTEN_KEEPALIVE const char* sh_probe_object(const char* name) {
             anchored = true;
         }
     if (anchored) out.update(sh::web::cssPoint(anchor));
-    if (auto* t = o->get<sh::UiText>()) out["text"] = t->text;
-    else if (auto* m = o->get<sh::TextMesh>()) out["text"] = m->text;
+    if (auto* t = o->get<sh::UiText>())
+        out["text"] = t->text;
+    else if (auto* m = o->get<sh::TextMesh>())
+        out["text"] = m->text;
     reply = out.dump();
     return reply.c_str();
 }
@@ -88,9 +94,12 @@ EMSCRIPTEN_KEEPALIVE const char* sh_probe_setting(const char* key) {
     const auto entries = probed->settings().entries();
     for (const auto& e : entries) {
         if (e.key != key) continue;
-        if (auto* i = std::get_if<int32_t>(&e.value)) reply = nlohmann::json(*i).dump();
-        else if (auto* f = std::get_if<float>(&e.value)) reply = nlohmann::json(*f).dump();
-        else reply = nlohmann::json(std::get<std::string>(e.value)).dump();
+        if (auto* i = std::get_if<int32_t>(&e.value))
+            reply = nlohmann::json(*i).dump();
+        else if (auto* f = std::get_if<float>(&e.value))
+            reply = nlohmann::json(*f).dump();
+        else
+            reply = nlohmann::json(std::get<std::string>(e.value)).dump();
         return reply.c_str();
     }
     return nullptr;
@@ -117,7 +126,10 @@ EMSCRIPTEN_KEEPALIVE const char* sh_probe_sound() {
     if (!al) return nullptr;
     nlohmann::json streams = nlohmann::json::array();
     for (const auto& r : al->streamReports())
-        streams.push_back({{"clip", r.clip}, {"queued", r.queued}, {"pieces", r.pieces}, {"starves", r.starves},
+        streams.push_back({{"clip", r.clip},
+                           {"queued", r.queued},
+                           {"pieces", r.pieces},
+                           {"starves", r.starves},
                            {"playing", r.playing}});
     reply = nlohmann::json{{"streams", streams}, {"heldClips", al->heldClips()}}.dump();
     return reply.c_str();

@@ -43,7 +43,7 @@ EM_JS(char*, shSettingsRead, (int area, const char* key, int* state, char** skip
     const r = s.read(area, UTF8ToString(key));
     HEAP32[state >> 2] = r.state;
     HEAP32[skipped >> 2] = r.skipped ? s.toC(r.skipped) : 0;
-    return r.state === s.TEXT ? s.toC(r.text) : 0;
+    return r.state == = s.TEXT ? s.toC(r.text) : 0;
 });
 
 EM_JS(char*, shSettingsKeepAside, (int area, const char* key), {
@@ -59,14 +59,16 @@ EM_JS(char*, shSettingsWrite, (int area, const char* key, const char* text), {
 
 // fn is a wasm table index of a void(void*, int, int, const char*) function; 0 stops listening.
 EM_JS(void, shSettingsListen, (intptr_t fn, void* self), {
-    Module.shSettings.listen(fn ? (kind, ok, why) => {
-        const p = Module.shSettings.toC(why);
-        try {
-            wasmTable.get(fn)(self, kind, ok ? 1 : 0, p);
-        } finally {
-            _free(p);
-        }
-    } : null);
+    Module.shSettings.listen(fn ? (kind, ok, why) = >
+                                                    {
+                                                        const p = Module.shSettings.toC(why);
+                                                        try {
+                                                            wasmTable.get(fn)(self, kind, ok ? 1 : 0, p);
+                                                        } finally {
+                                                            _free(p);
+                                                        }
+                                                    }
+                                : null);
 });
 
 std::string take(char* text) {
@@ -189,8 +191,10 @@ WebSettingsStore::Copy WebSettingsStore::read(int area) const {
     if (state != kText) return c;
 
     const nlohmann::json doc = nlohmann::json::parse(c.text, nullptr, false);
-    if (doc.is_discarded()) c.reason = "not valid JSON";
-    else if (!isSettingsDocument(doc, c.written)) c.reason = "not a version 1 settings document";
+    if (doc.is_discarded())
+        c.reason = "not valid JSON";
+    else if (!isSettingsDocument(doc, c.written))
+        c.reason = "not a version 1 settings document";
     if (!c.reason.empty()) return c;
 
     const std::string at = "\" at " + where(area) + " is ignored: ";
@@ -207,8 +211,10 @@ WebSettingsStore::Copy WebSettingsStore::read(int area) const {
     for (const auto& [key, entry] : doc["values"].items()) {
         std::string why;
         Value v = decode(entry, why);
-        if (why.empty()) c.values.insert_or_assign(key, std::move(v));
-        else c.ignored.push_back("stored setting \"" + key + at + why);
+        if (why.empty())
+            c.values.insert_or_assign(key, std::move(v));
+        else
+            c.ignored.push_back("stored setting \"" + key + at + why);
     }
     return c;
 }
@@ -221,13 +227,14 @@ void WebSettingsStore::load() {
     }
     path_ = where(on_[kRecord] || !on_[kLocal] ? kRecord : kLocal);
     if (!on_[kLocal] && !on_[kRecord]) {
-        warn("stored settings at " + path_ + " cannot be kept: the browser refuses its storage (localStorage: " +
-              unavailable[kLocal] + "; IndexedDB: " + unavailable[kRecord] + "); changes last only until the page closes");
+        warn("stored settings at " + path_ +
+             " cannot be kept: the browser refuses its storage (localStorage: " + unavailable[kLocal] +
+             "; IndexedDB: " + unavailable[kRecord] + "); changes last only until the page closes");
         return;
     }
     if (!on_[kRecord])
-        warn("stored settings are kept at " + where(kLocal) + " alone: IndexedDB cannot be used (" + unavailable[kRecord] +
-              "), so a crash of the browser can lose the last changes");
+        warn("stored settings are kept at " + where(kLocal) + " alone: IndexedDB cannot be used (" +
+             unavailable[kRecord] + "), so a crash of the browser can lose the last changes");
 
     const Copy copies[2] = {read(kLocal), read(kRecord)};
     // The newer readable copy; on a tie the record, which a crash cannot have rolled back.
@@ -262,7 +269,7 @@ void WebSettingsStore::keepAside(const Copy& copy, const Copy* used) {
     const std::string head = "stored settings at " + where(copy.area) + " could not be read (" + copy.reason + ")";
     if (!aside.empty()) {
         warn(head + "; kept as " + kAreaNames[copy.area] + ":" + aside +
-              (used ? ", and the copy at " + where(used->area) + " is used" : " and starting empty"));
+             (used ? ", and the copy at " + where(used->area) + " is used" : " and starting empty"));
         return;
     }
     // Never written over: what is there may be someone's only copy.
@@ -270,8 +277,8 @@ void WebSettingsStore::keepAside(const Copy& copy, const Copy* used) {
     const int other = copy.area == kLocal ? kRecord : kLocal;
     path_ = where(other);
     warn(head + " nor kept aside; " +
-          (on_[other] ? "it is left as it is, and the settings are kept at " + where(other) + " alone"
-                      : std::string("changes last only until the page closes")));
+         (on_[other] ? "it is left as it is, and the settings are kept at " + where(other) + " alone"
+                     : std::string("changes last only until the page closes")));
 }
 
 void WebSettingsStore::changed() {
@@ -303,15 +310,18 @@ void WebSettingsStore::commit() {
     if (valuesText == storedValues_) return;  // nothing new to write (the menu writes its volume every frame)
 
     written_ = std::max(written_ + 1, static_cast<long long>(emscripten_date_now()));
-    const std::string doc = "{\"version\":1,\"written\":" + std::to_string(written_) + ",\"values\":" + valuesText + "}";
+    const std::string doc =
+        "{\"version\":1,\"written\":" + std::to_string(written_) + ",\"values\":" + valuesText + "}";
     if (on_[kRecord]) {
         const std::string why = take(shSettingsWrite(kRecord, key_.c_str(), doc.c_str()));
         if (!why.empty()) {
             // The database went away (a newer page of the game took it over): localStorage goes on.
             on_[kRecord] = false;
             path_ = where(kLocal);
-            warn("stored settings at " + where(kRecord) + " cannot be written any more (" + why + "); they are kept at " +
-                  (on_[kLocal] ? where(kLocal) + " alone" : std::string("no place: changes last only until the page closes")));
+            warn("stored settings at " + where(kRecord) + " cannot be written any more (" + why +
+                 "); they are kept at " +
+                 (on_[kLocal] ? where(kLocal) + " alone"
+                              : std::string("no place: changes last only until the page closes")));
         }
     }
     const std::string localWhy = on_[kLocal] ? take(shSettingsWrite(kLocal, key_.c_str(), doc.c_str())) : "";
@@ -320,10 +330,11 @@ void WebSettingsStore::commit() {
         failing_[kLocal] = true;
         if (on_[kRecord])
             warn("the copy of the stored settings at " + where(kLocal) + " could not be written (" + localWhy +
-                  "); the record at " + where(kRecord) + " keeps them");
+                 "); the record at " + where(kRecord) + " keeps them");
         else
-            warn("stored settings at " + where(kLocal) + " could not be written (the browser's storage is full or "
-                  "refused); the changes are kept in memory and written again at the next commit");
+            warn("stored settings at " + where(kLocal) +
+                 " could not be written (the browser's storage is full or "
+                 "refused); the changes are kept in memory and written again at the next commit");
     }
     if (on_[kRecord] || (on_[kLocal] && localWhy.empty())) {
         storedValues_ = std::move(valuesText);
@@ -345,9 +356,10 @@ void WebSettingsStore::recordOutcome(int kind, bool ok, const std::string& why) 
         // The page leaves the unreadable record as it is and never writes the key again.
         on_[kRecord] = false;
         path_ = where(kLocal);
-        warn("stored settings at " + where(kRecord) + " could not be kept aside after all (" + why + "); it is left as it is, " +
-              (on_[kLocal] ? "and the settings are kept at " + where(kLocal) + " alone"
-                           : std::string("and changes last only until the page closes")));
+        warn("stored settings at " + where(kRecord) + " could not be kept aside after all (" + why +
+             "); it is left as it is, " +
+             (on_[kLocal] ? "and the settings are kept at " + where(kLocal) + " alone"
+                          : std::string("and changes last only until the page closes")));
         return;
     }
     if (ok) {
@@ -357,7 +369,7 @@ void WebSettingsStore::recordOutcome(int kind, bool ok, const std::string& why) 
     if (!failing_[kRecord]) {
         failing_[kRecord] = true;
         warn("stored settings at " + where(kRecord) + " could not be written (" + why +
-              "); the changes are kept in memory and written again at the next commit");
+             "); the changes are kept in memory and written again at the next commit");
     }
     storedValues_.clear();  // what the record holds is unknown: the next commit writes
     changed();

@@ -57,8 +57,8 @@ private:
     bool pending_ = false;
     long timer_ = 0;  // the scheduled commit, 0 when none
     double lastCommitMs_ = -1e9;
-    long long written_ = 0;      // the newest "written" seen or given
-    std::string storedValues_;   // the values as last written to every area; empty: unknown
+    long long written_ = 0;     // the newest "written" seen or given
+    std::string storedValues_;  // the values as last written to every area; empty: unknown
 };
 
 }  // namespace sh::web
