@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils libx11-dev
   emscripten chromium
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   zopfli brotli
 )
 # The web build's tests run on Node with npm (Debian's, unless a newer Node is already there).

@@ -6,6 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install_deps.sh
+# Every tracked C++ file laid out as .clang-format says.
+bash tools/check_format.sh
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Sanitize
 cmake --build build-test -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
