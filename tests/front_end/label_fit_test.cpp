@@ -47,6 +47,7 @@
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
 #include "session/main_game_controller.h"
+#include "support/data_folder.h"
 #include "support/engine_fixture.h"
 
 namespace sh {
@@ -144,14 +145,6 @@ struct TextCatalogue {
         return out;
     }
 };
-
-std::vector<std::string> shippedScenes() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(STACKHOUSE_DATA_DIR "/scenes"))
-        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 struct Resolution {
     int width, height;
@@ -404,7 +397,7 @@ TEST(LabelFit, EveryTextOfEveryLabelOfEverySceneFitsItsBoxInEveryLanguage) {
     std::vector<std::string> faults;
     int labels = 0;
     LongestTable longest;
-    const std::vector<std::string> scenes = shippedScenes();
+    const std::vector<std::string> scenes = test::shippedSceneNames();
     const std::vector<std::string> languages = probe->texts().languages();
     EXPECT_EQ(languages.size(), 6u);
     for (const std::string& language : languages)

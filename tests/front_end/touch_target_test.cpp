@@ -21,6 +21,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
+#include "support/data_folder.h"
 #include "support/engine_fixture.h"
 
 namespace sh {
@@ -28,14 +29,6 @@ namespace {
 
 constexpr int kCssW = 844, kCssH = 390, kDeviceRatio = 3;
 constexpr float kMinCss = 44;
-
-std::vector<std::string> shippedScenes() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(STACKHOUSE_DATA_DIR "/scenes"))
-        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // The object that takes a touch at a screen point (pixels, bottom-left origin), or null.
 const GameObject* takerAt(Engine& e, const Vec2& p) {
@@ -142,7 +135,7 @@ TEST(TouchTargets, EveryPickableOfEverySceneTakesA44CssPixelSquareOnALandscapePh
         SCOPED_TRACE("screen " + std::to_string(width) + "x" + std::to_string(kCssH * kDeviceRatio));
         std::vector<std::string> faults;
         int checked = 0;
-        for (const std::string& scene : shippedScenes()) {
+        for (const std::string& scene : test::shippedSceneNames()) {
             auto e = phone(width);
             e->settings().setInt(keys::kUserLevelAdvance, 30);  // every map tile open
             test::loadGameScene(*e, scene);

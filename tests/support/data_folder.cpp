@@ -1,5 +1,6 @@
 #include "support/data_folder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -33,5 +34,13 @@ std::string dataFolderWith(const std::string& name, const std::string& rel, cons
 }
 
 std::string builtDataFile(const std::string& rel) { return readFile(std::string(STACKHOUSE_DATA_DIR) + "/" + rel); }
+
+std::vector<std::string> shippedSceneNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(STACKHOUSE_DATA_DIR "/scenes"))
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 }  // namespace sh::test

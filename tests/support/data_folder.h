@@ -1,7 +1,9 @@
 #pragma once
 // A data folder like the build's for one test: every entry linked to the built
-// data, but for the one file the test puts there itself (broken bytes, a FIFO).
+// data, but for the one file the test puts there itself (broken bytes, a FIFO); and
+// what the built data holds.
 #include <string>
+#include <vector>
 
 namespace sh::test {
 
@@ -13,5 +15,8 @@ std::string dataFolderWith(const std::string& name, const std::string& rel, cons
 
 // The built data's file `rel`, whole.
 std::string builtDataFile(const std::string& rel);
+
+// The names of the scenes the build ships, in name order.
+std::vector<std::string> shippedSceneNames();
 
 }  // namespace sh::test

@@ -20,12 +20,7 @@ test('a fresh page: privacy, menu and free play by taps, a plain burger served b
 
 test('touch drags at a person\'s pace on a phone: four ingredients from four dispensers, all on the plate', async t => {
   const game = await openGame({ query: '?seed=11', width: 844, height: 390, scale: 3, mobile: true });
-  await game.tapObject('Btn-Continue');
-  await game.waitForScene('Menu-vx');
-  await game.tapObject('Btn-Play');
-  await game.waitForScene('mode');
-  await game.tapObject('Btn-FreePlay');
-  await game.waitForScene('Game-vx');
+  await enterFreePlay(game);
   await game.waitFrames(5);
 
   // A third of a second a drag, one every half second: how a player who knows the order plays.
