@@ -37,56 +37,64 @@ constexpr const char* kStoreKey = "stackhouse.settings";
 // game never jumps ahead by the time it was away.
 constexpr double kLongestStepMs = 100;
 
+// clang-format off
 EM_JS(void, shOpenUrl, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
 EM_JS(void, shKeepScreenOn, (int on), {
     // The Wake Lock API where the browser has it; without it the screen may sleep as usual.
     try {
         if (on && navigator.wakeLock && !Module.shWakeLock)
-            navigator.wakeLock.request("screen").then(l = > { Module.shWakeLock = l; }).catch(() = > {});
+            navigator.wakeLock.request("screen").then(l => { Module.shWakeLock = l; }).catch(() => {});
         if (!on && Module.shWakeLock) {
             Module.shWakeLock.release();
             Module.shWakeLock = null;
         }
-    } catch (e) {}
+    } catch (e) {
+    }
 });
+// clang-format on
 // The page's own words come from the game's string tables: the closing page's hint holds the
 // link between the marks \x01 and \x02.
+// clang-format off
 EM_JS(void, shShowClosed, (const char* title, const char* hint), {
     if (Module.shShowClosed) Module.shShowClosed(UTF8ToString(title), UTF8ToString(hint));
 });
 EM_JS(void, shFirstFrame, (const char* turn, const char* language), {
     if (Module.shFirstFrame) Module.shFirstFrame(UTF8ToString(turn), UTF8ToString(language));
 });
+// clang-format on
 // A replay handed to the player: the browser downloads it as a text file.
+// clang-format off
 EM_JS(void, shDownload, (const char* name, const char* text), {
-    const url = URL.createObjectURL(new Blob([UTF8ToString(text)], {
-        type:
-            "text/plain"
-    }));
+    const url = URL.createObjectURL(new Blob([UTF8ToString(text)], {type: "text/plain"}));
     const a = document.createElement("a");
     a.href = url;
     a.download = UTF8ToString(name);
     document.body.appendChild(a);
     a.click();
     a.remove();
-    setTimeout(() = > URL.revokeObjectURL(url), 1000);
+    setTimeout(() => URL.revokeObjectURL(url), 1000);
 });
+// clang-format on
 // The page calls back into the game when it is hidden or closed (pagehide, beforeunload).
 // fn is a wasm table index of a void(void*) function.
+// clang-format off
 EM_JS(void, shOnPageHide, (intptr_t fn, void* self), {
-    const call = () = > { wasmTable.get(fn)(self); };
+    const call = () => { wasmTable.get(fn)(self); };
     window.addEventListener("pagehide", call);
     window.addEventListener("beforeunload", call);
 });
+// clang-format on
 // The page's hint that covers the game (a phone held upright): Module.shCover, when the page
 // has one, says whether it is up now and calls back on every change. fn is a wasm table
 // index of a void(void*, int) function. Returns whether the hint is up now.
+// clang-format off
 EM_JS(int, shWatchCover, (intptr_t fn, void* self), {
     const cover = Module.shCover;
     if (!cover) return 0;
-    cover.watch(up = > { wasmTable.get(fn)(self, up ? 1 : 0); });
+    cover.watch(up => { wasmTable.get(fn)(self, up ? 1 : 0); });
     return cover.up() ? 1 : 0;
 });
+// clang-format on
 
 class WebPlatform : public Platform {
 public:

@@ -29,25 +29,23 @@ nlohmann::json cssPoint(Vec2 px) {
     return {{"x", px.x / scale}, {"y", (probed->screen().height() - px.y) / scale}};
 }
 
+// clang-format off
 EM_JS(void, shDefineProbes, (), {
-    const withText = (text, fn) = > {
+    const withText = (text, fn) => {
         const n = lengthBytesUTF8(text) + 1;
         const p = _malloc(n);
         stringToUTF8(text, p, n);
-        try {
-            return fn(p);
-        } finally {
-            _free(p);
-        }
+        try { return fn(p); } finally { _free(p); }
     };
-    const answer = p = > p ? JSON.parse(UTF8ToString(p)) : null;
-    Module.shObject = name = > withText(name, p = > answer(_sh_probe_object(p)));
-    Module.shSetting = key = > withText(key, p = > answer(_sh_probe_setting(p)));
-    Module.shScene = () = > answer(_sh_probe_scene());
-    Module.shFrames = () = > _sh_probe_frames();
-    Module.shSound = () = > answer(_sh_probe_sound());
-    Module.shWorldPoint = (x, y) = > answer(_sh_probe_world_point(x, y));
+    const answer = p => p ? JSON.parse(UTF8ToString(p)) : null;
+    Module.shObject = name => withText(name, p => answer(_sh_probe_object(p)));
+    Module.shSetting = key => withText(key, p => answer(_sh_probe_setting(p)));
+    Module.shScene = () => answer(_sh_probe_scene());
+    Module.shFrames = () => _sh_probe_frames();
+    Module.shSound = () => answer(_sh_probe_sound());
+    Module.shWorldPoint = (x, y) => answer(_sh_probe_world_point(x, y));
 });
+// clang-format on
 
 }  // namespace
 

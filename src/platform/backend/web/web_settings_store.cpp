@@ -33,43 +33,51 @@ enum OutcomeKind : int { kWritten = 0, kKeptAside = 1 };
 constexpr const char* kAreaNames[] = {"localStorage", "indexedDB"};
 
 // Each returns malloc'd text (or null), which take() frees.
+// clang-format off
 EM_JS(char*, shSettingsUnavailable, (int area), {
     const why = Module.shSettings.unavailable(area);
     return why ? Module.shSettings.toC(why) : 0;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(char*, shSettingsRead, (int area, const char* key, int* state, char** skipped), {
     const s = Module.shSettings;
     const r = s.read(area, UTF8ToString(key));
     HEAP32[state >> 2] = r.state;
     HEAP32[skipped >> 2] = r.skipped ? s.toC(r.skipped) : 0;
-    return r.state == = s.TEXT ? s.toC(r.text) : 0;
+    return r.state === s.TEXT ? s.toC(r.text) : 0;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(char*, shSettingsKeepAside, (int area, const char* key), {
     const aside = Module.shSettings.keepAside(area, UTF8ToString(key));
     return aside ? Module.shSettings.toC(aside) : 0;
 });
+// clang-format on
 
 // Null when written (localStorage) or under way (IndexedDB); else why not.
+// clang-format off
 EM_JS(char*, shSettingsWrite, (int area, const char* key, const char* text), {
     const why = Module.shSettings.write(area, UTF8ToString(key), UTF8ToString(text));
     return why ? Module.shSettings.toC(why) : 0;
 });
+// clang-format on
 
 // fn is a wasm table index of a void(void*, int, int, const char*) function; 0 stops listening.
+// clang-format off
 EM_JS(void, shSettingsListen, (intptr_t fn, void* self), {
-    Module.shSettings.listen(fn ? (kind, ok, why) = >
-                                                    {
-                                                        const p = Module.shSettings.toC(why);
-                                                        try {
-                                                            wasmTable.get(fn)(self, kind, ok ? 1 : 0, p);
-                                                        } finally {
-                                                            _free(p);
-                                                        }
-                                                    }
-                                : null);
+    Module.shSettings.listen(fn ? (kind, ok, why) => {
+        const p = Module.shSettings.toC(why);
+        try {
+            wasmTable.get(fn)(self, kind, ok ? 1 : 0, p);
+        } finally {
+            _free(p);
+        }
+    } : null);
 });
+// clang-format on
 
 std::string take(char* text) {
     if (!text) return {};

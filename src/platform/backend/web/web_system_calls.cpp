@@ -11,14 +11,18 @@ namespace sh::system_calls {
 bool startProgram(const std::string&, const std::string&, int&) { return false; }
 bool programFinished(int, bool) { return true; }
 
+// clang-format off
 EM_JS(int, shNavigatorOnLine, (), { return navigator.onLine ? 1 : 0; });
+// clang-format on
 bool networkInterfaceUp() { return shNavigatorOnLine() != 0; }
 
 // navigator.languages joined by commas (a tag holds none), or navigator.language alone.
+// clang-format off
 EM_JS(char*, shNavigatorLanguages, (), {
     var list = (navigator.languages && navigator.languages.length) ? navigator.languages : [navigator.language || ""];
     return allocateUTF8(Array.prototype.join.call(list, ","));
 });
+// clang-format on
 std::vector<std::string> preferredLanguages() {
     char* joined = shNavigatorLanguages();
     std::vector<std::string> out;
