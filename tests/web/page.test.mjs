@@ -1,5 +1,5 @@
-// The page on phones and tablets: the game letterboxed in portrait and
-// landscape, taps landing where they are aimed, a hidden page pausing the
+// The page on phones and tablets: the game letterboxed on a tablet held upright and
+// filling a phone held sideways, taps landing where they are aimed, a hidden page pausing the
 // game, and a phone held upright covered by the hint to turn it, the game
 // paused underneath.
 import { after, before, test } from 'node:test';
@@ -11,14 +11,18 @@ after(stop);
 
 // A tablet upright (too wide for the hint) and a phone sideways.
 for (const [width, height, scale] of [[1024, 1366, 2], [844, 390, 3]]) {
-  test(`a ${width}x${height} screen letterboxes the game and a tap lands where it is aimed`, async t => {
+  test(`a ${width}x${height} screen shows the whole game and a tap lands where it is aimed`, async t => {
     const game = await openGame({ width, height, scale, mobile: true });
-    // The game keeps its 16:9 picture, centred, with black bars on the long sides.
-    const gameW = Math.min(width, (height * 16) / 9), gameH = Math.min(height, (width * 9) / 16);
+    // Narrower than 16:9 the game keeps its 16:9 picture, centred, with black bars above and
+    // below; from 16:9 up to 20:9 it fills the screen (a wider one gets bars at 20:9).
+    const aspect = width / height;
+    const gameW = aspect < 16 / 9 ? width : height * Math.min(aspect, 20 / 9);
+    const gameH = aspect < 16 / 9 ? (width * 9) / 16 : height;
     const left = (width - gameW) / 2, top = (height - gameH) / 2;
-    const bars = width > height
+    const bars = left > 3
       ? [{ x: 0, y: 0, width: Math.floor(left) - 2, height }, { x: Math.ceil(left + gameW) + 2, y: 0, width: Math.floor(left) - 2, height }]
-      : [{ x: 0, y: 0, width, height: Math.floor(top) - 2 }, { x: 0, y: Math.ceil(top + gameH) + 2, width, height: Math.floor(top) - 2 }];
+      : top > 3 ? [{ x: 0, y: 0, width, height: Math.floor(top) - 2 }, { x: 0, y: Math.ceil(top + gameH) + 2, width, height: Math.floor(top) - 2 }]
+        : [];
     for (const bar of bars) {
       const p = await game.pixels(bar);
       assert.equal(p.black, p.total, `bar ${JSON.stringify(bar)} is black`);
