@@ -15,22 +15,11 @@ namespace {
 
 using Ids = std::vector<int>;
 
-class QuickDrags : public ::testing::Test {
+class QuickDrags : public KitchenTest {
 public:
-    void SetUp() override {
-        EngineOptions o;
-        o.seed = 11;
-        e = makeEngine(o);
-        e->settings().setInt(keys::kGuideDone, 1);
-        loadGameScene(*e, "Game-vx");
-        runFrames(*e, 1);
-    }
+    void SetUp() override { loadGame(11); }
+    using KitchenTest::obj;  // the table of cases below reads objects from outside
 
-    GameObject* obj(const std::string& name) {
-        GameObject* o = byName(*e, name);
-        EXPECT_NE(o, nullptr) << "no object named " << name;
-        return o;
-    }
     Vec2 px(const Vec3& world) { return Vec2(Camera::main(*e)->worldToScreenPoint(Vec3(world.x, world.y, 0))); }
     Vec2 px(const std::string& name) { return px(obj(name)->position()); }
     Vec2 grillSpot() { return px(ProductMover::grillSpot(*obj("Grill"))); }
@@ -73,8 +62,6 @@ public:
         slowDrag("Dispenser-BottomBun", "ServerPlate", 60);
         ASSERT_EQ(MainGameController::deliveryQueueItemsContent, Ids{1});
     }
-
-    std::unique_ptr<Engine> e;
 };
 
 // The fault as it was first seen: a script whose down and first move share a frame.
