@@ -27,22 +27,40 @@ add_executable(stackhouse src/main.cpp ${WEB_SOURCES})
 target_include_directories(stackhouse PRIVATE src)
 set_target_properties(stackhouse PROPERTIES OUTPUT_NAME "index" SUFFIX ".html")
 
-# ---- the data the page ships: the desktop's staged data, the pictures recompressed ----
-# losslessly (zopflipng: the same pixels in about 30% fewer bytes), in ${WEB_SHIPPED_DATA}.
+# ---- the data the page ships: the desktop's staged data, but the art mostly as the vector ----
+# pictures it is drawn from (art/NAME.svg, about a twentieth of the bytes of the PNGs once
+# compressed), which the page has the browser draw (web/pictures.js); those named in
+# web/pictures_as_png.txt ship as the desktop's PNG, recompressed losslessly (zopflipng: the
+# same pixels in about 30% fewer bytes). In ${WEB_SHIPPED_DATA}.
 set(WEB_SHIPPED_DATA ${CMAKE_BINARY_DIR}/data)
 find_program(ZOPFLIPNG zopflipng REQUIRED)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/pictures_as_png.txt)
+file(STRINGS ${CMAKE_SOURCE_DIR}/web/pictures_as_png.txt WEB_PNG_PICTURES REGEX "^[^#]")
 file(GLOB WEB_ART_SVGS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/art/*.svg)
 set(WEB_PICTURES)
 set(WEB_MADE_LIST "")
 foreach(svg ${WEB_ART_SVGS})
   get_filename_component(name ${svg} NAME_WE)
-  set(png ${WEB_SHIPPED_DATA}/art/${name}.png)
-  add_custom_command(OUTPUT ${png}
-    COMMAND ${CMAKE_COMMAND} -DIN=${WEB_DATA_DIR}/art/${name}.png -DOUT=${png} -DZOPFLIPNG=${ZOPFLIPNG}
-      -P ${CMAKE_SOURCE_DIR}/cmake/optimise_png.cmake
-    DEPENDS ${WEB_DATA_DIR}/art/${name}.png ${CMAKE_SOURCE_DIR}/cmake/optimise_png.cmake VERBATIM)
-  list(APPEND WEB_PICTURES ${png})
-  string(APPEND WEB_MADE_LIST "art/${name}.png\n")
+  if(name IN_LIST WEB_PNG_PICTURES)
+    set(shipped ${WEB_SHIPPED_DATA}/art/${name}.png)
+    add_custom_command(OUTPUT ${shipped}
+      COMMAND ${CMAKE_COMMAND} -DIN=${WEB_DATA_DIR}/art/${name}.png -DOUT=${shipped} -DZOPFLIPNG=${ZOPFLIPNG}
+        -P ${CMAKE_SOURCE_DIR}/cmake/optimise_png.cmake
+      DEPENDS ${WEB_DATA_DIR}/art/${name}.png ${CMAKE_SOURCE_DIR}/cmake/optimise_png.cmake VERBATIM)
+    string(APPEND WEB_MADE_LIST "art/${name}.png\n")
+  else()
+    set(shipped ${WEB_SHIPPED_DATA}/art/${name}.svg)
+    add_custom_command(OUTPUT ${shipped}
+      COMMAND ${CMAKE_COMMAND} -E copy ${svg} ${shipped}
+      DEPENDS ${svg} VERBATIM)
+    string(APPEND WEB_MADE_LIST "art/${name}.svg\n")
+  endif()
+  list(APPEND WEB_PICTURES ${shipped})
+endforeach()
+foreach(name ${WEB_PNG_PICTURES})
+  if(NOT EXISTS ${CMAKE_SOURCE_DIR}/data/art/${name}.svg)
+    message(FATAL_ERROR "web/pictures_as_png.txt: \"${name}\" is not a picture in data/art")
+  endif()
 endforeach()
 file(WRITE ${CMAKE_BINARY_DIR}/web_data_made.txt "${WEB_MADE_LIST}")
 # The preloaded data is packed at link time: changed data relinks. The sync rewrites
@@ -53,7 +71,7 @@ if(NOT EXISTS ${WEB_DATA_DIGEST})
 endif()
 add_custom_target(web_data
   COMMAND ${CMAKE_COMMAND} -DFROM=${WEB_DATA_DIR} -DTO=${WEB_SHIPPED_DATA} -DMADE=${CMAKE_BINARY_DIR}/web_data_made.txt
-    -DDIGEST=${WEB_DATA_DIGEST} -P ${CMAKE_SOURCE_DIR}/cmake/web_data_sync.cmake
+    "-DSKIP=^art/.*[.]png$" -DDIGEST=${WEB_DATA_DIGEST} -P ${CMAKE_SOURCE_DIR}/cmake/web_data_sync.cmake
   DEPENDS ${WEB_PICTURES} ${CMAKE_SOURCE_DIR}/cmake/web_data_sync.cmake
   COMMENT "Staging the page's data" VERBATIM)
 add_dependencies(stackhouse web_data)
@@ -68,20 +86,28 @@ target_link_options(stackhouse PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -lopenal
   --shell-file ${WEB_PAGE}/shell.html
-  --pre-js ${WEB_PAGE}/stored_settings.js
+  "SHELL:--pre-js ${WEB_PAGE}/stored_settings.js"
+  "SHELL:--pre-js ${WEB_PAGE}/pictures.js"
+  --use-preload-plugins
   --preload-file ${WEB_SHIPPED_DATA}@/data
   --exclude-file "*.stamp")
 set_property(TARGET stackhouse APPEND PROPERTY LINK_DEPENDS ${WEB_PAGE}/shell.html)
 # The stored settings' side in the page: reads IndexedDB before main() runs.
 set_property(TARGET stackhouse APPEND PROPERTY LINK_DEPENDS ${WEB_PAGE}/stored_settings.js)
+# The pictures' side in the page: parses the shipped art while the data loads.
+set_property(TARGET stackhouse APPEND PROPERTY LINK_DEPENDS ${WEB_PAGE}/pictures.js)
 
 # The page's companions: the web app manifest and the icons (from the game's own art).
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 set(WEB_ICON_SVG ${CMAKE_SOURCE_DIR}/web/icon.svg)
+# The icons recompressed losslessly (zopflipng: the same pixels in fewer bytes).
 foreach(size 192 512)
+  set(drawn ${CMAKE_BINARY_DIR}/icon-${size}.drawn.png)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/icon-${size}.png
-    COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} ${WEB_ICON_SVG} -o ${CMAKE_BINARY_DIR}/icon-${size}.png
-    DEPENDS ${WEB_ICON_SVG} VERBATIM)
+    COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} ${WEB_ICON_SVG} -o ${drawn}
+    COMMAND ${CMAKE_COMMAND} -DIN=${drawn} -DOUT=${CMAKE_BINARY_DIR}/icon-${size}.png -DZOPFLIPNG=${ZOPFLIPNG}
+      -P ${CMAKE_SOURCE_DIR}/cmake/optimise_png.cmake
+    DEPENDS ${WEB_ICON_SVG} ${CMAKE_SOURCE_DIR}/cmake/optimise_png.cmake VERBATIM)
 endforeach()
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/manifest.webmanifest
   COMMAND ${CMAKE_COMMAND} -E copy ${WEB_PAGE}/manifest.webmanifest ${CMAKE_BINARY_DIR}/manifest.webmanifest

@@ -108,51 +108,62 @@ test('nothing outside the site is served, and only to GET and HEAD', async () =>
   assert.equal(head.body.length, 0);
 });
 
-// The desktop build's data that the web build packs (its pictures recompressed).
+// The desktop build's data folder that the web build packs.
 function desktopData() {
   const line = readFileSync(join(BUILD, 'CMakeCache.txt'), 'utf8').split('\n').find(l => l.startsWith('WEB_DATA_DIR:'));
   assert.ok(line, `${BUILD}/CMakeCache.txt names the data it packs`);
   return line.slice(line.indexOf('=') + 1);
 }
 
-test('the pictures the page ships are the desktop\'s, pixel for pixel, in fewer bytes', async t => {
+// Whether two PNG files decode to the same pixels in `page`, decoded as they are, straight (no
+// colour management, no premultiplied alpha): true, or what differs.
+function samePixels(page, a, b) {
+  return page.evaluate(async ([a, b]) => {
+    const rgba = async data => {
+      const bytes = Uint8Array.from(atob(data), c => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }), { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+      const c = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d', { colorSpace: 'srgb' });
+      c.drawImage(bitmap, 0, 0);
+      return { size: [bitmap.width, bitmap.height], data: c.getImageData(0, 0, bitmap.width, bitmap.height).data };
+    };
+    const [x, y] = [await rgba(a), await rgba(b)];
+    if (x.size.join() !== y.size.join()) return `size ${x.size} became ${y.size}`;
+    for (let i = 0; i < x.data.length; ++i) if (x.data[i] !== y.data[i]) return `byte ${i} of ${x.data.length} differs`;
+    return true;
+  }, [a.toString('base64'), b.toString('base64')]);
+}
+
+test('the page ships each picture as its SVG, or as the desktop\'s PNG pixel for pixel in fewer bytes', async t => {
   const shipped = join(BUILD, 'data', 'art'), original = join(desktopData(), 'art');
-  const names = readdirSync(original).filter(f => f.endsWith('.png'));
+  const names = readdirSync(original).filter(f => f.endsWith('.png')).map(f => f.slice(0, -4));
   assert.ok(names.length > 20, `the desktop's pictures: ${names.length}`);
+  const asPng = readFileSync(new URL('../../web/pictures_as_png.txt', import.meta.url), 'utf8').split('\n').filter(l => l && !l.startsWith('#'));
   const context = await persistentContext(join(scratch, 'pictures'));
   const page = context.pages()[0] || (await context.newPage());
   let before = 0, after = 0;
   for (const name of names) {
-    const a = readFileSync(join(original, name)), b = readFileSync(join(shipped, name));
+    const a = readFileSync(join(original, `${name}.png`));
     before += a.length;
+    if (!asPng.includes(name)) {
+      const svg = readFileSync(join(shipped, `${name}.svg`));
+      assert.deepEqual(svg, readFileSync(new URL(`../../data/art/${name}.svg`, import.meta.url)), `${name}.svg is the art's own`);
+      assert.ok(!readdirSync(shipped).includes(`${name}.png`), `${name} ships once`);
+      after += svg.length;
+      continue;
+    }
+    const b = readFileSync(join(shipped, `${name}.png`));
     after += b.length;
     assert.ok(b.length <= a.length, `${name}: ${b.length} bytes, ${a.length} before`);
-    // Decoded as they are, straight (no colour management, no premultiplied alpha).
-    const same = await page.evaluate(async ([a, b]) => {
-      const rgba = async data => {
-        const bytes = Uint8Array.from(atob(data), c => c.charCodeAt(0));
-        const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }), { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
-        const c = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d', { colorSpace: 'srgb' });
-        c.drawImage(bitmap, 0, 0);
-        return { size: [bitmap.width, bitmap.height], data: c.getImageData(0, 0, bitmap.width, bitmap.height).data };
-      };
-      const [x, y] = [await rgba(a), await rgba(b)];
-      if (x.size.join() !== y.size.join()) return `size ${x.size} became ${y.size}`;
-      for (let i = 0; i < x.data.length; ++i) if (x.data[i] !== y.data[i]) return `byte ${i} of ${x.data.length} differs`;
-      return true;
-    }, [a.toString('base64'), b.toString('base64')]);
-    assert.equal(same, true, name);
+    assert.equal(await samePixels(page, a, b), true, name);
   }
   t.diagnostic(`pictures: ${before} bytes on the desktop, ${after} shipped`);
-  assert.ok(after < before * 0.9, `recompressed: ${after} of ${before}`);
+  assert.ok(after < before * 0.5, `shipped: ${after} of ${before}`);
   await context.close();
 });
 
 // Bytes, as served (compressed). A first visit took 7.0 MB before the site was precompressed,
-// the font cut down and the sound made Ogg; it takes 2.13 MB now, 1.47 MB of it the pictures
-// (already recompressed losslessly), which are what stands between this and 1.5 MB. The limit
-// keeps what was won.
-const FIRST_VISIT_LIMIT = 2.2e6;
+// the font cut down, the sound made Ogg and most pictures shipped as their SVG; 1.15 MB now.
+const FIRST_VISIT_LIMIT = 1.5e6;
 
 // Everything the server sent while `visit` ran (it is given the list, filled as it goes).
 async function sentDuring(visit) {

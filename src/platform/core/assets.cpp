@@ -1,6 +1,7 @@
 #include "platform/core/assets.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "platform/core/data_file.h"
 #include "platform/core/json_file.h"
@@ -32,6 +33,11 @@ std::vector<ClipFormat>& clipFormats() {
     return formats;
 }
 
+std::vector<PictureFormat>& pictureFormats() {
+    static std::vector<PictureFormat> formats;
+    return formats;
+}
+
 // A list of lo..hi numbers that 32-bit floats hold; `what` names the file, the entry and the key.
 std::vector<float> numbers(const json& j, size_t lo, size_t hi, const std::string& what) {
     const std::string need = std::to_string(lo) + (lo == hi ? "" : " or " + std::to_string(hi));
@@ -51,6 +57,24 @@ std::vector<float> numbers(const json& j, size_t lo, size_t hi, const std::strin
 
 void registerClipFormat(const ClipFormat& format) { clipFormats().push_back(format); }
 
+void registerPictureFormat(const PictureFormat& format) { pictureFormats().push_back(format); }
+
+const PictureFormat* pictureFormatOf(const std::string& file) {
+    for (const PictureFormat& format : pictureFormats()) {
+        const std::string_view ext = format.extension;
+        if (file.size() > ext.size() && file.compare(file.size() - ext.size(), ext.size(), ext) == 0) return &format;
+    }
+    return nullptr;
+}
+
+std::optional<std::string> AssetDb::pictureFile(const std::string& name) const {
+    const std::string png = path("art/" + name + ".png");
+    if (dataFileExists(png)) return png;
+    for (const PictureFormat& format : pictureFormats())
+        if (std::string file = path("art/" + name + format.extension); dataFileExists(file)) return file;
+    return std::nullopt;
+}
+
 AssetDb::AssetDb(std::string dataDir) : dataDir_(std::move(dataDir)) {}
 
 Texture* AssetDb::texture(const std::string& name) {
@@ -58,10 +82,16 @@ Texture* AssetDb::texture(const std::string& name) {
     requirePlain("texture", name);
     auto t = std::make_unique<Texture>();
     t->name = name;
-    t->file = path("art/" + name + ".png");
-    const PngHeader header = readPngHeader(t->file, name);
-    t->width = header.width;
-    t->height = header.height;
+    // A missing picture is named as the PNG it would be.
+    t->file = pictureFile(name).value_or(path("art/" + name + ".png"));
+    t->format = pictureFormatOf(t->file);
+    if (t->format) {
+        t->format->readSize(*t);
+    } else {
+        const PngHeader header = readPngHeader(t->file, name);
+        t->width = header.width;
+        t->height = header.height;
+    }
     Texture* raw = t.get();
     textures_[name] = std::move(t);
     return raw;
@@ -107,7 +137,7 @@ Material* AssetDb::material(const std::string& name) {
     } else {
         // A plain texture name is a white material showing that texture (what is wrong with
         // a picture that is there is said as it is).
-        if (!isPlainAssetName(name) || !dataFileExists(path("art/" + name + ".png")))
+        if (!isPlainAssetName(name) || !pictureFile(name))
             throw DataError("material \"" + name + "\" is neither in " + path("materials.json") + " nor a texture in " +
                             path("art/"));
         m->texture = texture(name);

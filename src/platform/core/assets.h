@@ -1,11 +1,13 @@
 #pragma once
-// Assets named in scene files: textures (data/art/NAME.png), materials
+// Assets named in scene files: textures (data/art/NAME.png, or a registered
+// picture format's NAME.EXT where there is no PNG), materials
 // (data/materials.json, or a plain texture name), sound clips
 // (data/sound/NAME.wav|ogg) and object templates (data/templates/NAME.json).
 // Assets are loaded once, on first use, and live as long as the AssetDb.
 // A missing or unreadable file is an error naming that file.
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,12 +18,31 @@
 
 namespace sh {
 
+struct PictureFormat;
+
 struct Texture {
     std::string name;
     std::string file;
     int width = 0, height = 0;
-    void* gpu = nullptr;  // owned by the renderer backend
+    const PictureFormat* format = nullptr;  // null: a PNG file
+    void* gpu = nullptr;                    // owned by the renderer backend
 };
+
+// A picture file format besides PNG, registered by the code that decodes it (the web build
+// ships its art as vector pictures that the page draws at their own size).
+struct PictureFormat {
+    const char* extension;  // with its dot: ".svg"
+    // Sets the texture's width and height from its file; throws DataError as a PNG header
+    // that does not read does ("FILE: texture \"NAME\" cannot be decoded (WHY)").
+    void (*readSize)(Texture& texture);
+    // The file's pixels as RGBA rows, straight alpha, top row first, in memory from malloc();
+    // null with `error` saying why. Called on the thread that draws.
+    unsigned char* (*decode)(const std::string& file, int& width, int& height, std::string& error);
+};
+// Formats are tried in the order they are registered, after ".png".
+void registerPictureFormat(const PictureFormat& format);
+// The registered format whose extension ends `file`, or null (a PNG).
+const PictureFormat* pictureFormatOf(const std::string& file);
 
 struct Material {
     std::string name;
@@ -101,6 +122,9 @@ public:
 
 private:
     void loadMaterials();
+    // The picture file of texture `name` (a plain name): its PNG, else the first registered
+    // format's file there is.
+    std::optional<std::string> pictureFile(const std::string& name) const;
     std::string dataDir_;
     std::vector<std::string> templateDirs_;
     bool materialsLoaded_ = false;

@@ -88,8 +88,14 @@ unsigned char* mapBlock(size_t bytes) { return static_cast<unsigned char*>(std::
 #endif
 
 // stb_image's RGBA pixels of a data file (opened as every data file is: a regular file only),
-// or null with pic.error saying why.
+// or those of a registered picture format's file, or null with pic.error saying why. Either
+// is freed with stbi_image_free (stb_image allocates with malloc).
 unsigned char* loadRgba(const std::string& file, DecodedPicture& pic) {
+    if (const PictureFormat* format = pictureFormatOf(file)) {
+        unsigned char* pixels = format->decode(file, pic.width, pic.height, pic.error);
+        if (!pixels && pic.error.empty()) pic.error = "it cannot be drawn";
+        return pixels;
+    }
     FilePtr f;
     try {
         f = openDataFile(file);
