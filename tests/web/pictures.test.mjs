@@ -102,3 +102,57 @@ test('every scene looks the same drawn with the browser\'s pictures as with the 
   });
   assert.deepEqual(drifted, [], 'scenes whose frames differ in more than 0.1% of their pixels');
 });
+
+// The page's script alone, in a blank page with the few things of the game's runtime it uses:
+// pictures parsed together keep their own ids and sizes (a viewBox's where there is no width and
+// height), and a file the browser cannot parse, or one without a size, fails only itself, saying why.
+test('one picture that cannot be parsed fails only itself', async () => {
+  const game = await openGame({ query: '?scene=Splash' });
+  const page = await game.context.newPage();
+  await page.goto(game.page.url().replace(/index\.html.*$/, 'sw.js'));
+  const script = readFileSync(new URL('../../web/pictures.js', import.meta.url), 'utf8');
+  const results = await page.evaluate(async script => {
+    const heap = new ArrayBuffer(1 << 22);
+    let top = 8;
+    Object.assign(self, {
+      Module: {}, HEAPU8: new Uint8Array(heap), HEAP32: new Int32Array(heap),
+      _malloc: n => { const p = top; top += (n + 7) & ~7; return p; },
+      lengthBytesUTF8: s => new TextEncoder().encode(s).length,
+      stringToUTF8: (s, p) => { const b = new TextEncoder().encode(s); HEAPU8.set(b, p); HEAPU8[p + b.length] = 0; },
+    });
+    const text = p => { let e = p; while (HEAPU8[e]) ++e; return new TextDecoder().decode(HEAPU8.slice(p, e)); };
+    (0, eval)(script);
+    const square = (colour, id) => `<svg xmlns="http://www.w3.org/2000/svg" width="8" height="4" viewBox="0 0 8 4">` +
+      `<defs><linearGradient id="${id}"><stop offset="0" stop-color="${colour}"/><stop offset="1" stop-color="${colour}"/></linearGradient></defs>` +
+      `<rect width="8" height="4" fill="url(#${id})"/></svg>`;
+    const files = { '/data/art/red.svg': square('#ff0000', 'g'), '/data/art/blue.svg': square('#0000ff', 'g'),
+                    '/data/art/broken.svg': '<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect', '/data/art/boxed.svg':
+                    '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 6 3"><rect width="6" height="3"/></svg>',
+                    '/data/art/sizeless.svg': '<svg xmlns="http://www.w3.org/2000/svg"><rect width="8" height="8"/></svg>' };
+    const plugin = Module.preloadPlugins[0];
+    await new Promise(done => {
+      let left = Object.keys(files).length;
+      for (const [name, svg] of Object.entries(files)) {
+        if (!plugin.canHandle(name)) throw new Error(`${name} is not the plugin's`);
+        plugin.handle(new TextEncoder().encode(svg), name, () => { if (--left === 0) done(); });
+      }
+    });
+    const out = {};
+    for (const name of [...Object.keys(files), '/data/art/unknown.svg']) {
+      const wh = _malloc(8), why = Module.shPictures.size('/./data//art/' + name.slice(10), wh);
+      if (why) { out[name] = text(why); continue; }
+      const w = HEAP32[wh >> 2], h = HEAP32[(wh >> 2) + 1], px = _malloc(w * h * 4);
+      const failed = Module.shPictures.draw(name, px, w, h);
+      out[name] = failed ? text(failed) : [w, h, ...HEAPU8.slice(px + 4 * (w + 1), px + 4 * (w + 2))];
+    }
+    return out;
+  }, script);
+  assert.deepEqual(results['/data/art/red.svg'], [8, 4, 255, 0, 0, 255], 'each picture keeps its own ids');
+  assert.deepEqual(results['/data/art/blue.svg'], [8, 4, 0, 0, 255, 255]);
+  assert.equal(typeof results['/data/art/broken.svg'], 'string');
+  assert.deepEqual(results['/data/art/boxed.svg'], [6, 3, 0, 0, 0, 255], 'without a width and height, its viewBox\'s');
+  assert.equal(results['/data/art/sizeless.svg'], 'it has no size of its own');
+  assert.equal(results['/data/art/unknown.svg'], 'the page did not parse it');
+  await page.close();
+  await game.close();
+});
