@@ -15,12 +15,15 @@
 
 #include <gtest/gtest.h>
 
+#include "front_end/career_map_manager.h"
 #include "front_end/settings_keys.h"
 #include "platform/core/screen.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
+#include "platform/settings/settings_store.h"
 #include "platform/ui/ui.h"
+#include "session/main_game_controller.h"
 #include "support/data_folder.h"
 #include "support/engine_fixture.h"
 
@@ -241,6 +244,142 @@ TEST(TouchTargets, ThePanelsATapOpensKeepTheirTargets) {
         EXPECT_GE(checked, 2) << c.scene;
     }
     for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+// The end panel of a career session, won and lost: a level with a goal of nothing is won in its
+// first frame, one of a second with a goal out of reach is lost when its clock runs out.
+TEST(TouchTargets, TheEndPanelOfACareerSessionKeepsItsTargets) {
+    struct Case {
+        const char* what;
+        int goal, seconds;
+        bool next;  // the Next button shows
+    };
+    const Case cases[] = {{"won", 0, 60, true}, {"lost", 5000, 1, false}};
+    for (const int width : {kCssW * kDeviceRatio, 2600}) {
+        std::vector<std::string> faults;
+        for (const Case& c : cases) {
+            auto e = phone(width);
+            SettingsStore& s = e->settings();
+            s.setInt(keys::kGuideDone, 1);
+            s.setString(keys::kGameMode, keys::kModeCareer);
+            s.setInt(keys::kCareerLevelId, 1);
+            s.setInt(keys::kCareerGoalBallance, c.goal);
+            s.setInt(keys::kCareerAvailableTime, c.seconds);
+            test::loadGameScene(*e, "Game-vx");
+            for (int i = 0; i < 60 * 50 && !MainGameController::gameIsFinished; ++i) e->runFrame();
+            ASSERT_TRUE(MainGameController::gameIsFinished) << c.what;
+            test::runFrames(*e, 120);  // the goal card of a level won at once has gone
+            ASSERT_TRUE(test::byName(*e, "EndGamePanel")->activeInHierarchy()) << c.what;
+            ASSERT_EQ(test::byName(*e, "End-Next")->activeInHierarchy(), c.next) << c.what;
+            std::vector<std::string> paths;
+            int checked = 0;
+            checkScene(*e,
+                       "Game-vx, the end panel of a session " + std::string(c.what) + ", " + std::to_string(width) +
+                           " px wide",
+                       faults, checked, &paths);
+            for (const char* button : {"End-Restart", "End-Menu", "End-Next"}) {
+                const bool shown = std::string(button) != "End-Next" || c.next;
+                EXPECT_EQ(std::count(paths.begin(), paths.end(), std::string("EndGamePanel/") + button), shown ? 1 : 0)
+                    << c.what << ": " << button << (shown ? " is not a target" : " is a target");
+            }
+        }
+        for (const std::string& f : faults) ADD_FAILURE() << f;
+    }
+}
+
+// The career map's second and last pages, brought up by its arrows, every level open.
+TEST(TouchTargets, TheCareerMapsLaterPagesKeepTheirTargets) {
+    for (const int width : {kCssW * kDeviceRatio, 2600}) {
+        std::vector<std::string> faults;
+        auto e = phone(width);
+        e->settings().setInt(keys::kUserLevelAdvance, 30);  // every tile open; the map opens on page 1
+        test::loadGameScene(*e, "LevelSelection-vx");
+        test::runFrames(*e, 10);
+        const auto* map = test::byName(*e, "CareerMap")->get<CareerMapManager>();
+        ASSERT_EQ(map->currentHolderIndex, 1);
+        for (const int page : {2, 3}) {
+            test::tapObject(*e, test::byName(*e, "ArrowNext"));
+            test::runFrames(*e, 30);  // the slide lasts 0.4 s
+            ASSERT_EQ(map->currentHolderIndex, page);
+            ASSERT_TRUE(map->canTap);
+            std::vector<std::string> paths;
+            int checked = 0;
+            checkScene(*e,
+                       "LevelSelection-vx, page " + std::to_string(page) + ", " + std::to_string(width) + " px wide",
+                       faults, checked, &paths);
+            // Its ten levels and the map's own controls.
+            for (int id = page * 10 - 9; id <= page * 10; ++id) {
+                const std::string level = "Level" + std::to_string(id);
+                EXPECT_NE(std::find_if(paths.begin(), paths.end(),
+                                       [&](const std::string& p) { return p.ends_with("/" + level); }),
+                          paths.end())
+                    << "page " << page << ": " << level << " is not a target";
+            }
+            EXPECT_GE(checked, 13) << "page " << page;
+        }
+        for (const std::string& f : faults) ADD_FAILURE() << f;
+    }
+}
+
+// The words an object shows: its 3D text, its UI text, or its first child's UI text.
+std::string wordsOf(Engine& e, const std::string& path) {
+    GameObject* o = e.world().findByPath(path);
+    if (!o) return "<no " + path + ">";
+    if (const auto* t = o->get<TextMesh>()) return t->text;
+    if (const auto* t = o->get<UiText>()) return t->text;
+    for (const ObjRef& c : o->children())
+        if (const auto* t = c->get<UiText>()) return t->text;
+    return "<no text on " + path + ">";
+}
+
+// The shops once an item is tapped: an item too dear says how many more coins are needed (and
+// shakes), one bought is owned (the 3D shop reloads to show it); a coin pack brings up its ad,
+// whose close or skip control takes a touch like any button.
+TEST(TouchTargets, TheShopsAfterAnItemIsTappedKeepTheirTargets) {
+    struct Case {
+        const char* scene;
+        int coin;
+        const char* item;
+        int settle;          // frames after the tap
+        const char* label;   // an object whose words the tap changes (null for a coin pack)
+        const char* words;   // what it then says
+        const char* target;  // an object the tap shows that must be a target (null: none)
+    };
+    const Case cases[] = {
+        {"Shop-vx", 250, "shopItem-2", 40, "ShopMessage", "You need 450 more coins", nullptr},  // too dear
+        {"Shop-vx", 5000, "shopItem-1", 80, "PriceTag-1/Price", "Owned", nullptr},  // bought: after the reload
+        {"Shop-ui", 500, "Btn-Seat", 40, "Panel/Message", "You need 500 more coins", nullptr},
+        {"Shop-ui", 5000, "Btn-Jukebox", 40, "Panel/Btn-Jukebox", "Owned", nullptr},
+        {"BuyCoinPack-vx", 50, "coinpack_1", 160, nullptr, nullptr, "AdClose"},  // the house ad, past its countdown
+        {"BuyCoinPack-vx", 50, "coinpack_2", 10, nullptr, nullptr, "AdSkip"},    // a rewarded video
+    };
+    for (const int width : {kCssW * kDeviceRatio, 2600}) {
+        std::vector<std::string> faults;
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.scene) + " after a tap on " + c.item + " with " +
+                                     std::to_string(c.coin) + " coins, " + std::to_string(width) + " px wide";
+            auto e = phone(width);
+            e->settings().setInt(keys::kCoin, c.coin);
+            test::loadGameScene(*e, c.scene);
+            test::runFrames(*e, 150);  // the ads have loaded
+            GameObject* item = test::byName(*e, c.item);
+            ASSERT_TRUE(item && item->activeInHierarchy()) << what;
+            test::tapObject(*e, item);
+            test::runFrames(*e, c.settle);
+            ASSERT_EQ(e->scenes().activeName(), c.scene) << what;
+            if (c.label) EXPECT_EQ(wordsOf(*e, c.label), c.words) << what;
+            std::vector<std::string> paths;
+            int checked = 0;
+            checkScene(*e, what, faults, checked, &paths);
+            EXPECT_GE(checked, c.target ? 1 : 2) << what;  // a video shows its skip control alone
+            if (c.target)
+                EXPECT_NE(std::find_if(paths.begin(), paths.end(),
+                                       [&](const std::string& p) { return p.ends_with(c.target); }),
+                          paths.end())
+                    << what << ": " << c.target << " is not a target";
+        }
+        for (const std::string& f : faults) ADD_FAILURE() << f;
+    }
 }
 
 }  // namespace
