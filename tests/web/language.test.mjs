@@ -22,11 +22,11 @@ test('a French browser plays in French, up to the closing page', async () => {
   const game = await openGame({ locale: 'fr-FR' });
   assert.equal((await game.waitForObject('Btn-Continue')).name, 'Btn-Continue');
   assert.equal((await game.object('Title')).text, 'Votre vie privée');
-  assert.equal(await game.page.textContent('#turn span'), 'Tournez votre téléphone pour jouer');
+  assert.equal(await game.page.textContent('#turn span'), "Tournez votre téléphone à l'horizontale pour jouer");
   assert.equal(await game.page.evaluate(() => document.documentElement.lang), 'fr');
   assert.deepEqual(await closingPage(game), {
     title: "Merci d'avoir joué à Stackhouse",
-    line: 'Vous pouvez fermer cet onglet, ou rejouer.',
+    line: 'Vous pouvez fermer cet onglet ou rejouer.',
     link: 'rejouer',
   });
   // The browser's language is followed, not stored: only the player's own choice is.
