@@ -15,6 +15,10 @@
 //   letting   the frame after that lift: released, at the lift point (the
 //             customers and targets have measured the item there in the lift
 //             frame); putsBack() tells a tap from a drag
+// A press on a button while carrying (the pause button, the guide's Skip, the UI
+// or an ad card over the diner, anything while the game is paused) is the
+// button's alone: it does what the button does and the item stays on the hand,
+// as it was, for the next tap in the diner.
 // The component shows the hand over what it carries; with it absent from a
 // scene, or the setting off, the input goes through untouched.
 #include "platform/core/game_object.h"
@@ -54,7 +58,7 @@ private:
     static bool on_;
     static State state_;
     static Force force_;
-    static bool pressing_, letByTap_, putsBack_;
+    static bool pressing_, forButton_, letByTap_, putsBack_;
     static Vec2 pressAt_;
     static float travel_;
     static void reset();
