@@ -50,10 +50,13 @@ bool TapHand::on_ = false;
 TapHand::State TapHand::state_ = TapHand::State::Free;
 bool TapHand::pressing_ = false;
 bool TapHand::forButton_ = false;
+bool TapHand::still_ = false;
 bool TapHand::letByTap_ = false;
 bool TapHand::putsBack_ = false;
 TapHand::Force TapHand::force_ = TapHand::Force::None;
 Vec2 TapHand::pressAt_{0};
+Vec2 TapHand::carryAt_{0};
+Vec2 TapHand::leftAt_{0};
 float TapHand::travel_ = 0;
 
 void TapHand::fields(FieldVisitor& f) { f("handOffset", handOffset); }
@@ -64,7 +67,7 @@ void TapHand::validate(Validation& v) {
 
 void TapHand::reset() {
     state_ = State::Free;
-    pressing_ = forButton_ = letByTap_ = putsBack_ = false;
+    pressing_ = forButton_ = still_ = letByTap_ = putsBack_ = false;
     force_ = Force::None;
     travel_ = 0;
 }
@@ -100,9 +103,18 @@ void TapHand::beginFrame(Engine& e) {
         forButton_ = false;
     }
     // Only a carry looks: a button acts where the finger goes down (Skip) or lifts (pause).
-    if (state_ == State::Carrying && pressing_ && (in.mouseWentDown() || in.mouseWentUp()) &&
-        forAButton(e, in.mousePosition()))
-        forButton_ = true;
+    const bool carrying = state_ == State::Carrying;
+    const Vec2 at = in.mousePosition();
+    if (carrying && pressing_ && (in.mouseWentDown() || in.mouseWentUp()) && forAButton(e, at)) forButton_ = true;
+    // What is carried stays where it is through a button's press and the pause, and follows the
+    // pointer again once the pointer moves on from where it was left, or a press in the diner.
+    if (carrying && ((pressing_ && forButton_) || PauseManager::isPaused)) {
+        still_ = true;
+        leftAt_ = at;
+    } else if (!carrying || in.mouseWentDown() || at != leftAt_) {
+        still_ = false;
+    }
+    if (!still_) carryAt_ = at;
     if (pressing_) travel_ = std::max(travel_, glm::distance(in.mousePosition(), pressAt_));
     const bool pressOver = pressing_ && realReleased(in);
     if (pressOver) pressing_ = false;
@@ -128,6 +140,8 @@ void TapHand::beginFrame(Engine& e) {
     }
     if (state_ != State::Free) force_ = Force::Held;
 }
+
+Vec2 TapHand::pointer(const Input& in) { return on_ && still_ ? carryAt_ : in.mousePosition(); }
 
 bool TapHand::held(const Input& in) {
     if (force_ != Force::None) return force_ == Force::Held;

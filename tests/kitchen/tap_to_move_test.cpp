@@ -178,10 +178,14 @@ TEST_F(TapToMove, ThePauseButtonPausesAndTheCarriedItemRidesOnThroughThePause) {
         const ObjRef bun = lastObject()->ref();
         ASSERT_EQ(bun->name(), "Ingredient1");
         ASSERT_TRUE(TapHand::carrying());
+        const Vec3 carriedAt = bun->position();
 
         tapOn(obj("PauseBtn"), byMouse);
         ASSERT_TRUE(PauseManager::isPaused) << "the button did what it does";
         expectStillCarried(bun, "after the pause tap");
+        // A finger on the pause button leaves the item where it was; a mouse carried it there.
+        const Vec3 heldAt = bun->position();
+        if (!byMouse) EXPECT_TRUE(near(heldAt, carriedAt));
         closeThePausesAd();
         expectStillCarried(bun, "after the pause's ad");
         const float clock = e->time().time();
@@ -197,6 +201,7 @@ TEST_F(TapToMove, ThePauseButtonPausesAndTheCarriedItemRidesOnThroughThePause) {
         tapOn(obj("Btn-Resume"), byMouse);
         ASSERT_FALSE(PauseManager::isPaused);
         expectStillCarried(bun, "after the resume");
+        EXPECT_TRUE(near(bun->position(), heldAt)) << "it stood still through the pause";
         EXPECT_TRUE(hand()->enabled()) << "the hand shows on what it carries";
         runFrames(*e, 5);
         EXPECT_GT(e->time().time(), clock) << "the clock runs again";
