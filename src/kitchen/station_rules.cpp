@@ -20,7 +20,7 @@ GameObject* pickThisFrame(Engine& e, PickHit& hit, Ray& ray) {
 Vec3 pointerPoint(Engine& e, const GameObject& dragged) {
     Camera* cam = Camera::main(e);
     if (!cam) return dragged.position();
-    const Vec2 m = e.input().mousePosition();
+    const Vec2 m = TapHand::pointer(e.input());
     Vec3 p = cam->screenToWorldPoint(Vec3(m.x, m.y, 0));
     p.z = -0.5f;
     return p;

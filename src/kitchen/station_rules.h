@@ -8,6 +8,7 @@
 //                      released once the button is up and no touch is active (a
 //                      lifted finger reads as released one frame after it ends)
 //   pointerPoint       the mouse position on the camera's depth-0 plane, z = -0.5
+//                      (the tap hand may hold a carried item still, tap_hand.h)
 //   showDropHighlight  a drop target's picture: grey within reach, else white
 //   customerToHandTo   who takes an item let go: the last customer, in creation
 //                      order, whose close-enough flag is raised and which takes

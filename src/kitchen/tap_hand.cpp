@@ -1,6 +1,7 @@
 #include "kitchen/tap_hand.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "front_end/settings_keys.h"
 #include "kitchen/ingredients_controller.h"
@@ -9,8 +10,10 @@
 #include "platform/core/screen.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/settings/settings_store.h"
+#include "session/pause_manager.h"
 
 namespace sh {
 
@@ -27,15 +30,33 @@ float tapSlop(Engine& e) {
 }
 
 bool realReleased(const Input& in) { return in.touchCount() == 0 && !in.mouseHeld(); }
+
+// The diner's own buttons over the kitchen: the pause button and the guide's Skip.
+constexpr std::string_view kButtons[] = {"PauseBtn", "Guide-Skip"};
+
+// Whether a press at `at` (going down or lifting) belongs to something other than the hand:
+// a button, the screen-space UI or an ad card over the diner, or anything while the game is
+// paused (the pause panel and what it covers).
+bool forAButton(Engine& e, const Vec2& at) {
+    if (PauseManager::isPaused || e.physics().blocked(at)) return true;
+    RaycastHit hit;
+    if (!e.physics().pick(at, hit) || !hit.object) return false;
+    const std::string& name = hit.object->name();
+    return std::find(std::begin(kButtons), std::end(kButtons), name) != std::end(kButtons);
+}
 }  // namespace
 
 bool TapHand::on_ = false;
 TapHand::State TapHand::state_ = TapHand::State::Free;
 bool TapHand::pressing_ = false;
+bool TapHand::forButton_ = false;
+bool TapHand::still_ = false;
 bool TapHand::letByTap_ = false;
 bool TapHand::putsBack_ = false;
 TapHand::Force TapHand::force_ = TapHand::Force::None;
 Vec2 TapHand::pressAt_{0};
+Vec2 TapHand::carryAt_{0};
+Vec2 TapHand::leftAt_{0};
 float TapHand::travel_ = 0;
 
 void TapHand::fields(FieldVisitor& f) { f("handOffset", handOffset); }
@@ -46,7 +67,7 @@ void TapHand::validate(Validation& v) {
 
 void TapHand::reset() {
     state_ = State::Free;
-    pressing_ = letByTap_ = putsBack_ = false;
+    pressing_ = forButton_ = still_ = letByTap_ = putsBack_ = false;
     force_ = Force::None;
     travel_ = 0;
 }
@@ -79,7 +100,21 @@ void TapHand::beginFrame(Engine& e) {
         pressing_ = true;
         pressAt_ = in.mousePosition();
         travel_ = 0;
+        forButton_ = false;
     }
+    // Only a carry looks: a button acts where the finger goes down (Skip) or lifts (pause).
+    const bool carrying = state_ == State::Carrying;
+    const Vec2 at = in.mousePosition();
+    if (carrying && pressing_ && (in.mouseWentDown() || in.mouseWentUp()) && forAButton(e, at)) forButton_ = true;
+    // What is carried stays where it is through a button's press and the pause, and follows the
+    // pointer again once the pointer moves on from where it was left, or a press in the diner.
+    if (carrying && ((pressing_ && forButton_) || PauseManager::isPaused)) {
+        still_ = true;
+        leftAt_ = at;
+    } else if (!carrying || in.mouseWentDown() || at != leftAt_) {
+        still_ = false;
+    }
+    if (!still_) carryAt_ = at;
     if (pressing_) travel_ = std::max(travel_, glm::distance(in.mousePosition(), pressAt_));
     const bool pressOver = pressing_ && realReleased(in);
     if (pressOver) pressing_ = false;
@@ -91,7 +126,7 @@ void TapHand::beginFrame(Engine& e) {
         case State::Carrying:
             if (!somethingInHand()) {
                 state_ = State::Free;  // what was carried went on its own (the session ended)
-            } else if (pressOver) {
+            } else if (pressOver && !forButton_) {
                 state_ = State::Letting;
                 letByTap_ = wasTap;
             }
@@ -105,6 +140,8 @@ void TapHand::beginFrame(Engine& e) {
     }
     if (state_ != State::Free) force_ = Force::Held;
 }
+
+Vec2 TapHand::pointer(const Input& in) { return on_ && still_ ? carryAt_ : in.mousePosition(); }
 
 bool TapHand::held(const Input& in) {
     if (force_ != Force::None) return force_ == Force::Held;

@@ -15,6 +15,10 @@
 //   letting   the frame after that lift: released, at the lift point (the
 //             customers and targets have measured the item there in the lift
 //             frame); putsBack() tells a tap from a drag
+// A press on a button while carrying (the pause button, the guide's Skip, the UI
+// or an ad card over the diner, anything while the game is paused) is the
+// button's alone: it does what the button does and the item stays on the hand,
+// as it was and where it was, for the next tap in the diner.
 // The component shows the hand over what it carries; with it absent from a
 // scene, or the setting off, the input goes through untouched.
 #include "platform/core/game_object.h"
@@ -40,6 +44,9 @@ public:
     static bool held(const Input& in);
     static bool released(const Input& in);
     static bool pickPoint(const Input& in, Vec2& out);
+    // The screen point a held item follows: the mouse position, but where the carried item was
+    // while a button is pressed or the game is paused.
+    static Vec2 pointer(const Input& in);
     // True in the frame a carried item is let go by a tap (not a drag): where the
     // release lands nowhere, the item goes back to where it came from.
     static bool putsBack();
@@ -54,8 +61,8 @@ private:
     static bool on_;
     static State state_;
     static Force force_;
-    static bool pressing_, letByTap_, putsBack_;
-    static Vec2 pressAt_;
+    static bool pressing_, forButton_, still_, letByTap_, putsBack_;
+    static Vec2 pressAt_, carryAt_, leftAt_;
     static float travel_;
     static void reset();
 };

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "customers/customer_controller.h"
 #include "front_end/settings_keys.h"
 #include "kitchen/grill_controller.h"
 #include "kitchen/ingredients_controller.h"
 #include "kitchen/plate_controller.h"
+#include "kitchen/tap_hand.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
@@ -38,6 +40,31 @@ T at(const std::vector<T>& list, int id) {
 
 bool isPrefix(const std::vector<int>& part, const std::vector<int>& whole) {
     return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
+}
+
+// With "Tap to move" on, the steps that say how to move an item say it by taps.
+constexpr std::pair<std::string_view, std::string_view> kTapForms[] = {
+    {"guide.dropOnCustomer", "guide.tap.dropOnCustomer"},
+    {"guide.dropInBin", "guide.tap.dropInBin"},
+    {"guide.dragPlate", "guide.tap.dragPlate"},
+    {"guide.notThisOrder", "guide.tap.notThisOrder"},
+    {"guide.dropOnPlate", "guide.tap.dropOnPlate"},
+    {"guide.dragOntoPlate", "guide.tap.dragOntoPlate"},
+    {"guide.putOnGrill", "guide.tap.putOnGrill"},
+    {"guide.burnt", "guide.tap.burnt"},
+    {"guide.cooked", "guide.tap.cooked"},
+    {"guide.dragOntoGrill", "guide.tap.dragOntoGrill"},
+    {"guide.giveSide", "guide.tap.giveSide"},
+    {"guide.dragSide", "guide.tap.dragSide"},
+    {"guide.putInMaker", "guide.tap.putInMaker"},
+    {"guide.readySide", "guide.tap.readySide"},
+    {"guide.dragToMaker", "guide.tap.dragToMaker"},
+};
+
+std::string_view tapFormOf(std::string_view id) {
+    for (const auto& [drag, tap] : kTapForms)
+        if (drag == id) return tap;
+    return id;
 }
 }  // namespace
 
@@ -206,8 +233,9 @@ FirstOrderGuide::Target FirstOrderGuide::sideOrderStep(CustomerController& c) co
 
 bool FirstOrderGuide::skipTapped() const {
     const Input& in = engine().input();
-    // A finger that lifts over Skip at the end of a drag does not count: only a tap that starts there.
-    if (!in.mouseWentDown() || IngredientsController::itemIsInHand) return false;
+    // A finger that lifts over Skip at the end of a drag does not count: only a tap that starts
+    // there. An item riding on the tap hand stays there while Skip does its part.
+    if (!in.mouseWentDown() || (IngredientsController::itemIsInHand && !TapHand::carrying())) return false;
     RaycastHit hit;
     return engine().physics().pick(in.mousePosition(), hit) && hit.object && hit.object == skipButton.get();
 }
@@ -217,7 +245,7 @@ void FirstOrderGuide::show(const Target& t) {
         pointedAt = t.object->name();
     else
         pointedAt.clear();
-    TextTable::fill(step, engine().texts().text(t.text), {t.name});
+    TextTable::fill(step, engine().texts().text(TapHand::on() ? tapFormOf(t.text) : t.text), {t.name});
     GameObject* h = hand.get();
     if (h) {
         if (h->activeSelf() != (t.object != nullptr)) h->setActive(t.object != nullptr);

@@ -8,6 +8,7 @@
 #include "customers/customer_controller.h"
 #include "front_end/settings_keys.h"
 #include "kitchen/ingredients_controller.h"
+#include "kitchen/tap_hand.h"
 #include "platform/input/input_script.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
@@ -22,11 +23,13 @@ namespace {
 struct Diner {
     std::unique_ptr<Engine> e;
     std::optional<InputScript> script;
-    explicit Diner(bool guideDone, bool scripted = false) {
+    explicit Diner(bool guideDone, bool scripted = false, bool tapToMove = false, const char* language = "en") {
         test::EngineOptions o;
         o.seed = 11;
         e = test::makeEngine(o);
         if (guideDone) e->settings().setInt(keys::kGuideDone, 1);
+        if (tapToMove) e->settings().setInt(keys::kTapToMove, 1);
+        e->settings().setString(Engine::kLanguageKey, language);
         if (scripted) {
             script = InputScript::load(test::fixturePath("scripts/plain_burger_seed11.txt"));
             e->addInputFeedHook([this] { script->feed(*e, e->frameCount()); });
@@ -149,6 +152,113 @@ TEST(FirstOrderGuide, LeadsThroughEveryStepOfTheOrderTheGrillAndBackIncluded) {
     } else {
         EXPECT_TRUE(g->isDone);
     }
+}
+
+// With "Tap to move" on, the guide says the tap form of each step; with it off, the drag.
+TEST(FirstOrderGuide, SaysTapsWithTapToMoveOnAndDragsWithItOff) {
+    struct Case {
+        bool tapToMove;
+        const char* language;
+        const char* first;  // the first step: the bottom bun to the plate
+        const char* held;   // the bun in hand: the plate
+    };
+    const Case cases[] = {
+        {false, "en", "Drag the bottom bun onto the plate", "Drop it on the plate"},
+        {true, "en", "Tap the bottom bun, then tap the plate", "Tap the plate"},
+        {false, "es", "Arrastra el pan de abajo al plato", "Suéltalo en el plato"},
+        {true, "es", "Toca el pan de abajo y luego el plato", "Toca el plato"},
+        {false, "de", "Zieh das untere Brötchen auf den Teller", "Leg es auf den Teller"},
+        {true, "de", "Tipp das untere Brötchen an, dann den Teller", "Tipp den Teller an"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + (c.tapToMove ? ", tap to move" : ", dragging"));
+        Diner d(false, false, c.tapToMove, c.language);
+        ASSERT_TRUE(d.runUntilSeated(600));
+        d.e->runFrame();
+        EXPECT_EQ(TapHand::on(), c.tapToMove);
+        EXPECT_EQ(d.guide()->pointedAt, "Dispenser-BottomBun");
+        EXPECT_EQ(d.guide()->step, c.first);
+        EXPECT_EQ(d.guide()->caption.component()->text, c.first) << "the caption shows it";
+        // A tap on the dispenser: with Tap to move the bun rides on the hand, without it the
+        // finger still on the dispenser holds it.
+        const Vec3 dispenser = test::byName(*d.e, "Dispenser-BottomBun")->position();
+        test::touchDown(*d.e, dispenser.x, dispenser.y);
+        test::runFrames(*d.e, 2);
+        if (c.tapToMove) {
+            test::touchUp(*d.e);
+            test::runFrames(*d.e, 3);
+            ASSERT_TRUE(TapHand::carrying());
+        }
+        ASSERT_TRUE(IngredientsController::itemIsInHand);
+        EXPECT_EQ(d.guide()->pointedAt, "ServerPlate");
+        EXPECT_EQ(d.guide()->step, c.held);
+        if (!c.tapToMove) {
+            test::touchUp(*d.e);
+            test::runFrames(*d.e, 2);
+        }
+    }
+}
+
+// A tap on the plate and one on the customer, as the guide says: the whole order by taps.
+void tapAt(Engine& e, Vec3 p) {
+    test::touchDown(e, p.x, p.y);
+    e.runFrame();
+    test::touchUp(e);
+    test::runFrames(e, 30);  // as a player: a moment before the next tap
+}
+
+TEST(FirstOrderGuide, LeadsThroughTheOrderByTapsWithTapToMove) {
+    Diner d(false, false, true);
+    ASSERT_TRUE(d.runUntilSeated(600));
+    CustomerController* c = d.firstCustomer();
+    ASSERT_EQ(c->productIngredientsIDs, (std::vector<int>{1, 2, 8}));
+    FirstOrderGuide* g = d.guide();
+    auto pos = [&](const char* name) { return test::byName(*d.e, name)->position(); };
+    d.e->runFrame();
+    tapAt(*d.e, pos("Dispenser-BottomBun"));
+    tapAt(*d.e, pos("ServerPlate"));
+    EXPECT_EQ(g->pointedAt, "Dispenser-Patty");
+    EXPECT_EQ(g->step, "Tap the patty, then tap the grill");
+    tapAt(*d.e, pos("Dispenser-Patty"));
+    EXPECT_EQ(g->pointedAt, "Grill");
+    EXPECT_EQ(g->step, "Tap the grill to cook the patty");
+    tapAt(*d.e, pos("Grill"));
+    EXPECT_EQ(g->step, "The patty is cooking...");
+    test::runFrames(*d.e, 160);
+    EXPECT_EQ(g->step, "Cooked: tap it, then tap the plate");
+    tapAt(*d.e, pos("Grill") + Vec3(0, 0.75f, 0));
+    EXPECT_EQ(g->pointedAt, "ServerPlate");
+    tapAt(*d.e, pos("ServerPlate"));
+    tapAt(*d.e, pos("Dispenser-TopBun"));
+    tapAt(*d.e, pos("ServerPlate"));
+    EXPECT_EQ(g->pointedAt, "ServerPlate");
+    EXPECT_EQ(g->step, "Tap the plate, then the customer");
+    tapAt(*d.e, pos("ServerPlate"));
+    EXPECT_EQ(g->pointedAt, c->gameObject().name());
+    EXPECT_EQ(g->step, "Now tap the customer");
+    tapAt(*d.e, c->gameObject().position());
+    EXPECT_EQ(test::linesLogged(*d.e, "Order is correct."), 1);
+    EXPECT_EQ(MainGameController::deliveryQueueItems, 0);
+    EXPECT_EQ(c->customerSideReq == -1, g->isDone) << "done, unless the side order is still to come";
+}
+
+// With an item riding on the tap hand, Skip ends the guide and leaves the item on the hand.
+TEST(FirstOrderGuide, SkipWhileAnItemRidesOnTheTapHandEndsItAndKeepsTheItem) {
+    Diner d(false, false, true);
+    ASSERT_TRUE(d.runUntilSeated(600));
+    const Vec3 dispenser = test::byName(*d.e, "Dispenser-BottomBun")->position();
+    tapAt(*d.e, dispenser);
+    ASSERT_TRUE(TapHand::carrying());
+    test::tapObject(*d.e, test::byName(*d.e, "Guide-Skip"));
+    test::runFrames(*d.e, 3);
+    EXPECT_TRUE(d.guide()->isDone);
+    EXPECT_FALSE(d.guideShown());
+    EXPECT_EQ(d.e->settings().getInt(keys::kGuideDone), 1);
+    EXPECT_TRUE(TapHand::carrying()) << "the item still rides on the hand";
+    EXPECT_TRUE(IngredientsController::itemIsInHand);
+    EXPECT_EQ(test::byName(*d.e, "Puff"), nullptr);
+    tapAt(*d.e, test::byName(*d.e, "ServerPlate")->position());
+    EXPECT_EQ(MainGameController::deliveryQueueItemsContent, std::vector<int>{1});
 }
 
 TEST(FirstOrderGuide, SkipEndsItAndTouchesNothingElse) {
