@@ -34,7 +34,9 @@ public:
     float masterHolderX = 0;  // where masterHolder rests on the current page
     ObjRef arrowPrev;         // the arrows are recognised by their names
     ObjRef arrowNext;
-    float transitionAmount = 20;  // x distance between neighbouring pages
+    // x distance between neighbouring pages: the width of the widest view (20:9), so a
+    // phone's wide screen shows no tile of the page beside the one shown.
+    float transitionAmount = 25;
     int totalLevels = 0;
     std::vector<ObjRef> levels;
     Ref<AudioSource> MainMenuSound;

@@ -35,8 +35,9 @@ TEST(CareerContent, ThirtyLevelsInPlayOrderOnThreePagesOfTen) {
         EXPECT_EQ(l->levelID, i + 1);
         EXPECT_EQ(l->gameObject().name(), "Level" + std::to_string(i + 1));
         EXPECT_EQ(l->gameObject().parent()->name(), "Page" + std::to_string(i / 10 + 1)) << l->levelID;
-        // Each page shows in the view once the holder has slid to it.
-        const float x = l->gameObject().position().x - 20.0f * static_cast<float>(i / 10);
+        // Each page shows in the view once the holder has slid to it (pages are 25 units
+        // apart, the width of a 20:9 view).
+        const float x = l->gameObject().position().x - 25.0f * static_cast<float>(i / 10);
         EXPECT_LT(std::abs(x), 8.0f) << l->levelID;
         std::set<int> distinct(l->availableProducts.begin(), l->availableProducts.end());
         EXPECT_EQ(distinct.size(), l->availableProducts.size()) << l->levelID << " lists a product twice";

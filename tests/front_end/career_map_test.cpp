@@ -177,7 +177,8 @@ TEST(CareerPages, OpeningPageFollowsTheProgress) {
         Map m(c.advance);
         test::runFrames(*m.e, 10);  // the opening slide lasts 0.1 s
         EXPECT_EQ(m.map()->currentHolderIndex, c.page) << c.advance;
-        const float x = -20.0f * static_cast<float>(c.page - 1);
+        // Pages are 25 units apart, the width of a 20:9 view.
+        const float x = -25.0f * static_cast<float>(c.page - 1);
         EXPECT_EQ(m.map()->masterHolderX, x) << c.advance;
         EXPECT_EQ(m.obj("MapHolder")->position().x, x) << c.advance;
         EXPECT_TRUE(m.map()->canTap);
@@ -201,13 +202,13 @@ TEST(CareerPages, ArrowsSlideOnePageAndAreIgnoredDuringASlideAndAtTheEnds) {
     test::runFrames(*m.e, 25);  // 2.5 page units a second: 0.4 s
     EXPECT_TRUE(m.map()->canTap);
     EXPECT_EQ(m.map()->currentHolderIndex, 2);
-    EXPECT_EQ(m.obj("MapHolder")->position().x, -20.0f);
-    EXPECT_EQ(m.map()->masterHolderX, -20.0f);
+    EXPECT_EQ(m.obj("MapHolder")->position().x, -25.0f);
+    EXPECT_EQ(m.map()->masterHolderX, -25.0f);
 
     m.tap("ArrowNext");
     test::runFrames(*m.e, 25);
     EXPECT_EQ(m.map()->currentHolderIndex, 3);
-    EXPECT_EQ(m.obj("MapHolder")->position().x, -40.0f);
+    EXPECT_EQ(m.obj("MapHolder")->position().x, -50.0f);
     m.quiet();
     m.tap("ArrowNext");  // last page: nothing, not even a sound
     EXPECT_FALSE(m.sfx()->isPlaying());
@@ -218,7 +219,7 @@ TEST(CareerPages, ArrowsSlideOnePageAndAreIgnoredDuringASlideAndAtTheEnds) {
     EXPECT_TRUE(m.sfx()->isPlaying());
     test::runFrames(*m.e, 25);
     EXPECT_EQ(m.map()->currentHolderIndex, 2);
-    EXPECT_EQ(m.obj("MapHolder")->position().x, -20.0f);
+    EXPECT_EQ(m.obj("MapHolder")->position().x, -25.0f);
 }
 
 TEST(CareerPages, SlideEasesAndTakesWholeFrames) {
@@ -229,9 +230,10 @@ TEST(CareerPages, SlideEasesAndTakesWholeFrames) {
         xs.push_back(m.obj("MapHolder")->position().x);
         m.e->runFrame();
     }
-    // 0.02 s a frame at 2.5 units a second: t grows by 0.05 a frame, 20 steps to 1.
-    EXPECT_EQ(xs[19], -20.0f);
-    EXPECT_GT(xs[18], -20.0f);
+    // 0.02 s a frame at 2.5 units a second: t grows by 0.05 a frame, 20 steps to 1; the
+    // pages are 25 units apart (a 20:9 view's width).
+    EXPECT_EQ(xs[19], -25.0f);
+    EXPECT_GT(xs[18], -25.0f);
     for (size_t i = 1; i < xs.size(); ++i) EXPECT_LE(xs[i], xs[i - 1]);
     EXPECT_LT(xs[9] - xs[10], xs[0] - xs[9]) << "fast in the middle, not at the start";
 }

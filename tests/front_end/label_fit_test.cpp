@@ -8,8 +8,8 @@
 // sits on: the box collider of the nearest object above it that has one (a
 // button, a level tile), else the quad drawn behind it as its own child (a
 // caption's back), else the box collider of a sibling whose box holds the
-// label's place (a panel's back), else the camera's view (moved by whole widths where
-// the label starts off the view, as the map's later pages do); a 3D label
+// label's place (a panel's back), else the camera's view (moved by the map's page distance
+// where the label starts off the view on a later page, by whole widths in other scenes); a 3D label
 // does not wrap and is held to its box's width.
 //
 // The texts of a label: the one its scene shows once started, and those the
@@ -37,6 +37,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "front_end/career_map_manager.h"
 #include "front_end/settings_keys.h"
 #include "platform/backend/gles3/text_layout.h"
 #include "platform/core/assets.h"
@@ -255,9 +256,16 @@ struct LabelCheck {
         view.add(vp.x, vp.y);
         view.add(vp.x + vp.z, vp.y + vp.w);
         if (view.holds(at.x, at.y)) return view;
-        // Off the view where the scene starts (a page of the map, which slides in by whole
-        // views): the view as many widths over as hold the label's place.
-        const float shift = std::floor((at.x - vp.x) / vp.z) * vp.z;
+        // Off the view where the scene starts (a page of the map, which slides in a page's
+        // distance at a time; in a scene without pages, a whole view): the view as many of
+        // those steps over as bring the label's place nearest its centre.
+        float step = vp.z;
+        e->world().forEach([&](GameObject& o) {
+            if (const auto* map = o.get<CareerMapManager>())
+                step =
+                    cam->worldToScreenPoint(Vec3(map->transitionAmount, 0, 0)).x - cam->worldToScreenPoint(Vec3(0)).x;
+        });
+        const float shift = std::round((at.x - vp.x - vp.z * 0.5f) / step) * step;
         what = "the camera's view " + formatFloat(shift) + " px over";
         Extent over;
         over.add(vp.x + shift, vp.y);

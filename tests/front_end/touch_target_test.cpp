@@ -185,6 +185,141 @@ TEST(TouchTargets, AWidePhoneShowsTheDinerToItsEdges) {
     EXPECT_FLOAT_EQ(e->ui().canvasWidth(), 1280);
 }
 
+// The career map on a phone's wide screen: the page shown, and no part of another page's
+// tiles, whichever way the page was reached (the opening page, an arrow, a swipe), and every
+// turn lands exactly a page's distance over. At the screen's side edges a tap meets no tile.
+TEST(TouchTargets, AWidePhoneShowsOnlyTheMapPageShown) {
+    // 16:9, 19.5:9 and 20:9 at the same height.
+    for (const int width : {2080, kCssW * kDeviceRatio, 2600}) {
+        SCOPED_TRACE("screen " + std::to_string(width) + "x" + std::to_string(kCssH * kDeviceRatio));
+        auto e = phone(width);
+        e->settings().setInt(keys::kUserLevelAdvance, 30);  // every tile open, and so pickable
+        test::loadGameScene(*e, "LevelSelection-vx");
+        test::runFrames(*e, 2);
+        auto* map = test::byName(*e, "CareerMap")->get<CareerMapManager>();
+        GameObject* holder = test::byName(*e, "MapHolder");
+        Camera* cam = Camera::main(*e);
+        ASSERT_TRUE(map && holder && cam);
+        const Vec4 vp = cam->viewport();
+        const auto swipe = [&](float dx) {
+            const Vec2 from(vp.x + vp.z * 0.5f, vp.y + vp.w * 0.3f);
+            e->input().push({InputEvent::Type::TouchDown, from});
+            e->runFrame();
+            e->input().push({InputEvent::Type::TouchMove, from + Vec2(dx * 0.5f, 0)});
+            e->runFrame();
+            e->input().push({InputEvent::Type::TouchUp, from + Vec2(dx, 0)});
+            e->runFrame();
+        };
+        const auto check = [&](int page, const std::string& how) {
+            SCOPED_TRACE("page " + std::to_string(page) + ", reached " + how);
+            test::runFrames(*e, 30);  // a slide lasts 0.4 s
+            ASSERT_EQ(map->currentHolderIndex, page);
+            EXPECT_EQ(map->masterHolderX, -map->transitionAmount * static_cast<float>(page - 1));
+            EXPECT_EQ(holder->position().x, map->masterHolderX) << "the turn lands exactly";
+            for (const ObjRef& pageRef : holder->children()) {
+                GameObject* pg = pageRef.get();
+                const bool shown = pg->name() == "Page" + std::to_string(page);
+                for (const ObjRef& tileRef : pg->children()) {
+                    GameObject* tile = tileRef.get();
+                    const Renderer* r = tile->get<Renderer>();
+                    if (!r) continue;
+                    const Mat4& m = tile->worldMatrix();
+                    const float left = cam->worldToScreenPoint(Vec3(m * Vec4(-0.5f * r->meshScale.x, 0, 0, 1))).x;
+                    const float right = cam->worldToScreenPoint(Vec3(m * Vec4(0.5f * r->meshScale.x, 0, 0, 1))).x;
+                    if (shown) {
+                        EXPECT_GE(left, vp.x) << tile->path() << " is cut by the left edge";
+                        EXPECT_LE(right, vp.x + vp.z) << tile->path() << " is cut by the right edge";
+                    } else {
+                        EXPECT_TRUE(right <= vp.x || left >= vp.x + vp.z)
+                            << tile->path() << " shows from " << left << " px to " << right << " px on a view from "
+                            << vp.x << " px to " << vp.x + vp.z << " px";
+                    }
+                }
+            }
+            // A finger at either side edge, at the height of each row of tiles, meets no tile.
+            for (const float worldY : {1.2f, -2.1f}) {
+                const float y = cam->worldToScreenPoint(Vec3(0, worldY, 0)).y;
+                for (const float x : {vp.x + 1, vp.x + vp.z - 1}) {
+                    const GameObject* taker = takerAt(*e, Vec2(x, y));
+                    EXPECT_TRUE(!taker || taker->tag() != "levelSelectionItem")
+                        << taker->path() << " takes a touch at the screen's edge (" << x << " px)";
+                }
+            }
+        };
+        check(1, "at the start");
+        test::tapObject(*e, test::byName(*e, "ArrowNext"));
+        check(2, "by the next arrow");
+        swipe(-vp.z * 0.3f);
+        check(3, "by a swipe to the left");
+        swipe(vp.z * 0.3f);
+        check(2, "by a swipe to the right");
+        test::tapObject(*e, test::byName(*e, "ArrowPrev"));
+        check(1, "by the previous arrow");
+    }
+    // The opening page that follows the progress.
+    for (const int width : {kCssW * kDeviceRatio, 2600})
+        for (const auto& [advance, page] : {std::pair{15, 2}, std::pair{22, 3}}) {
+            auto e = phone(width);
+            e->settings().setInt(keys::kUserLevelAdvance, advance);
+            test::loadGameScene(*e, "LevelSelection-vx");
+            test::runFrames(*e, 10);
+            Camera* cam = Camera::main(*e);
+            const Vec4 vp = cam->viewport();
+            for (int id = 1; id <= 30; ++id) {
+                GameObject* tile = test::byName(*e, "Level" + std::to_string(id));
+                const float x = cam->worldToScreenPoint(tile->position()).x;
+                const float halfWide =
+                    cam->worldToScreenPoint(tile->position() + Vec3(tile->localScale().x * 0.5f, 0, 0)).x - x;
+                const bool onPage = (id - 1) / 10 + 1 == page;
+                EXPECT_EQ(x + halfWide > vp.x && x - halfWide < vp.x + vp.z, onPage)
+                    << "level " << id << " at " << width << " px wide, opening on page " << page;
+            }
+        }
+}
+
+// The corner buttons of full-screen panels keep their distance from the screen's corner as laid
+// out at 16:9, as the HUD does: the menu's settings, the mode scene's back and the map's Modes.
+TEST(TouchTargets, CornerButtonsOfFullScreenPanelsFollowAWideScreensEdges) {
+    struct Case {
+        const char* scene;
+        const char* button;
+        bool right;  // the corner it keeps to: top right, else top left
+    };
+    const Case cases[] = {
+        {"Menu-vx", "Btn-Settings", false},
+        {"mode", "Btn-Back", false},
+        {"LevelSelection-vx", "Btn-Modes", true},
+    };
+    for (const Case& c : cases) {
+        // Its distance from the corner at 16:9, in canvas units (720 to the screen's height).
+        const auto fromCorner = [&](int width, int height) {
+            test::EngineOptions o;
+            o.width = width;
+            o.height = height;
+            auto e = test::makeEngine(o);
+            test::loadGameScene(*e, c.scene);
+            e->runFrame();
+            GameObject* b = test::byName(*e, c.button);
+            EXPECT_TRUE(b && b->activeInHierarchy()) << c.scene << ": " << c.button;
+            if (!b) return Vec2(0);
+            const Vec4 r = b->get<UiElement>()->screenRect();
+            const float s = e->ui().scale();
+            const float side = c.right ? static_cast<float>(width) - (r.x + r.z) : r.x;
+            // A tap on it is its own.
+            EXPECT_EQ(takerAt(*e, Vec2(r.x + r.z * 0.5f, r.y + r.w * 0.5f)), b) << c.scene << ": " << c.button;
+            return Vec2(side / s, (static_cast<float>(height) - (r.y + r.w)) / s);
+        };
+        const Vec2 laidOut = fromCorner(1280, 720);
+        EXPECT_LT(laidOut.x, 100) << c.scene << ": " << c.button << " sits at a corner";
+        for (const auto& [w, h] :
+             {std::pair{2532, 1170}, std::pair{1688, 780}, std::pair{2600, 1170}, std::pair{1600, 720}}) {
+            const Vec2 wide = fromCorner(w, h);
+            EXPECT_NEAR(wide.x, laidOut.x, 0.05f) << c.scene << ": " << c.button << " at " << w << "x" << h;
+            EXPECT_NEAR(wide.y, laidOut.y, 0.05f) << c.scene << ": " << c.button << " at " << w << "x" << h;
+        }
+    }
+}
+
 // Items once laid down: a patty on the grill, a bun on the plate, fries waiting for a customer.
 TEST(TouchTargets, ItemsLaidDownKeepTheirTargets) {
     auto e = phone();

@@ -189,6 +189,58 @@ TEST(PlatformUi, DrawListFollowsTheTreeAndOrders) {
     EXPECT_EQ(s.obj("Caption")->get<UiText>()->drawOrder(), 5);
 }
 
+// A child's anchor is a point of its parent's rectangle (0.5, 0.5 its centre): on a full-screen
+// panel the corners of the canvas, which on a view wider than 16:9 are the screen's own. Each
+// case: where the element's centre lies, in canvas units from the canvas's left or right edge
+// (a negative x counts from the right) and from its bottom.
+TEST(PlatformUi, ChildrenSitAtTheirAnchorOnTheParentsRectangle) {
+    struct Place {
+        const char* name;
+        Vec2 fromEdges;
+    };
+    const Place places[] = {
+        {"Top Left", {80, 640}},                        // 80 in from the left, 80 down from the top
+        {"Bottom Right", {-130, 60}},                   // 130 in from the right, 60 up from the bottom
+        {"Bottom Right Label", {-130 + 110 - 10, 60}},  // at its button's right edge, 10 in
+        {"Panel Corner", {640 + 180, 360 + 50 + 130}},  // the small panel's top right, 20 in
+    };
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1688, 780}, std::pair{2600, 1170}, std::pair{1600, 720},
+                               std::pair{1000, 1000}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        auto e = test::makeEngine({.width = w, .height = h});
+        test::loadFixture(*e, "platform_ui_anchors");
+        e->runFrame();
+        UiSystem& ui = e->ui();
+        const float s = ui.scale(), cw = ui.canvasWidth();
+        const Vec2 origin = ui.canvasToScreen(Vec2(0));
+        for (const Place& p : places) {
+            GameObject* o = test::byName(*e, p.name);
+            ASSERT_TRUE(o) << p.name;
+            Vec2 c;
+            o->get<UiElement>()->screenAnchor(c);
+            // The small panel stays centred: its corner counts from the canvas's centre.
+            const float wantX = std::string(p.name) == "Panel Corner" ? p.fromEdges.x + (cw - 1280) * 0.5f
+                                : p.fromEdges.x < 0                   ? cw + p.fromEdges.x
+                                                                      : p.fromEdges.x;
+            EXPECT_NEAR(c.x, origin.x + wantX * s, 1e-2) << p.name;
+            EXPECT_NEAR(c.y, origin.y + p.fromEdges.y * s, 1e-2) << p.name;
+        }
+        // A child at the default anchor keeps to its parent's centre plus its offset.
+        Vec2 c;
+        test::byName(*e, "Near The Centre")->get<UiElement>()->screenAnchor(c);
+        EXPECT_NEAR(c.x, origin.x + (cw * 0.5f + 200) * s, 1e-2);
+        EXPECT_NEAR(c.y, origin.y + (360 - 40) * s, 1e-2);
+        // On a screen from 16:9 to 20:9 the canvas is the whole window: the corner buttons keep
+        // their distance from the window's own edges.
+        if (w * 9 >= h * 16) {
+            const Vec4 tl = test::byName(*e, "Top Left")->get<UiElement>()->screenRect();
+            const Vec4 br = test::byName(*e, "Bottom Right")->get<UiElement>()->screenRect();
+            EXPECT_NEAR(tl.x, (80 - 52) * s, 1e-2);
+            EXPECT_NEAR(static_cast<float>(w) - (br.x + br.z), (130 - 110) * s, 1e-2);
+        }
+    }
+}
+
 TEST(PlatformUi, CanvasWithoutCameraFillsTheWindowAtItsAspect) {
     auto e = test::makeEngine({.width = 640, .height = 720});
     test::loadFixture(*e, "platform_no_camera");

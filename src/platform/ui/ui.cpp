@@ -93,8 +93,18 @@ void UiElement::onEnable() { services().ui().add(this); }
 void UiElement::onDisable() { services().ui().remove(this); }
 
 Vec2 UiElement::canvasCenter() const {
-    if (const UiElement* p = uiParentOf(*this)) return p->canvasCenter() + offset;
+    // The anchor's point of the parent's rectangle (of the whole canvas at the top); at the
+    // default 0.5, 0.5 a child sits at its parent's centre plus its offset.
+    if (const UiElement* p = uiParentOf(*this))
+        return p->canvasCenter() + (anchor - Vec2(0.5f)) * p->canvasSize() + offset;
     return Vec2(anchor.x * services().ui().canvasWidth(), anchor.y * kCanvasH) + offset;
+}
+
+Vec2 UiElement::canvasSize() const {
+    // A top-level element as wide as the laid-out canvas is a backdrop: it covers a wider one.
+    if (size.x >= kCanvasW && !uiParentOf(*this))
+        return Vec2(size.x + (services().ui().canvasWidth() - kCanvasW), size.y);
+    return size;
 }
 
 int UiElement::drawOrder() const {
@@ -107,9 +117,8 @@ Vec4 UiElement::screenRect() const {
     UiSystem& ui = services().ui();
     const float s = ui.scale();
     const Vec2 c = ui.canvasToScreen(canvasCenter());
-    float wide = size.x;
-    if (wide >= kCanvasW && !uiParentOf(*this)) wide += ui.canvasWidth() - kCanvasW;  // a backdrop
-    return Vec4(c.x - wide * s * 0.5f, c.y - size.y * s * 0.5f, wide * s, size.y * s);
+    const Vec2 sz = canvasSize();
+    return Vec4(c.x - sz.x * s * 0.5f, c.y - sz.y * s * 0.5f, sz.x * s, sz.y * s);
 }
 
 bool UiElement::contains(const Vec2& p) const {

@@ -3,11 +3,12 @@
 // out on a 1280x720 reference canvas that is scaled into the main camera's
 // viewport (so it letterboxes with the view and never stretches).
 //
-// Layout: an element's centre is its parent element's centre (or, at the top,
-// the canvas point `anchor`, 0..1 from the bottom-left) plus `offset`, in
-// canvas units; `size` is its width and height. On a view wider than 16:9 the canvas
-// is as high and wider (see UiSystem::canvasWidth), and a top-level element as wide as
-// the 1280 canvas grows with it to cover the whole width. Children draw over their
+// Layout: an element's centre is the point `anchor` (0..1 from the bottom-left) of its
+// parent element's rectangle (at the top, of the canvas) plus `offset`, in canvas units;
+// `size` is its width and height. The default anchor 0.5, 0.5 is the parent's centre. On a
+// view wider than 16:9 the canvas is as high and wider (see UiSystem::canvasWidth), and a
+// top-level element as wide as the 1280 canvas grows with it to cover the whole width, so
+// a child anchored at its 0 or 1 follows the screen's edge as a top-level element does. Children draw over their
 // parent; among siblings a higher `order` draws on top and is hit first (equal
 // orders: the later created on top). An inactive object hides its UI children.
 //
@@ -43,8 +44,9 @@ public:
     void fieldsBase(FieldVisitor& f);
     void onEnable() override;
     void onDisable() override;
-    // Centre and size in canvas units.
+    // Centre and size in canvas units (the size is `size`, widened for a backdrop).
     Vec2 canvasCenter() const;
+    Vec2 canvasSize() const;
     // Rectangle in screen pixels: x, y (bottom-left), width, height.
     Vec4 screenRect() const;
     bool contains(const Vec2& screen) const;
