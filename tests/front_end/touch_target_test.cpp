@@ -517,5 +517,41 @@ TEST(TouchTargets, TheShopsAfterAnItemIsTappedKeepTheirTargets) {
     }
 }
 
+// The ad card's close and skip controls keep to the screen's top right corner on a wide screen,
+// as far from it as at 16:9 (a player looks for them there).
+TEST(TouchTargets, TheAdCardsControlsKeepToTheScreensCorner) {
+    struct Case {
+        const char* pack;
+        int settle;
+        const char* control;
+    };
+    for (const Case& c : {Case{"coinpack_1", 160, "AdClose"}, Case{"coinpack_2", 10, "AdSkip"}}) {
+        const auto fromCorner = [&](int width, int height) {
+            test::EngineOptions o;
+            o.width = width;
+            o.height = height;
+            auto e = test::makeEngine(o);
+            e->settings().setInt(keys::kCoin, 50);
+            test::loadGameScene(*e, "BuyCoinPack-vx");
+            test::runFrames(*e, 150);  // the ads have loaded
+            test::tapObject(*e, test::byName(*e, c.pack));
+            test::runFrames(*e, c.settle);
+            GameObject* b = test::byName(*e, c.control);
+            EXPECT_TRUE(b && b->activeInHierarchy()) << c.control;
+            if (!b) return Vec2(0);
+            const Vec4 r = b->get<UiElement>()->screenRect();
+            const float s = e->ui().scale();
+            EXPECT_EQ(takerAt(*e, Vec2(r.x + r.z * 0.5f, r.y + r.w * 0.5f)), b) << c.control << " takes its tap";
+            return Vec2((static_cast<float>(width) - (r.x + r.z)) / s, (static_cast<float>(height) - (r.y + r.w)) / s);
+        };
+        const Vec2 laidOut = fromCorner(1280, 720);
+        for (const auto& [w, h] : {std::pair{2600, 1170}, std::pair{1688, 780}}) {
+            const Vec2 wide = fromCorner(w, h);
+            EXPECT_NEAR(wide.x, laidOut.x, 0.05f) << c.control << " at " << w << "x" << h;
+            EXPECT_NEAR(wide.y, laidOut.y, 0.05f) << c.control << " at " << w << "x" << h;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sh

@@ -46,6 +46,15 @@ UiButton* button(Services& e, const std::string& name, GameObject* parent, Vec2 
     return b;
 }
 
+// Puts `el` at a corner of its full-screen parent, `from` that corner as on the 1280x720 canvas
+// (the corner's signs: +1 right or top): on a wider screen it keeps to the screen's corner.
+template <class T>
+T* atCorner(T* el, Vec2 corner, Vec2 from) {
+    el->anchor = (corner + Vec2(1)) * 0.5f;
+    el->offset = from;
+    return el;
+}
+
 UiImage* screen(Services& e, const std::string& name, GameObject* parent) {
     UiImage* s = element<UiImage>(e, name, parent, Vec2(0), Vec2(1280, 720));
     s->color = kBackdrop;
@@ -115,8 +124,10 @@ void LocalAdView::build(GameObject* r) {
     GameObject* card = &screen(engine_, "AdScreen", r)->gameObject();
     button(engine_, "AdCard", card, Vec2(0, 20), Vec2(1024, 512), nullptr, r, "Open");
     text(engine_, "AdCaption", card, Vec2(0, -290), 34);
-    text(engine_, "AdCountdown", card, Vec2(340, 318), 26)->alignment = "right";
-    button(engine_, "AdClose", card, Vec2(596, 316), Vec2(72, 72), close, r, "Close");
+    // The countdown and the close control sit at the screen's top right corner, as players look
+    // for them there.
+    atCorner(text(engine_, "AdCountdown", card, Vec2(0), 26), Vec2(1, 1), Vec2(-300, -42))->alignment = "right";
+    atCorner(button(engine_, "AdClose", card, Vec2(0), Vec2(72, 72), close, r, "Close"), Vec2(1, 1), Vec2(-44, -44));
     card->setActive(false);
 
     GameObject* video = &screen(engine_, "AdVideoScreen", r)->gameObject();
@@ -126,11 +137,13 @@ void LocalAdView::build(GameObject* r) {
         TextureRef{a.texture(inventory_.barArt)};
     element<UiImage>(engine_, "AdProgress", video, Vec2(-512, -268), Vec2(0, 24))->texture =
         TextureRef{a.texture(inventory_.barFillArt)};
-    UiButton* skip = button(engine_, "AdSkip", video, Vec2(540, 316), Vec2(180, 64), buttonArt, r, "Skip");
+    UiButton* skip = atCorner(button(engine_, "AdSkip", video, Vec2(0), Vec2(180, 64), buttonArt, r, "Skip"),
+                              Vec2(1, 1), Vec2(-100, -44));
     // The card's own words follow the player's language, as an ad network's do.
     for (auto [label, id, english] :
          {std::tuple{text(engine_, "AdSkipLabel", &skip->gameObject(), Vec2(0), 30), "ads.skip", "Skip"},
-          std::tuple{text(engine_, "AdTestTag", video, Vec2(-540, 318), 24), "ads.testAd", "Test ad"}}) {
+          std::tuple{atCorner(text(engine_, "AdTestTag", video, Vec2(0), 24), Vec2(-1, 1), Vec2(100, -42)),
+                     "ads.testAd", "Test ad"}}) {
         label->setText(english);
         label->textId.id = id;
         label->localize(engine_.texts());
