@@ -1,7 +1,8 @@
 // Texts over busy backgrounds read, measured on real frames of the game in a window, at
 // 1280x720 and on a landscape phone's 844x390: the floating "Wrong order" over the red wall
-// when a wrong burger is served, and the shops' "You need N more coins" line over the 3D
-// shop's checkered floor and over the classic shop's panel, each brought up through play.
+// when a wrong burger is served, the shops' "You need N more coins" line over the 3D shop's
+// checkered floor and over the classic shop's panel, and the career map's line for a locked
+// level over the map, each brought up through play.
 //
 // What is measured. The frame is drawn twice from the same state, once with the text and
 // once with it emptied; the pixels that differ are the text's, its letters and its outline.
@@ -236,7 +237,7 @@ TEST(TextContrast, WrongOrderOverTheRedWallReads) {
     }
 }
 
-TEST(TextContrast, TheShopsMoreCoinsLineReads) {
+TEST(TextContrast, TheShopsMoreCoinsLineAndTheMapsLockedLineRead) {
     if (!haveDisplay()) GTEST_SKIP() << "no X display (the test command runs these under xvfb-run)";
     struct Case {
         const char* scene;
@@ -247,6 +248,7 @@ TEST(TextContrast, TheShopsMoreCoinsLineReads) {
     const Case cases[] = {
         {"Shop-vx", "shopItem-2", "ShopMessage", "You need 600 more coins"},  // over the checkered floor
         {"Shop-ui", "Btn-Seat", "Message", "You need 900 more coins"},
+        {"LevelSelection-vx", "Level5", "MapMessage", "Win level 4 to open level 5"},  // a locked level, over the map
     };
     for (const Case& c : cases)
         for (const auto& [width, height] : kSizes) {
@@ -276,7 +278,7 @@ TEST(TextContrast, TheShopsMoreCoinsLineReads) {
                 ASSERT_TRUE(u->screenAnchor(at));
                 hide = [u] { u->setText(""); };
             }
-            const std::string name = std::string("more_coins_") + c.scene + "_" + sizeName(width, height);
+            const std::string name = std::string("refused_") + c.scene + "_" + sizeName(width, height);
             auto [with, without] = w.shootWithAndWithout(name, hide);
             ASSERT_FALSE(with.empty());
             const Contrast m = measure(with, without, fill, at, Vec2(width * 0.3f, height * 0.08f));
