@@ -40,17 +40,18 @@ after(async () => {
   rmSync(scratch, { recursive: true, force: true });
 });
 
-const url = (list, mode = 'pictures') => `http://127.0.0.1:${server.address().port}/floor.html?census=${list}&mode=${mode}`;
+const url = (list, mode, more = '') => `http://127.0.0.1:${server.address().port}/floor.html?census=${list}&mode=${mode}${more}`;
 
 // The floor's page on `list`, once it has drawn `frames` frames or failed: its state, the console's
 // errors and (when it drew) a screenshot, decoded.
-async function openFloor(list, mode, frames = 30) {
+async function openFloor(list, mode, frames = 30, more = '') {
   const context = await newContext({ width: 1280, height: 720 });
   try {
     const page = await context.newPage();
     const errors = [];
+    page.on('console', m => m.type() === 'error' && errors.push(m.text()));
     page.on('pageerror', e => errors.push(String(e)));
-    await page.goto(url(list, mode));
+    await page.goto(url(list, mode, more));
     await page.waitForFunction(f => window.floor && (window.floor.error || window.floor.frames >= f), frames, { timeout: PATIENCE });
     const state = await page.evaluate(() => window.floor);
     let shot = null;
@@ -83,8 +84,8 @@ test('the same-work floor draws the full diner with its pictures; the present-on
   }
   assert.ok(covered > 0.5 * 1280 * 720, `pixels drawn over the clear colour: ${covered}`);
 
-  // Many frames on, the present-only floor still shows the frame it drew first.
-  const still = await openFloor('full.txt', 'present-only', 90);
+  // Many frames on, the present-only floor still shows the frame it drew first (at the game's beat too).
+  const still = await openFloor('full.txt', 'present-only', 90, '&fps=50');
   assert.equal(still.state.error, null);
   assert.deepEqual(still.errors, []);
   assert.deepEqual(differing(same.shot, still.shot, 0), { share: 0, worst: 0 });
@@ -105,10 +106,12 @@ test('a census the floor cannot draw stops it with a message naming what is wron
     ['broken.txt', /broken\.txt:2: want "x y w h \[PICTURE \[PW PH\]\]", not "0 0 half 0\.5 -"/],
     ['wrong-size.txt', new RegExp(`art/${picture.name}\\.png is ${picture.w}x${picture.h}, the census says ${picture.w + 1}x${picture.h}`)],
     ['no-such-list.txt', /no-such-list\.txt: the server answers 404/],
+    ['full.txt&fps=fast', /fps "fast": want a whole number from 0 to 1000/],
   ]) {
     for (const mode of ['pictures', 'present-only']) {
-      const { state } = await openFloor(list, mode);
+      const { state, errors } = await openFloor(list, mode);
       assert.match(state.error || '', message, `${list}, ${mode}`);
+      assert.ok(errors.some(e => e.includes(state.error)), `${list}, ${mode}: said in the console too: ${errors}`);
       assert.equal(state.frames, 0, `${list}, ${mode}: drew nothing`);
     }
   }

@@ -3,7 +3,7 @@
 // canvas that fills the window in device pixels, with the context the game asks for (no alpha,
 // a depth buffer, no antialiasing, the drawing buffer preserved between frames).
 //
-//   floor.html?census=FILE&mode=pictures|present-only
+//   floor.html?census=FILE&mode=pictures|present-only[&fps=F]
 //
 // FILE is a sprite list from sprite_census ("x y w h PICTURE PW PH" a line, fractions of the
 // window from the bottom left; "-" for text and plain colour). Every distinct picture is
@@ -16,6 +16,10 @@
 //     animation frame only have the browser present the canvas again. A canvas that is not
 //     drawn to is not presented, so each frame clears one pixel to the colour it already has.
 //
+// With fps=F it keeps the game's beat on the browser's animation frames: an animation frame that
+// comes less than 1000/F - 4 ms after the last one drawn waits for the next (on a 60 Hz display
+// F=50 draws them all, as the game does); without it every animation frame is drawn.
+//
 // It tells the page's driver through window.floor: {ready, error, frames, sprites, pictures,
 // mipmapped}. `frames` counts the frames drawn (or presented).
 (function () {
@@ -24,6 +28,7 @@
   const params = new URLSearchParams(location.search);
   const mode = params.get('mode') || 'pictures';
   const censusFile = params.get('census');
+  const fps = Number(params.get('fps') || 0);
   // Texels per pixel above which a picture is read through its mipmaps (as the game and
   // bench/floor decide it).
   const MINIFIED_FROM = 1.01;
@@ -129,6 +134,7 @@ void main() { fragColor = texture(uTexture, vUv); }
 
   async function start() {
     if (mode !== 'pictures' && mode !== 'present-only') throw new Error(`mode "${mode}": want pictures or present-only`);
+    if (!Number.isInteger(fps) || fps < 0 || fps > 1000) throw new Error(`fps "${params.get('fps')}": want a whole number from 0 to 1000`);
     if (!censusFile) throw new Error('no census: open floor.html?census=FILE');
     const response = await fetch(censusFile);
     if (!response.ok) throw new Error(`${censusFile}: the server answers ${response.status}`);
@@ -202,8 +208,11 @@ void main() { fragColor = texture(uTexture, vUv); }
     }
 
     let still = null;  // present-only: the colour of the still frame's first pixel
-    function frame() {
+    let last = -Infinity;  // the animation frame time of the last frame drawn
+    function frame(now) {
       requestAnimationFrame(frame);
+      if (fps > 0 && now - last < 1000 / fps - 4) return;
+      last = now;
       const resized = fit();
       if (mode === 'pictures' || !still || resized) {
         drawAll();
