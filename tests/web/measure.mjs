@@ -87,7 +87,9 @@ async function firstFrame(context, throttled) {
   const urls = new Map(), bytes = new Map();
   cdp.on('Network.responseReceived', e => urls.set(e.requestId, e.response.url));
   cdp.on('Network.loadingFinished', e => {
-    const name = (urls.get(e.requestId) || '?').replace(/^.*\//, '').replace(/\?.*$/, '');
+    const url = urls.get(e.requestId) || '?';
+    if (/^(blob|data):/.test(url)) return;  // made in the page (the pictures drawn from their SVG): nothing transferred
+    const name = url.replace(/^.*\//, '').replace(/\?.*$/, '');
     bytes.set(name, (bytes.get(name) || 0) + e.encodedDataLength);
   });
   await page.goto(address('?scene=Game-vx&seed=1'));
