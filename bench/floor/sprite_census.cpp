@@ -5,8 +5,10 @@
 // window, the name of the picture it shows ("-" for text and plain colour) and
 // that picture's own size in texels: every renderer (its mesh's bounds
 // projected), every 3D label and every UI image, button, slider and text.
+// The scene runs in a window of --width x --height pixels (1280x720 by
+// default): a wide phone's screen lays the diner out as the game does there.
 //
-//   sprite_census [--scene NAME] [--frames N] [--seed S] > sprites.txt
+//   sprite_census [--scene NAME] [--frames N] [--seed S] [--width W] [--height H] > sprites.txt
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +30,7 @@ namespace {
 
 using namespace sh;
 
-constexpr int kWidth = 1280, kHeight = 720;
+int windowW = 1280, windowH = 720;  // the window the scene is laid out in (--width, --height)
 
 // A picture's own size, read from its file's header (the null renderer decodes nothing).
 std::pair<int, int> ownSize(const Texture& t) {
@@ -73,7 +75,7 @@ void emitWorldBox(const Camera& cam, const Mat4& model, const Texture* picture, 
         const Vec3 s = cam.worldToScreenPoint(Vec3(model * Vec4(local, 1)));
         x0 = std::min(x0, s.x), x1 = std::max(x1, s.x), y0 = std::min(y0, s.y), y1 = std::max(y1, s.y);
     }
-    emit(x0 / kWidth, y0 / kHeight, x1 / kWidth, y1 / kHeight, picture, count);
+    emit(x0 / windowW, y0 / windowH, x1 / windowW, y1 / windowH, picture, count);
 }
 
 int census(const std::string& scene, int frames, uint64_t seed) {
@@ -81,8 +83,8 @@ int census(const std::string& scene, int frames, uint64_t seed) {
     cfg.dataDir = STACKHOUSE_DATA_DIR;
     cfg.headless = true;
     cfg.seed = seed;
-    cfg.width = kWidth;
-    cfg.height = kHeight;
+    cfg.width = windowW;
+    cfg.height = windowH;
     Engine e(cfg);
     e.log().setEchoToStderr(false);
     e.setSettings(std::make_unique<SqliteSettingsStore>(""));
@@ -92,7 +94,8 @@ int census(const std::string& scene, int frames, uint64_t seed) {
     for (int i = 0; i < frames; ++i) e.runFrame();
 
     int count = 0;
-    std::printf("# %s at frame %d, seed %llu\n", scene.c_str(), frames, static_cast<unsigned long long>(seed));
+    std::printf("# %s at frame %d, seed %llu, %dx%d\n", scene.c_str(), frames, static_cast<unsigned long long>(seed),
+                windowW, windowH);
     if (Camera* cam = Camera::main(e)) {
         e.world().forEach([&](GameObject& o) {
             if (!o.activeInHierarchy() || o.destroyed()) return;
@@ -109,7 +112,7 @@ int census(const std::string& scene, int frames, uint64_t seed) {
     }
     for (UiElement* el : e.ui().drawList()) {
         const Vec4 r = el->screenRect();
-        emit(r.x / kWidth, r.y / kHeight, (r.x + r.z) / kWidth, (r.y + r.w) / kHeight, pictureOf(*el), count);
+        emit(r.x / windowW, r.y / windowH, (r.x + r.z) / windowW, (r.y + r.w) / windowH, pictureOf(*el), count);
     }
     std::fprintf(stderr, "sprite_census: %s, %d sprites\n", scene.c_str(), count);
     return 0;
@@ -130,13 +133,22 @@ int main(int argc, char** argv) {
             frames = std::atoi(argv[i + 1]);
         else if (a == "--seed")
             seed = std::strtoull(argv[i + 1], nullptr, 10);
-        else {
+        else if (a == "--width" || a == "--height") {
+            char* end = nullptr;
+            const long v = std::strtol(argv[i + 1], &end, 10);
+            if (*end || v < 16 || v > 16384) {
+                std::fprintf(stderr, "sprite_census: %s wants a whole number of pixels from 16 to 16384, not %s\n",
+                             argv[i], argv[i + 1]);
+                return 2;
+            }
+            (a == "--width" ? windowW : windowH) = static_cast<int>(v);
+        } else {
             std::fprintf(stderr, "sprite_census: unknown argument %s\n", argv[i]);
             return 2;
         }
     }
     if (argc % 2 == 0 || frames < 1) {
-        std::fprintf(stderr, "usage: sprite_census [--scene NAME] [--frames N] [--seed S]\n");
+        std::fprintf(stderr, "usage: sprite_census [--scene NAME] [--frames N] [--seed S] [--width W] [--height H]\n");
         return 2;
     }
     try {

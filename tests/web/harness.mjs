@@ -41,15 +41,20 @@ export function address(query = '') {
   return `http://127.0.0.1:${server.address().port}/index.html${query}`;
 }
 
+// A fresh context (its own storage) of the shared browser, with touch and the given viewport.
+export function newContext({ width = 1280, height = 720, scale = 1, mobile = false, locale } = {}) {
+  return browser.newContext({
+    viewport: { width, height }, deviceScaleFactor: scale, isMobile: mobile, hasTouch: true, ...(locale ? { locale } : {}),
+  });
+}
+
 // A page in a fresh context (its own storage) with the console collected; in `context` when
 // given, at `url` (the shared server's page otherwise). `storage` is put in the context's
 // storage before the game's page first opens (see seedStorage); `init` runs in every page of
 // the context before its own scripts; `locale` is the browser's language.
 export async function openGame({ width = 1280, height = 720, scale = 1, mobile = false, query = '', context, url, storage, init,
                                 locale } = {}) {
-  const ctx = context || (await browser.newContext({
-    viewport: { width, height }, deviceScaleFactor: scale, isMobile: mobile, hasTouch: true, ...(locale ? { locale } : {}),
-  }));
+  const ctx = context || (await newContext({ width, height, scale, mobile, locale }));
   if (init) await ctx.addInitScript(init);
   if (storage) {
     // On a page of the game's origin that runs none of the game (its console is not the game's).

@@ -8,7 +8,15 @@
 //     through the DevTools protocol's Network.emulateNetworkConditions);
 //   - frames per second, p99 of the frame intervals and main-thread milliseconds a frame of
 //     the game scene with a full diner (the guide seen, seed 2: four customers seated and
-//     waiting before anything is served) at 1280x720 and at 844x390 at 3x.
+//     waiting before anything is served) at 1280x720 and at 844x390 at 3x;
+//   - the same figures of the two floors (tests/web/floor: bench/floor's work in plain WebGL2,
+//     no game), in the same browser, on the same cores, at the same sizes, measured the same
+//     way: the same-work floor draws the census of that full diner (sprite_census at the
+//     canvas's size in device pixels) with each picture of the desktop build's art at its own
+//     size and filtering, every frame; the present-only floor draws it once and then only
+//     presents it (the least any frame can cost). Beside them the game's figures over the
+//     floors', as bench/table.py sets the desktop's, and the CPU time of every process of the
+//     browser a frame (the GPU process's software rasteriser included).
 // Every process of the browser is kept on cores 0 and 1 (MEASURE_CORES), moved back every
 // second: Chromium's software rasteriser pins its threads to cores 0 and 1 whatever the
 // browser was started with, so a browser started under taskset elsewhere would not measure
@@ -18,7 +26,8 @@ import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
-import { address, openGame, PATIENCE, persistentContext, SITE, start, stop, STORE_KEY } from './harness.mjs';
+import { census, desktopBuild, floorSite } from './floor/floor_site.mjs';
+import { address, BUILD, newContext, openGame, PATIENCE, persistentContext, SITE, start, stop, STORE_KEY } from './harness.mjs';
 import { serve } from './serve.mjs';
 
 const CORES = process.env.MEASURE_CORES || '0,1';
@@ -26,6 +35,7 @@ const CHROMIUM = process.env.STACKHOUSE_CHROMIUM || '/usr/bin/chromium';
 const ARGS = ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=user-gesture-required'];
 const THROTTLED = { offline: false, latency: 170, downloadThroughput: 9e6 / 8, uploadThroughput: 9e6 / 8 };
 const FULL_DINER_FRAME = 1860;  // seed 2 with the guide seen: the fourth customer has sat down
+const GAME_FPS = 50;  // the game scene's frame rate: the floors keep the same beat
 
 // Every process descended from this one (the browser and its helpers).
 function descendants() {
@@ -43,6 +53,20 @@ function descendants() {
     for (const [child, pp] of parent) if (pp === p) { out.push(child); todo.push(child); }
   }
   return out;
+}
+
+// CPU milliseconds that every process of the browser has used so far (user and system).
+const TICK_MS = 1000 / Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
+function browserCpuMs() {
+  let ticks = 0;
+  for (const pid of descendants()) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      ticks += Number(fields[11]) + Number(fields[12]);  // utime, stime
+    } catch { /* gone */ }
+  }
+  return ticks * TICK_MS;
 }
 
 function pinBrowser() {
@@ -63,7 +87,9 @@ async function firstFrame(context, throttled) {
   const urls = new Map(), bytes = new Map();
   cdp.on('Network.responseReceived', e => urls.set(e.requestId, e.response.url));
   cdp.on('Network.loadingFinished', e => {
-    const name = (urls.get(e.requestId) || '?').replace(/^.*\//, '').replace(/\?.*$/, '');
+    const url = urls.get(e.requestId) || '?';
+    if (/^(blob|data):/.test(url)) return;  // made in the page (the pictures drawn from their SVG): nothing transferred
+    const name = url.replace(/^.*\//, '').replace(/\?.*$/, '');
     bytes.set(name, (bytes.get(name) || 0) + e.encodedDataLength);
   });
   await page.goto(address('?scene=Game-vx&seed=1'));
@@ -88,15 +114,14 @@ async function coldAndWarm(throttled) {
 }
 
 // Frame intervals from the page's animation frames over `seconds`, with the main thread's busy
-// time from the DevTools protocol.
-async function frameFigures(opts) {
-  const game = await openGame({ ...opts, query: '?scene=Game-vx&seed=2', storage: guideSeen });
-  await game.page.waitForFunction(f => Module.shFrames() >= f, FULL_DINER_FRAME, { timeout: 300000, polling: 500 });
-  const cdp = await game.context.newCDPSession(game.page);
+// time from the DevTools protocol and the browser's CPU time; `drawn()` counts the frames the
+// page has drawn so far.
+async function measureFrames(context, page, drawn, seconds = 10) {
+  const cdp = await context.newCDPSession(page);
   await cdp.send('Performance.enable');
   const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map(m => [m.name, m.value]));
-  const m0 = await metric(), f0 = await game.frames();
-  const intervals = await game.page.evaluate(seconds => new Promise(done => {
+  const m0 = await metric(), f0 = await drawn(), c0 = browserCpuMs();
+  const intervals = await page.evaluate(seconds => new Promise(done => {
     const times = [];
     const tick = t => {
       times.push(t);
@@ -104,16 +129,43 @@ async function frameFigures(opts) {
       else done(times.slice(1).map((x, i) => x - times[i]));
     };
     requestAnimationFrame(tick);
-  }), 10);
-  const m1 = await metric(), f1 = await game.frames();
-  await game.close();
+  }), seconds);
+  const m1 = await metric(), f1 = await drawn(), c1 = browserCpuMs();
   const frames = f1 - f0, sorted = [...intervals].sort((a, b) => a - b);
-  const seconds = intervals.reduce((a, b) => a + b, 0) / 1000;
+  const elapsed = intervals.reduce((a, b) => a + b, 0) / 1000;
   return {
-    fps: frames / seconds,
+    fps: frames / elapsed,
     p99: sorted[Math.min(sorted.length - 1, Math.round(0.99 * (sorted.length - 1)))],
     mainMs: (1000 * (m1.TaskDuration - m0.TaskDuration)) / frames,
+    cpuMs: (c1 - c0) / frames,
   };
+}
+
+async function frameFigures(opts) {
+  const game = await openGame({ ...opts, query: '?scene=Game-vx&seed=2', storage: guideSeen });
+  await game.page.waitForFunction(f => Module.shFrames() >= f, FULL_DINER_FRAME, { timeout: 300000, polling: 500 });
+  const f = await measureFrames(game.context, game.page, () => game.frames());
+  await game.close();
+  return f;
+}
+
+// A floor's figures: its page at `url` in a fresh context of the same browser with the game's
+// viewport, measured as the game is once it has drawn a second's worth of frames.
+async function floorFigures(opts, url) {
+  const context = await newContext(opts);
+  try {
+    const page = await context.newPage();
+    const errors = [];
+    page.on('console', m => m.type() === 'error' && errors.push(m.text()));
+    page.on('pageerror', e => errors.push(String(e)));
+    await page.goto(url);
+    await page.waitForFunction(() => window.floor && (window.floor.error || window.floor.frames >= 60), null, { timeout: PATIENCE });
+    const state = await page.evaluate(() => window.floor);
+    if (state.error || errors.length) throw new Error(`the floor at ${url} failed: ${state.error || errors.join('; ')}`);
+    return { ...(await measureFrames(context, page, () => page.evaluate(() => window.floor.frames))), state };
+  } finally {
+    await context.close();
+  }
 }
 
 // Two launches of the page on a fresh profile: what the server sent for each, by file.
@@ -141,6 +193,42 @@ async function visits() {
   return [['first visit', firstSent], ['second visit', secondSent]];
 }
 
+// The floors at each size, and the game's figures beside them with the ratios game / floor
+// (of milliseconds: a frame's time, p99, main-thread and browser CPU time a frame).
+async function printFloors(sizes, games, dir) {
+  const server = await serve(dir, 0);
+  const rows = [];
+  try {
+    for (const [i, [label, opts]] of sizes.entries()) {
+      const url = mode => `http://127.0.0.1:${server.address().port}/floor.html?census=census-${label}.txt&mode=${mode}&fps=${GAME_FPS}`;
+      pinBrowser();
+      const same = await floorFigures(opts, url('pictures'));
+      pinBrowser();
+      const still = await floorFigures(opts, url('present-only'));
+      const { sprites, pictures, mipmapped, width, height } = same.state;
+      console.log(`floors, ${label}: ${width}x${height} device pixels, ${sprites} sprites, ${pictures} pictures (${mipmapped} mipmapped)`);
+      const g = games[i];
+      const ms = f => 1000 / f.fps;
+      rows.push([`${label}: frame (1000 / fps)`, f => `${f.fps.toFixed(1)} fps (${ms(f).toFixed(2)} ms)`, ms, g, same, still]);
+      rows.push([`${label}: p99 frame interval`, f => `${f.p99.toFixed(1)} ms`, f => f.p99, g, same, still]);
+      rows.push([`${label}: main thread a frame`, f => `${f.mainMs.toFixed(2)} ms`, f => f.mainMs, g, same, still]);
+      rows.push([`${label}: browser CPU a frame`, f => `${f.cpuMs.toFixed(2)} ms`, f => f.cpuMs, g, same, still]);
+    }
+  } finally {
+    await new Promise(ok => { server.closeAllConnections(); server.close(ok); });
+  }
+  const ratio = (a, b) => (b > 0 ? (a / b).toFixed(2) : '-');
+  const table = [['figure', 'Stackhouse', 'same-work floor', 'ratio', 'present-only floor', 'ratio'],
+                 ...rows.map(([name, show, value, g, same, still]) =>
+                   [name, show(g), show(same), ratio(value(g), value(same)), show(still), ratio(value(g), value(still))])];
+  const widths = table[0].map((_, c) => Math.max(...table.map(r => r[c].length)));
+  const line = r => `| ${r.map((x, c) => x.padEnd(widths[c])).join(' | ')} |`;
+  console.log('Game-vx, full diner, beside the floors (ratio: the game\'s milliseconds over the floor\'s):');
+  console.log(line(table[0]));
+  console.log(`|${widths.map(w => '-'.repeat(w + 2)).join('|')}|`);
+  for (const r of table.slice(1)) console.log(line(r));
+}
+
 const kb = n => (n / 1024).toFixed(1) + ' KiB';
 async function printVisits() {
   for (const [what, sent] of await visits()) {
@@ -153,6 +241,14 @@ async function printVisits() {
     console.log(`  ${'total'.padEnd(40)} ${String(sent.length).padStart(3)} ${''.padEnd(8)} ${String(total).padStart(9)} B (${kb(total)})`);
   }
 }
+
+// The floors' site first: a census that cannot be taken stops the run before it measures anything.
+const SIZES = [['1280x720', { width: 1280, height: 720 }],
+               ['844x390@3x', { width: 844, height: 390, scale: 3, mobile: true }]];
+const desktop = desktopBuild(BUILD);
+const lists = {};
+for (const [label, o] of SIZES) lists[`census-${label}.txt`] = census(desktop, o.width * (o.scale || 1), o.height * (o.scale || 1));
+const floorDir = floorSite(desktop, lists);
 
 const pin = setInterval(pinBrowser, 1000);
 try {
@@ -171,13 +267,16 @@ try {
               `throttled 4G: cold ${slow.cold.ms.toFixed(0)} ms, warm ${slow.warm.ms.toFixed(0)} ms`);
 
   pinBrowser();
-  for (const [label, opts] of [['1280x720', { width: 1280, height: 720 }],
-                               ['844x390@3x', { width: 844, height: 390, scale: 3, mobile: true }]]) {
+  const games = [];
+  for (const [label, opts] of SIZES) {
     const f = await frameFigures(opts);
+    games.push(f);
     console.log(`Game-vx, full diner, ${label}: ${f.fps.toFixed(1)} fps, p99 ${f.p99.toFixed(1)} ms, ` +
                 `main thread ${f.mainMs.toFixed(2)} ms a frame`);
   }
+  await printFloors(SIZES, games, floorDir);
   await stop();
 } finally {
   clearInterval(pin);
+  rmSync(floorDir, { recursive: true, force: true });
 }
