@@ -13,6 +13,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include "platform/app/frame_beat.h"
 #include "platform/app/platform.h"
 #include "platform/audio/audio.h"
 #include "platform/backend/gles3/gles3_renderer.h"
@@ -135,6 +136,7 @@ private:
     bool covered_ = false;  // the page's hint hides the game
     bool inSight_ = true;   // what the game was last told
     double lastFrameMs_ = 0;
+    FrameBeat beat_;
 };
 
 WebPlatform::WebPlatform(Engine& engine) : engine_(engine), input_(engine.input(), kCanvas) {
@@ -239,10 +241,9 @@ void WebPlatform::runLoop(std::function<bool()> frame, std::function<void()> don
 EM_BOOL WebPlatform::onAnimationFrame(double now, void* self) {
     auto* p = static_cast<WebPlatform*>(self);
     if (!p->running_) return EM_FALSE;
-    // The display's rate, or the game's own when it asks for fewer frames (a skipped animation
-    // frame waits for the next one; 4 ms of slack keeps a 50 or 60 on a 60 Hz display).
-    const int fps = p->engine_.time().targetFrameRate();
-    if (!p->firstFrame_ && fps > 0 && now - p->lastFrameMs_ < 1000.0 / fps - 4.0) return EM_TRUE;
+    // The display's rate, or the game's own when it asks for fewer frames, on the animation
+    // frames' own times.
+    if (!p->beat_.due(now, p->engine_.time().targetFrameRate())) return EM_TRUE;
     return p->step() ? EM_TRUE : EM_FALSE;
 }
 
