@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
 import { spawn } from 'node:child_process';
+import { existsSync, readFileSync } from 'node:fs';
 import { readFile, rm } from 'node:fs/promises';
 import { join, resolve } from 'node:path';
 import { serve } from './serve.mjs';
@@ -12,6 +13,15 @@ import { serve } from './serve.mjs';
 // The web build's folder; what is served is its site.
 export const BUILD = resolve(process.env.STACKHOUSE_WEB_BUILD || new URL('../../build-web', import.meta.url).pathname);
 export const SITE = join(BUILD, 'site');
+
+// The desktop build's staged data folder that the web build packs (its WEB_DATA_DIR).
+export function webDataDir(webBuild = BUILD) {
+  const cache = join(webBuild, 'CMakeCache.txt');
+  if (!existsSync(cache)) throw new Error(`${cache} is missing: build the web version first (tools/build_web.sh)`);
+  const line = readFileSync(cache, 'utf8').split('\n').find(l => l.startsWith('WEB_DATA_DIR:'));
+  if (!line) throw new Error(`${cache} names no WEB_DATA_DIR`);
+  return line.slice(line.indexOf('=') + 1).trim();
+}
 const CHROMIUM = process.env.STACKHOUSE_CHROMIUM || '/usr/bin/chromium';
 // Generous limits: a slow machine only makes the tests slower, never wrong.
 export const PATIENCE = 60000;

@@ -11,7 +11,7 @@ import { cpSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, wri
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { promisify } from 'node:util';
-import { BUILD, openGame, start, stop } from './harness.mjs';
+import { BUILD, openGame, start, stop, webDataDir } from './harness.mjs';
 import { differing, readPng } from './png.mjs';
 
 const run = promisify(execFile);
@@ -21,12 +21,6 @@ after(async () => {
   await stop();
   rmSync(scratch, { recursive: true, force: true });
 });
-
-function desktopData() {
-  const line = readFileSync(join(BUILD, 'CMakeCache.txt'), 'utf8').split('\n').find(l => l.startsWith('WEB_DATA_DIR:'));
-  assert.ok(line, `${BUILD}/CMakeCache.txt names the data it packs`);
-  return line.slice(line.indexOf('=') + 1);
-}
 
 // The page's own drawing of the shipped picture `file` (a path in the page's files), as PNG.
 function drawnInPage(game, file) {
@@ -66,7 +60,7 @@ async function inTurn(jobs, width) {
 }
 
 test('every scene looks the same drawn with the browser\'s pictures as with the desktop\'s', async t => {
-  const desktop = desktopData(), game = join(dirname(desktop), 'stackhouse');
+  const desktop = webDataDir(), game = join(dirname(desktop), 'stackhouse');
   assert.ok(existsSync(game), `the desktop game beside its data: ${game}`);
   const shipped = readdirSync(join(BUILD, 'data', 'art')).filter(f => f.endsWith('.svg'));
   assert.ok(shipped.length > 20, `pictures shipped as SVG: ${shipped.length}`);

@@ -8,7 +8,7 @@ import { request } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
-import { BUILD, PATIENCE, SITE, openGame, persistentContext } from './harness.mjs';
+import { BUILD, PATIENCE, SITE, openGame, persistentContext, webDataDir } from './harness.mjs';
 import { serve } from './serve.mjs';
 
 const scratch = mkdtempSync(join(tmpdir(), 'stackhouse-served-'));
@@ -108,13 +108,6 @@ test('nothing outside the site is served, and only to GET and HEAD', async () =>
   assert.equal(head.body.length, 0);
 });
 
-// The desktop build's data folder that the web build packs.
-function desktopData() {
-  const line = readFileSync(join(BUILD, 'CMakeCache.txt'), 'utf8').split('\n').find(l => l.startsWith('WEB_DATA_DIR:'));
-  assert.ok(line, `${BUILD}/CMakeCache.txt names the data it packs`);
-  return line.slice(line.indexOf('=') + 1);
-}
-
 // Whether two PNG files decode to the same pixels in `page`, decoded as they are, straight (no
 // colour management, no premultiplied alpha): true, or what differs.
 function samePixels(page, a, b) {
@@ -134,7 +127,7 @@ function samePixels(page, a, b) {
 }
 
 test('the page ships each picture as its SVG, or as the desktop\'s PNG pixel for pixel in fewer bytes', async t => {
-  const shipped = join(BUILD, 'data', 'art'), original = join(desktopData(), 'art');
+  const shipped = join(BUILD, 'data', 'art'), original = join(webDataDir(), 'art');
   const names = readdirSync(original).filter(f => f.endsWith('.png')).map(f => f.slice(0, -4));
   assert.ok(names.length > 20, `the desktop's pictures: ${names.length}`);
   const asPng = readFileSync(new URL('../../web/pictures_as_png.txt', import.meta.url), 'utf8').split('\n').filter(l => l && !l.startsWith('#'));

@@ -6,20 +6,17 @@
 // web build ships (its WEB_DATA_DIR), so the floor draws the pictures the game draws, at
 // their own sizes. STACKHOUSE_DESKTOP_BUILD names another desktop build folder.
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, existsSync, mkdtempSync, readFileSync, symlinkSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdtempSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
+import { webDataDir } from '../harness.mjs';
 
 const HERE = dirname(new URL(import.meta.url).pathname);
 
 // The desktop build folder beside the web build in `webBuild`: its data is the web build's data.
 export function desktopBuild(webBuild) {
   if (process.env.STACKHOUSE_DESKTOP_BUILD) return resolve(process.env.STACKHOUSE_DESKTOP_BUILD);
-  const cache = join(webBuild, 'CMakeCache.txt');
-  if (!existsSync(cache)) throw new Error(`${cache} is missing: build the web version first (tools/build_web.sh)`);
-  const line = readFileSync(cache, 'utf8').split('\n').find(l => l.startsWith('WEB_DATA_DIR:'));
-  if (!line) throw new Error(`${cache} names no WEB_DATA_DIR; set STACKHOUSE_DESKTOP_BUILD to a desktop build folder`);
-  return dirname(line.slice(line.indexOf('=') + 1).trim());
+  return dirname(webDataDir(webBuild));
 }
 
 // The full diner as sprite_census sees it in a window of w x h pixels: the text of its list.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/backend/web/web_text.h"
 #include "platform/core/assets.h"
 #include "platform/core/data_file.h"
 #include "platform/core/png_file.h"
@@ -30,17 +31,11 @@ EM_JS(char*, shPictureDraw, (const char* file, unsigned char* pixels, int w, int
 });
 // clang-format on
 
-std::string take(char* text) {
-    std::string s = text;
-    std::free(text);
-    return s;
-}
-
 void readSize(Texture& t) {
     if (!dataFileExists(t.file)) throw DataError(t.file + ": texture \"" + t.name + "\" is missing");
     int wh[2] = {0, 0};
     if (char* why = shPictureSize(t.file.c_str(), wh))
-        throw DataError(t.file + ": texture \"" + t.name + "\" cannot be decoded (" + take(why) + ")");
+        throw DataError(t.file + ": texture \"" + t.name + "\" cannot be decoded (" + takeText(why) + ")");
     if (wh[0] < 1 || wh[1] < 1 || wh[0] > kMaxPictureSide || wh[1] > kMaxPictureSide)
         throw DataError(t.file + ": texture \"" + t.name + "\" cannot be decoded (its size " + std::to_string(wh[0]) +
                         "x" + std::to_string(wh[1]) + " is outside 1.." + std::to_string(kMaxPictureSide) + ")");
@@ -51,7 +46,7 @@ void readSize(Texture& t) {
 unsigned char* decode(const std::string& file, int& width, int& height, std::string& error) {
     int wh[2] = {0, 0};
     if (char* why = shPictureSize(file.c_str(), wh)) {
-        error = take(why);
+        error = takeText(why);
         return nullptr;
     }
     const size_t bytes = static_cast<size_t>(wh[0]) * static_cast<size_t>(wh[1]) * 4;
@@ -61,7 +56,7 @@ unsigned char* decode(const std::string& file, int& width, int& height, std::str
         return nullptr;
     }
     if (char* why = shPictureDraw(file.c_str(), pixels, wh[0], wh[1])) {
-        error = take(why);
+        error = takeText(why);
         std::free(pixels);
         return nullptr;
     }

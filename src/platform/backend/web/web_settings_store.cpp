@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "platform/backend/web/web_text.h"
 #include "platform/core/number_text.h"
 
 namespace sh::web {
@@ -32,7 +33,7 @@ enum ReadState : int { kAbsent = 0, kText = 1, kNotText = 2, kNotJson = 3, kRefu
 enum OutcomeKind : int { kWritten = 0, kKeptAside = 1 };
 constexpr const char* kAreaNames[] = {"localStorage", "indexedDB"};
 
-// Each returns malloc'd text (or null), which take() frees.
+// Each returns malloc'd text (or null), which takeText() frees.
 // clang-format off
 EM_JS(char*, shSettingsUnavailable, (int area), {
     const why = Module.shSettings.unavailable(area);
@@ -78,13 +79,6 @@ EM_JS(void, shSettingsListen, (intptr_t fn, void* self), {
     } : null);
 });
 // clang-format on
-
-std::string take(char* text) {
-    if (!text) return {};
-    std::string out(text);
-    std::free(text);
-    return out;
-}
 
 // A float's text as formatFloat writes it, "nan" and "inf" included; false when it is not one.
 bool readFloat(const std::string& text, float& out) {
@@ -191,8 +185,8 @@ WebSettingsStore::Copy WebSettingsStore::read(int area) const {
     if (!on_[area]) return c;
     int state = kAbsent;
     char* skippedText = nullptr;
-    c.text = take(shSettingsRead(area, key_.c_str(), &state, &skippedText));
-    const std::string skipped = take(skippedText);
+    c.text = takeText(shSettingsRead(area, key_.c_str(), &state, &skippedText));
+    const std::string skipped = takeText(skippedText);
     c.present = state == kText || state == kNotText || state == kNotJson;
     if (state == kNotText) c.reason = "not text";
     if (state == kNotJson) c.reason = "not valid JSON";
@@ -230,7 +224,7 @@ WebSettingsStore::Copy WebSettingsStore::read(int area) const {
 void WebSettingsStore::load() {
     std::string unavailable[2];
     for (int area : {kLocal, kRecord}) {
-        unavailable[area] = take(shSettingsUnavailable(area));
+        unavailable[area] = takeText(shSettingsUnavailable(area));
         on_[area] = unavailable[area].empty();
     }
     path_ = where(on_[kRecord] || !on_[kLocal] ? kRecord : kLocal);
@@ -273,7 +267,7 @@ void WebSettingsStore::load() {
 }
 
 void WebSettingsStore::keepAside(const Copy& copy, const Copy* used) {
-    const std::string aside = take(shSettingsKeepAside(copy.area, key_.c_str()));
+    const std::string aside = takeText(shSettingsKeepAside(copy.area, key_.c_str()));
     const std::string head = "stored settings at " + where(copy.area) + " could not be read (" + copy.reason + ")";
     if (!aside.empty()) {
         warn(head + "; kept as " + kAreaNames[copy.area] + ":" + aside +
@@ -321,7 +315,7 @@ void WebSettingsStore::commit() {
     const std::string doc =
         "{\"version\":1,\"written\":" + std::to_string(written_) + ",\"values\":" + valuesText + "}";
     if (on_[kRecord]) {
-        const std::string why = take(shSettingsWrite(kRecord, key_.c_str(), doc.c_str()));
+        const std::string why = takeText(shSettingsWrite(kRecord, key_.c_str(), doc.c_str()));
         if (!why.empty()) {
             // The database went away (a newer page of the game took it over): localStorage goes on.
             on_[kRecord] = false;
@@ -332,7 +326,7 @@ void WebSettingsStore::commit() {
                               : std::string("no place: changes last only until the page closes")));
         }
     }
-    const std::string localWhy = on_[kLocal] ? take(shSettingsWrite(kLocal, key_.c_str(), doc.c_str())) : "";
+    const std::string localWhy = on_[kLocal] ? takeText(shSettingsWrite(kLocal, key_.c_str(), doc.c_str())) : "";
     if (localWhy.empty()) failing_[kLocal] = false;
     if (!localWhy.empty() && !failing_[kLocal]) {
         failing_[kLocal] = true;
